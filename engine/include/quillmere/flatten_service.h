@@ -1,0 +1,56 @@
+#pragma once
+// The flatten engine: one flatten run, the undo-log lookup and one undo run.
+// Synchronous and stateless between calls; callers that must stay responsive run it on a worker
+// thread. Failures of single files are reported in the result, never thrown.
+
+#include "quillmere/records.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace quillmere {
+
+/// Thrown when an operation fails as a whole: a destination folder that cannot be created,
+/// or an undo log that cannot be read or does not have the expected shape.
+class FlattenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Everything that shapes one flatten run.
+struct FlattenOptions {
+    std::filesystem::path sourcePath;                 ///< the folder to flatten, as the user chose it
+    std::optional<std::filesystem::path> destPath;    ///< absent: the source folder itself
+    FlattenMode mode = FlattenMode::move;
+    ConflictStrategy conflictStrategy = ConflictStrategy::autoRename;
+    bool organizeByCategory = false;                  ///< into category subfolders of the destination
+    bool dryRun = false;                              ///< report only, touch nothing
+    bool deleteSource = false;                        ///< delete the source folder afterwards
+    std::vector<std::filesystem::path> selectedPaths; ///< only files found below the source and named here are handled
+};
+
+using ProgressCallback = std::function<void(const FlattenProgress&)>;
+using CancelCallback = std::function<bool()>;
+
+class FlattenService {
+public:
+    /// Runs one flatten; reports progress before the first file and after each one, asks
+    /// `isCancelled` before each file. Throws FlattenError only if the destination cannot be created.
+    static FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
+                                 const CancelCallback& isCancelled);
+
+    /// The newest undo log by modification time, or nothing; never throws.
+    static std::optional<std::filesystem::path> getLatestUndoLog();
+
+    /// Applies the undo log at `logPath` backwards and deletes it. Throws FlattenError when the
+    /// log cannot be read or does not have the expected shape (nothing touched, log kept).
+    static UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath);
+
+    /// The folder undo logs are written to, worked out afresh from the environment.
+    static std::filesystem::path undoLogDir();
+};
+
+} // namespace quillmere

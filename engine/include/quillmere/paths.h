@@ -1,0 +1,49 @@
+#pragma once
+// Path arithmetic of the engine: the canonical form of a path, equality, containment and
+// the conversion of paths to text that can be shown.
+
+#include <filesystem>
+#include <string>
+
+namespace quillmere {
+
+/// Which platform's rules a pure path-text function applies.
+enum class PathStyle {
+    posix,   ///< '/' separator, case-sensitive names
+    windows, ///< '\' separator ('/' accepted), names compared without letter case, lower-cased
+};
+
+/// The path style of the host this was built for.
+PathStyle hostPathStyle();
+
+/// Canonical text of an already absolute path: "." dropped, ".." resolved (dropped at the root),
+/// empty components and trailing separators dropped, separators made the style's own;
+/// windows style also lower-cases the whole text. Pure: touches no file system.
+std::string canonicalText(std::string_view absolutePath, PathStyle style);
+/// The same for wide text (the native form on Windows).
+std::wstring canonicalText(std::wstring_view absolutePath, PathStyle style);
+
+/// The canonical form of a path on this host: made absolute against the current folder, then
+/// normalised as canonicalText does. Links are not resolved.
+std::filesystem::path canonicalPath(const std::filesystem::path& path);
+
+/// True when two paths name the same place after canonicalisation.
+bool pathEquals(const std::filesystem::path& a, const std::filesystem::path& b);
+
+/// True when `inner` lies strictly below `outer` (both canonical); a path is not within itself.
+bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
+/// Pure form of isWithin on canonical texts of the given style.
+bool isWithinText(std::string_view inner, std::string_view outer, PathStyle style);
+
+/// A path as UTF-8 text for people: bytes that are not valid UTF-8 become U+FFFD.
+/// Never throws; separators are the platform's own.
+std::string displayText(const std::filesystem::path& path);
+
+/// True when the path's native text is valid UTF-8 (always true on Windows).
+bool isValidUtf8Path(const std::filesystem::path& path);
+
+/// Replaces every invalid UTF-8 sequence in `bytes` by U+FFFD.
+std::string sanitizeUtf8(std::string_view bytes);
+
+} // namespace quillmere

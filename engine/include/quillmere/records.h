@@ -1,0 +1,112 @@
+#pragma once
+// Plain value records exchanged between the flatten engine and its callers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+#include <filesystem>
+
+namespace quillmere {
+
+/// What a run does with each file.
+enum class FlattenMode { move, copy };
+
+/// What a run does when a file's target path is already taken.
+enum class ConflictStrategy { autoRename, skip, overwrite };
+
+/// The kind of an output-log line; the order is part of the contract (error is 2, warning is 3).
+enum class LogType { info, success, error, warning };
+
+/// The value's bare name, as written to the undo log ("move" or "copy").
+std::string_view modeName(FlattenMode mode);
+/// The value as shown to a person, e.g. "FlattenMode.move".
+std::string toString(FlattenMode mode);
+/// The value as shown to a person, e.g. "ConflictStrategy.autoRename".
+std::string toString(ConflictStrategy strategy);
+/// The value as shown to a person, e.g. "LogType.warning".
+std::string toString(LogType type);
+/// The bare name of a log type ("info", "success", "error", "warning").
+std::string_view logTypeName(LogType type);
+
+/// One line of the output log. The message is UTF-8 text ready to show.
+class LogEntry {
+public:
+    LogEntry(std::string message, LogType type) : m_message(std::move(message)), m_type(type) {}
+    /// The line exactly as shown.
+    const std::string& message() const { return m_message; }
+    /// The line's kind.
+    LogType type() const { return m_type; }
+    bool operator==(const LogEntry&) const = default;
+
+private:
+    std::string m_message;
+    LogType m_type;
+};
+
+/// A progress report sent by a flatten run (files) and an undo run (log entries).
+class FlattenProgress {
+public:
+    FlattenProgress(std::int64_t current, std::int64_t total, std::string currentFile)
+        : m_current(current), m_total(total), m_currentFile(std::move(currentFile)) {}
+    /// Items handled so far in this run.
+    std::int64_t current() const { return m_current; }
+    /// Items this run will handle.
+    std::int64_t total() const { return m_total; }
+    /// UTF-8 name of the item just handled; "" in the report that opens a run.
+    const std::string& currentFile() const { return m_currentFile; }
+    bool operator==(const FlattenProgress&) const = default;
+
+private:
+    std::int64_t m_current;
+    std::int64_t m_total;
+    std::string m_currentFile;
+};
+
+/// The outcome of a flatten run.
+class FlattenResult {
+public:
+    FlattenResult(std::int64_t processed, std::int64_t skipped, std::int64_t errors,
+                  std::optional<std::filesystem::path> undoLogPath, std::vector<LogEntry> logs)
+        : m_processed(processed), m_skipped(skipped), m_errors(errors),
+          m_undoLogPath(std::move(undoLogPath)), m_logs(std::move(logs)) {}
+    /// Files moved or copied (in a dry run: files that would be).
+    std::int64_t processed() const { return m_processed; }
+    /// Files left alone because their target was taken and the strategy is skip.
+    std::int64_t skipped() const { return m_skipped; }
+    /// Files whose handling failed; 1 for a run refused before it began.
+    std::int64_t errors() const { return m_errors; }
+    /// The undo log this run wrote, if any.
+    const std::optional<std::filesystem::path>& undoLogPath() const { return m_undoLogPath; }
+    /// Every line of the run, oldest first.
+    const std::vector<LogEntry>& logs() const { return m_logs; }
+
+private:
+    std::int64_t m_processed;
+    std::int64_t m_skipped;
+    std::int64_t m_errors;
+    std::optional<std::filesystem::path> m_undoLogPath;
+    std::vector<LogEntry> m_logs;
+};
+
+/// The outcome of an undo run.
+class UndoResult {
+public:
+    UndoResult(std::int64_t restored, std::int64_t errors, std::vector<LogEntry> logs)
+        : m_restored(restored), m_errors(errors), m_logs(std::move(logs)) {}
+    /// Log entries handled without error.
+    std::int64_t restored() const { return m_restored; }
+    /// Log entries whose handling failed.
+    std::int64_t errors() const { return m_errors; }
+    /// Every line of the undo run, oldest first.
+    const std::vector<LogEntry>& logs() const { return m_logs; }
+
+private:
+    std::int64_t m_restored;
+    std::int64_t m_errors;
+    std::vector<LogEntry> m_logs;
+};
+
+} // namespace quillmere

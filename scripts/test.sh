@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Quillmere and runs every test (engine, CLI and widgets) through ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+cd build
+ctest --output-on-failure --timeout 600 -j2
