@@ -1,0 +1,68 @@
+#include "quillmere/categories.h"
+
+#include "text_case.h"
+
+namespace quillmere {
+namespace {
+
+constexpr std::string_view imageExtensions[] = {".jpg", ".jpeg", ".png", ".gif", ".webp",
+                                                ".svg", ".bmp",  ".ico", ".tiff", ".heic"};
+constexpr std::string_view videoExtensions[] = {".mp4", ".mkv", ".mov", ".avi", ".webm",
+                                                ".flv", ".wmv", ".m4v", ".3gp"};
+constexpr std::string_view audioExtensions[] = {".mp3", ".wav", ".flac", ".aac",
+                                                ".ogg", ".m4a", ".wma",  ".alac"};
+constexpr std::string_view documentExtensions[] = {".pdf", ".docx", ".doc", ".xlsx", ".xls", ".pptx",
+                                                   ".ppt", ".txt",  ".csv", ".md",   ".rtf"};
+constexpr std::string_view archiveExtensions[] = {".zip", ".rar", ".7z",  ".tar",
+                                                  ".gz",  ".bz2", ".iso", ".xz"};
+
+} // namespace
+
+const std::array<CategoryRow, 5> categoryExtensions = {{
+    {"Images", imageExtensions},
+    {"Videos", videoExtensions},
+    {"Audio", audioExtensions},
+    {"Documents", documentExtensions},
+    {"Archives", archiveExtensions},
+}};
+
+std::string_view extensionOf(std::string_view fileName)
+{
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    return fileName.substr(dot);
+}
+
+int categoryIndexOf(std::string_view fileName)
+{
+    const std::string_view extension = extensionOf(fileName);
+    // No listed extension is longer than 5 characters; anything longer is "Others" without lowering.
+    if (extension.empty() || extension.size() > 16)
+        return static_cast<int>(categoryExtensions.size());
+    const std::string lowered = detail::lowerUtf8(extension);
+    for (std::size_t row = 0; row < categoryExtensions.size(); ++row) {
+        for (const auto candidate : categoryExtensions[row].extensions) {
+            if (candidate == lowered)
+                return static_cast<int>(row);
+        }
+    }
+    return static_cast<int>(categoryExtensions.size());
+}
+
+std::string_view categoryOf(std::string_view fileName)
+{
+    return categoryNames[static_cast<std::size_t>(categoryIndexOf(fileName))];
+}
+
+std::string_view categoryOf(const std::filesystem::path& fileName)
+{
+#ifdef _WIN32
+    const std::u8string text = fileName.u8string();
+    return categoryOf(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+#else
+    return categoryOf(std::string_view(fileName.native()));
+#endif
+}
+
+} // namespace quillmere

@@ -1,0 +1,62 @@
+#pragma once
+// The engine's thin seam over the file system: every call that changes or inspects the disk on
+// behalf of a run goes through here, returning an error code instead of throwing.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace quillmere::fileops {
+
+namespace fs = std::filesystem;
+
+/// What a type query finds at a path.
+enum class EntryKind { none, file, directory, symlink, other };
+
+/// The kind of entry at `path`, following links (a dangling link reads as none).
+EntryKind kindOf(const fs::path& path);
+/// The kind of entry at `path` itself, not following links.
+EntryKind linkKindOf(const fs::path& path);
+
+/// Creates the folder and its missing parents.
+std::error_code createDirectories(const fs::path& path);
+/// Creates the folder and its missing parents, the new ones readable by the owner only.
+std::error_code createPrivateDirectories(const fs::path& path);
+
+/// Renames a file; fails with file_exists when anything, even a dangling link, is at `to`.
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to);
+/// Renames a file, atomically replacing a file or link at `to` (never writing through it).
+std::error_code renameReplace(const fs::path& from, const fs::path& to);
+
+/// Copies a file's content, permissions and modification time to `to`. The data is written to a
+/// temporary file beside `to` and renamed into place, so `to` never holds a partial copy and a
+/// link at `to` is never followed. Without `replace`, anything at `to` makes it fail. `durable`
+/// flushes the data to disk before the rename (needed before the original is deleted).
+std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable);
+
+/// Deletes a file (or a link itself).
+std::error_code removeFile(const fs::path& path);
+/// Deletes an empty folder.
+std::error_code removeEmptyDirectory(const fs::path& path);
+/// Deletes a folder with all it holds, never following links.
+std::error_code removeAll(const fs::path& path);
+
+/// True when the folder has at least one entry; errors are reported through `ec`.
+bool hasEntries(const fs::path& folder, std::error_code& ec);
+
+/// Reads a whole file.
+std::error_code readFile(const fs::path& path, std::string& contents);
+/// Writes a whole file atomically: temporary file in the same folder, flushed, renamed into place.
+/// The file is readable by the owner only.
+std::error_code writeFileAtomically(const fs::path& path, const std::string& contents);
+
+/// Walks the tree below `root` depth first without following links: every entry is visited with
+/// its full path and its own kind, a folder's content right after the folder. Folders that cannot
+/// be read are passed over. Return false from `visit` for a folder to not descend into it.
+void walkTree(const fs::path& root, const std::function<bool(const fs::path&, EntryKind)>& visit);
+
+/// A human-readable description of an error.
+std::string describe(const std::error_code& ec);
+
+} // namespace quillmere::fileops

@@ -1,0 +1,324 @@
+// One flatten run: gather the chosen files below the source folder and move or copy each into
+// the destination (or its category folders), then sweep emptied folders, delete the source on
+// request and write the undo log.
+
+#include "quillmere/categories.h"
+#include "quillmere/flatten_service.h"
+#include "quillmere/paths.h"
+
+#include "file_ops.h"
+#include "undo_log.h"
+#include "undo_log_folder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <unordered_set>
+
+namespace fs = std::filesystem;
+
+namespace quillmere {
+namespace {
+
+using fileops::EntryKind;
+
+constexpr std::string_view dryRunBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
+constexpr std::string_view refusalLine =
+    "Security restriction: Destination folder cannot be inside the source folder.";
+constexpr std::string_view noFilesLine = "No files found in this folder.";
+constexpr std::string_view cancelledLine = "Cancelled by user.";
+
+// Longest file name most file systems accept, in bytes (code units on Windows).
+constexpr std::size_t maxNameLength = 255;
+
+std::vector<fs::path> collectFiles(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    fileops::walkTree(folder, [&](const fs::path& path, EntryKind kind) {
+        if (kind == EntryKind::file)
+            files.push_back(path);
+        return true;
+    });
+    return files;
+}
+
+int removeEmptyDirs(const fs::path& folder, std::vector<LogEntry>& logs, bool dryRun)
+{
+    std::vector<fs::path> folders;
+    fileops::walkTree(folder, [&](const fs::path& path, EntryKind kind) {
+        if (kind == EntryKind::directory)
+            folders.push_back(path);
+        return true;
+    });
+    // Deepest first: a folder's path is longer than its parent's.
+    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return a.native().size() > b.native().size();
+    });
+
+    int removed = 0;
+    for (const auto& candidate : folders) {
+        if (fileops::kindOf(candidate) == EntryKind::none)
+            continue;
+        std::error_code ec;
+        const bool occupied = fileops::hasEntries(candidate, ec);
+        if (!ec && occupied)
+            continue;
+        if (!ec && !dryRun)
+            ec = fileops::removeEmptyDirectory(candidate);
+        if (ec) {
+            logs.emplace_back("Could not remove folder \"" + displayText(candidate) + "\": " + fileops::describe(ec),
+                              LogType::warning);
+            continue;
+        }
+        ++removed;
+    }
+    return removed;
+}
+
+// Splits a name into base and extension by the category lookup's rule.
+std::pair<fs::path::string_type, fs::path::string_type> splitName(const fs::path& name)
+{
+    const auto& text = name.native();
+    const auto dot = text.rfind(fs::path::value_type('.'));
+    if (dot == fs::path::string_type::npos || dot == 0)
+        return {text, {}};
+    return {text.substr(0, dot), text.substr(dot)};
+}
+
+template <class Number>
+fs::path::string_type decimal(Number n)
+{
+    const std::string digits = std::to_string(n);
+    return fs::path::string_type(digits.begin(), digits.end());
+}
+
+// Finds free names for clashing files. Within one run names in a target folder are only ever
+// added, so the search for a base name resumes where the previous one ended instead of probing
+// "name (1)", "name (2)", ... from the start for every file; each candidate is still tested on disk.
+class UniqueNamer {
+public:
+    // The first free path in `folder` for `name`; fails on a candidate too long to exist.
+    std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result)
+    {
+        if (fileops::kindOf(folder / name) == EntryKind::none) {
+            result = folder / name;
+            return {};
+        }
+        const auto [base, extension] = splitName(name);
+        auto& next = m_nextNumber[(folder / name).native()];
+        if (next == 0)
+            next = 1;
+        for (;; ++next) {
+            fs::path::string_type candidate = base;
+            candidate += fs::path::value_type(' ');
+            candidate += fs::path::value_type('(');
+            candidate += decimal(next);
+            candidate += fs::path::value_type(')');
+            candidate += extension;
+            if (candidate.size() > maxNameLength)
+                return std::make_error_code(std::errc::filename_too_long);
+            const fs::path path = folder / candidate;
+            if (fileops::kindOf(path) == EntryKind::none) {
+                result = path;
+                return {};
+            }
+        }
+    }
+
+private:
+    std::map<fs::path::string_type, unsigned long long> m_nextNumber;
+};
+
+// Moves a file: rename when possible; across file systems a complete copy first, then the
+// original is deleted. `replace` allows replacing a plain file that sits at the final path.
+std::error_code moveFile(const fs::path& from, const fs::path& to, bool replace)
+{
+    const std::error_code renamed = replace ? fileops::renameReplace(from, to) : fileops::renameNoReplace(from, to);
+    if (!renamed)
+        return {};
+    if (auto copied = fileops::copyFile(from, to, replace, /*durable=*/true))
+        return copied;
+    return fileops::removeFile(from);
+}
+
+std::string undoLogName(long long milliseconds)
+{
+    return "undo_" + std::to_string(milliseconds) + ".json";
+}
+
+// Writes the run's undo log; returns its path or adds the warning line.
+std::optional<fs::path> saveUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest,
+                                    const std::vector<detail::UndoEntry>& entries, std::vector<LogEntry>& logs)
+{
+    const fs::path folder = FlattenService::undoLogDir();
+    std::error_code ec = detail::prepareUndoLogFolder(folder);
+    if (!ec) {
+        using namespace std::chrono;
+        long long milliseconds = duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
+        // Two runs within one millisecond must not replace each other's log.
+        while (fileops::linkKindOf(folder / undoLogName(milliseconds)) != EntryKind::none)
+            ++milliseconds;
+        const fs::path path = folder / undoLogName(milliseconds);
+        ec = fileops::writeFileAtomically(path, detail::encodeUndoLog(mode, root, dest, entries));
+        if (!ec)
+            return path;
+    }
+    logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
+    return std::nullopt;
+}
+
+} // namespace
+
+FlattenResult FlattenService::flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
+                                      const CancelCallback& isCancelled)
+{
+    const fs::path root = canonicalPath(options.sourcePath);
+    const fs::path dest = options.destPath ? canonicalPath(*options.destPath) : root;
+    const bool sameFolder = dest.native() == root.native();
+    const bool dryRun = options.dryRun;
+    const bool moving = options.mode == FlattenMode::move;
+    std::vector<LogEntry> logs;
+
+    if (dryRun)
+        logs.emplace_back(std::string(dryRunBanner), LogType::warning);
+
+    if (!sameFolder && isWithin(dest, root)) {
+        logs.emplace_back(std::string(refusalLine), LogType::error);
+        return FlattenResult(0, 0, 1, std::nullopt, std::move(logs));
+    }
+
+    if (!dryRun && fileops::kindOf(dest) != EntryKind::directory) {
+        if (auto ec = fileops::createDirectories(dest))
+            throw FlattenError("Could not create destination folder \"" + displayText(dest) + "\": " +
+                               fileops::describe(ec));
+    }
+
+    std::unordered_set<fs::path::string_type> wanted;
+    wanted.reserve(options.selectedPaths.size());
+    for (const auto& selected : options.selectedPaths)
+        wanted.insert(canonicalPath(selected).native());
+    std::vector<fs::path> files;
+    for (auto& file : collectFiles(root)) {
+        if (wanted.erase(canonicalPath(file).native()) > 0)
+            files.push_back(std::move(file));
+    }
+    const auto total = static_cast<std::int64_t>(files.size());
+
+    if (onProgress)
+        onProgress(FlattenProgress(0, total, ""));
+    if (total == 0) {
+        logs.emplace_back(std::string(noFilesLine), LogType::info);
+        return FlattenResult(0, 0, 0, std::nullopt, std::move(logs));
+    }
+
+    std::int64_t processed = 0;
+    std::int64_t skipped = 0;
+    std::int64_t errors = 0;
+    std::int64_t handled = 0;
+    bool cancelled = false;
+    bool placedInsideSource = false;
+    std::vector<detail::UndoEntry> undoEntries;
+    UniqueNamer namer;
+    std::unordered_set<fs::path::string_type> readyFolders;
+    const std::string verb = moving ? "Move" : "Copy";
+
+    for (const auto& file : files) {
+        if (isCancelled && isCancelled()) {
+            logs.emplace_back(std::string(cancelledLine), LogType::warning);
+            cancelled = true;
+            break;
+        }
+        const fs::path name = file.filename();
+        const std::string nameText = displayText(name);
+        const fs::path targetFolder =
+            options.organizeByCategory ? dest / fs::u8path(std::string(categoryOf(name))) : dest;
+        if (!sameFolder && (targetFolder.native() == root.native() || isWithin(targetFolder, root)))
+            placedInsideSource = true;
+
+        if (!pathEquals(file.parent_path(), targetFolder)) {
+            std::error_code ec;
+            const fs::path target = targetFolder / name;
+            const EntryKind targetKind = fileops::kindOf(target);
+            const bool taken = targetKind != EntryKind::none;
+
+            if (taken && options.conflictStrategy == ConflictStrategy::skip) {
+                logs.emplace_back("Skipped duplicate: " + nameText, LogType::info);
+                ++skipped;
+            } else {
+                fs::path finalPath = target;
+                if (taken && options.conflictStrategy == ConflictStrategy::autoRename)
+                    ec = namer.uniqueDest(targetFolder, name, finalPath);
+                const bool overwriting = taken && options.conflictStrategy == ConflictStrategy::overwrite;
+
+                if (!ec && dryRun) {
+                    const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
+                    logs.emplace_back(std::string(tag) + " " + verb + ": " + displayText(file.lexically_relative(root)) +
+                                          " -> " + displayText(finalPath.lexically_relative(dest)),
+                                      LogType::info);
+                    ++processed;
+                } else if (!ec) {
+                    if (!readyFolders.contains(targetFolder.native())) {
+                        if (fileops::kindOf(targetFolder) != EntryKind::directory)
+                            ec = fileops::createDirectories(targetFolder);
+                        if (!ec)
+                            readyFolders.insert(targetFolder.native());
+                    }
+                    if (!ec) {
+                        // Only a plain file may be replaced; anything else at the final path makes it fail.
+                        const bool replace = overwriting && targetKind == EntryKind::file;
+                        ec = moving ? moveFile(file, finalPath, replace)
+                                    : fileops::copyFile(file, finalPath, replace, /*durable=*/false);
+                    }
+                    if (!ec) {
+                        undoEntries.push_back({file, finalPath});
+                        ++processed;
+                        logs.emplace_back(std::string(moving ? "Moved" : "Copied") + ": " +
+                                              displayText(finalPath.filename()),
+                                          LogType::success);
+                    }
+                }
+                if (ec) {
+                    logs.emplace_back("Skipped (error): " + nameText + " (" + fileops::describe(ec) + ")",
+                                      LogType::error);
+                    ++errors;
+                }
+            }
+        }
+
+        ++handled;
+        if (onProgress)
+            onProgress(FlattenProgress(handled, total, nameText));
+    }
+
+    if (moving && sameFolder) {
+        const int removed = removeEmptyDirs(root, logs, dryRun);
+        if (removed > 0)
+            logs.emplace_back(std::string(dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
+                                  std::to_string(removed) + " empty subfolder(s).",
+                              LogType::info);
+    }
+
+    // A cancelled run leaves files the run never reached in the source folder: keep it.
+    if (options.deleteSource && !sameFolder && errors == 0 && !cancelled) {
+        if (placedInsideSource) {
+            // The destination's category folder is the source folder itself: deleting it would
+            // delete the files just put there.
+            logs.emplace_back("Could not delete source folder: files of this run were placed inside it",
+                              LogType::warning);
+        } else if (dryRun) {
+            logs.emplace_back("[SIMULATED] Would delete source folder: " + displayText(root), LogType::info);
+        } else if (auto ec = fileops::removeAll(root)) {
+            logs.emplace_back("Could not delete source folder: " + fileops::describe(ec), LogType::warning);
+        } else {
+            logs.emplace_back("Source folder deleted: " + displayText(root), LogType::info);
+        }
+    }
+
+    std::optional<fs::path> undoLogPath;
+    if (!dryRun && !undoEntries.empty())
+        undoLogPath = saveUndoLog(options.mode, root, dest, undoEntries, logs);
+
+    return FlattenResult(processed, skipped, errors, std::move(undoLogPath), std::move(logs));
+}
+
+} // namespace quillmere

@@ -1,0 +1,81 @@
+// The listing of a source folder as the file list shows it.
+
+#include "quillmere/folder_scan.h"
+
+#include "quillmere/categories.h"
+#include "quillmere/paths.h"
+
+#include "file_ops.h"
+#include "text_case.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace quillmere {
+
+fs::path FolderListing::pathOf(const ScannedFile& file) const
+{
+    const fs::path& folder = m_folders[file.folder];
+    return folder.empty() ? m_root / file.name : m_root / folder / file.name;
+}
+
+std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
+{
+    // The key is always built with "/" so the order is the same on every platform's separator.
+    std::string key = displayText(relativeDir);
+    key += '/';
+    key += displayText(name);
+    return detail::lowerUtf8(key);
+}
+
+FolderListing scanFolder(const fs::path& folder)
+{
+    std::vector<fs::path> folders{fs::path()};
+    std::unordered_map<fs::path::string_type, std::uint32_t> folderIndex{{fs::path::string_type(), 0}};
+    std::vector<ScannedFile> files;
+
+    fileops::walkTree(folder, [&](const fs::path& path, fileops::EntryKind kind) {
+        if (kind != fileops::EntryKind::file)
+            return true;
+        const fs::path relative = path.lexically_relative(folder);
+        fs::path relativeDir = relative.parent_path();
+        auto [slot, added] = folderIndex.try_emplace(relativeDir.native(), static_cast<std::uint32_t>(folders.size()));
+        if (added)
+            folders.push_back(std::move(relativeDir));
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        ScannedFile file;
+        file.name = path.filename().native();
+        file.size = ec ? 0 : static_cast<std::int64_t>(size);
+        file.folder = slot->second;
+        file.category = static_cast<std::uint8_t>(categoryIndexOf(displayText(path.filename())));
+        files.push_back(std::move(file));
+        return true;
+    });
+
+    // Sort by lower-cased relativeDir + "/" + name; the folder part is lowered once per folder.
+    std::vector<std::string> folderKeys;
+    folderKeys.reserve(folders.size());
+    for (const auto& relativeDir : folders)
+        folderKeys.push_back(detail::lowerUtf8(displayText(relativeDir)) + "/");
+    std::vector<std::string> keys;
+    keys.reserve(files.size());
+    for (const auto& file : files)
+        keys.push_back(folderKeys[file.folder] + detail::lowerUtf8(displayText(fs::path(file.name))));
+    std::vector<std::uint32_t> order(files.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    keys.clear();
+    keys.shrink_to_fit();
+
+    std::vector<ScannedFile> sorted;
+    sorted.reserve(files.size());
+    for (const auto index : order)
+        sorted.push_back(std::move(files[index]));
+    return FolderListing(folder, std::move(folders), std::move(sorted));
+}
+
+} // namespace quillmere

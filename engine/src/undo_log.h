@@ -1,0 +1,30 @@
+#pragma once
+// The undo log file: one compact JSON object {"mode","root","dest","entries":[{"src","dest","mode"}]}.
+// Paths are written as UTF-8 text; a path whose bytes are not valid UTF-8 also gets a member
+// "<key>Raw" with its exact bytes in hex, so undo can restore the very same name.
+
+#include "quillmere/records.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillmere::detail {
+
+/// One file moved or copied by a run.
+struct UndoEntry {
+    std::filesystem::path src;
+    std::filesystem::path dest;
+};
+
+/// The log's text for a run.
+std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root,
+                          const std::filesystem::path& dest, const std::vector<UndoEntry>& entries);
+
+/// The path stored under `key` of a log object (its raw bytes when recorded), or nothing when
+/// the member is missing or not text.
+std::optional<std::filesystem::path> decodeLogPath(const nlohmann::json& object, const std::string& key);
+
+} // namespace quillmere::detail

@@ -1,0 +1,86 @@
+#include "quillmere/flatten_service.h"
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace quillmere {
+namespace {
+
+std::optional<std::string> environment(const char* name)
+{
+    if (const char* value = std::getenv(name))
+        return std::string(value);
+    return std::nullopt;
+}
+
+} // namespace
+
+fs::path FlattenService::undoLogDir()
+{
+    // A set but empty variable still counts as set.
+    std::optional<fs::path> base;
+    if (auto local = environment("LOCALAPPDATA"))
+        base = fs::path(*local);
+    else if (auto roaming = environment("APPDATA"))
+        base = fs::path(*roaming);
+#ifndef _WIN32
+    // The user's own state folder: never a shared, world-writable place where another user
+    // could plant or swap logs that an undo would then follow.
+    else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty())
+        base = fs::path(*state);
+    else if (auto home = environment("HOME"); home && !home->empty())
+        base = fs::path(*home) / ".local" / "state";
+#endif
+    if (base)
+        return *base / "Quillmere" / "undo_logs";
+
+    std::error_code ec;
+    fs::path temporary = fs::temp_directory_path(ec);
+    if (ec)
+        temporary = fs::path("/tmp");
+#ifndef _WIN32
+    // Last resort: a folder of this user's own inside the shared temporary folder.
+    return temporary / ("Quillmere-" + std::to_string(::getuid())) / "undo_logs";
+#else
+    return temporary / "Quillmere" / "undo_logs";
+#endif
+}
+
+} // namespace quillmere
+
+#include "file_ops.h"
+#include "undo_log_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace quillmere::detail {
+
+bool isTrustedUndoLogFolder(const fs::path& folder)
+{
+#ifdef _WIN32
+    return fileops::kindOf(folder) == fileops::EntryKind::directory;
+#else
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == ::getuid();
+#endif
+}
+
+std::error_code prepareUndoLogFolder(const fs::path& folder)
+{
+    if (auto ec = fileops::createPrivateDirectories(folder))
+        return ec;
+    if (!isTrustedUndoLogFolder(folder))
+        return std::make_error_code(std::errc::permission_denied);
+    return {};
+}
+
+} // namespace quillmere::detail
