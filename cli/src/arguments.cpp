@@ -1,0 +1,258 @@
+#include "arguments.h"
+
+#include <cstddef>
+
+namespace quillmere::cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  quillmere-cli flatten SOURCE [--dest DIR] [--copy] [--conflict rename|skip|overwrite]\n"
+    "                               [--by-category] [--dry-run] [--delete-source]\n"
+    "                               [--only PATH]... [--json]\n"
+    "  quillmere-cli undo [LOGFILE] [--json]\n"
+    "  quillmere-cli latest-log\n"
+    "  quillmere-cli scan SOURCE [--json]\n"
+    "  quillmere-cli --help\n"
+    "\n"
+    "Commands:\n"
+    "  flatten     Move (or copy) every file below SOURCE into one folder.\n"
+    "  undo        Put back the files of one run; default: the newest undo log.\n"
+    "  latest-log  Print the path of the newest undo log (exit 1 when there is none).\n"
+    "  scan        List the files below SOURCE: size, category, relative path.\n"
+    "\n"
+    "Flatten options:\n"
+    "  --dest DIR         Destination folder (default: SOURCE itself).\n"
+    "  --copy             Copy instead of move.\n"
+    "  --conflict WHAT    When a name is taken: rename (default), skip or overwrite.\n"
+    "  --by-category      Sort into Images, Videos, Audio, Documents, Archives, Others.\n"
+    "  --dry-run          Report what would happen; change nothing.\n"
+    "  --delete-source    Delete SOURCE afterwards if no file failed (needs a different --dest).\n"
+    "  --only PATH        Handle only this file; repeat for more (default: every file).\n"
+    "  --json             Print the result as one JSON object.\n"
+    "\n"
+    "Ctrl-C during a flatten stops it after the current file; a second Ctrl-C aborts.\n"
+    "Exit status: 0 no errors, 1 some files failed or the run was refused,\n"
+    "2 bad arguments or the operation failed as a whole.\n";
+
+/// One option token split into its name and, for `--name=value`, its inline value.
+struct OptionToken {
+    std::string_view name;
+    std::optional<std::string_view> inlineValue;
+};
+
+OptionToken splitOption(std::string_view token) {
+    const auto eq = token.find('=');
+    if (eq == std::string_view::npos) return {token, std::nullopt};
+    return {token.substr(0, eq), token.substr(eq + 1)};
+}
+
+bool isHelp(std::string_view token) { return token == "--help" || token == "-h"; }
+
+/// Walks the tokens after the command name, handing options and positionals to the caller.
+class TokenWalker {
+public:
+    explicit TokenWalker(const std::vector<std::string>& args) : m_args(args), m_index(1) {}
+
+    bool done() const { return m_index >= m_args.size(); }
+
+    /// The next token, or nothing when the last token was a `--`; `isOption` tells whether
+    /// the token is to be read as an option.
+    std::optional<std::string_view> next(bool& isOption) {
+        std::string_view token = m_args[m_index++];
+        if (!m_optionsEnded && token == "--") {
+            m_optionsEnded = true;
+            if (done()) return std::nullopt;
+            token = m_args[m_index++];
+        }
+        isOption = !m_optionsEnded && token.size() > 1 && token.front() == '-';
+        return token;
+    }
+
+    /// The value of an option: inline after '=' or the following token.
+    std::optional<std::string_view> value(const OptionToken& option) {
+        if (option.inlineValue) return option.inlineValue;
+        if (done()) return std::nullopt;
+        return std::string_view(m_args[m_index++]);
+    }
+
+private:
+    const std::vector<std::string>& m_args;
+    std::size_t m_index;
+    bool m_optionsEnded = false;
+};
+
+std::optional<ConflictStrategy> parseConflict(std::string_view text) {
+    if (text == "rename") return ConflictStrategy::autoRename;
+    if (text == "skip") return ConflictStrategy::skip;
+    if (text == "overwrite") return ConflictStrategy::overwrite;
+    return std::nullopt;
+}
+
+UsageError unknownOption(std::string_view command, std::string_view name) {
+    return {"unknown option for " + std::string(command) + ": " + std::string(name)};
+}
+
+UsageError missingValue(std::string_view name) {
+    return {"option " + std::string(name) + " needs a value"};
+}
+
+UsageError flagWithValue(std::string_view name) {
+    return {"option " + std::string(name) + " takes no value"};
+}
+
+UsageError extraArgument(std::string_view token) {
+    return {"unexpected argument: " + std::string(token)};
+}
+
+/// Reads `--json` (the one option several commands share); false when `option` is not it.
+bool takeJson(const OptionToken& option, bool& json, std::optional<UsageError>& error) {
+    if (option.name != "--json") return false;
+    if (option.inlineValue) error = flagWithValue(option.name);
+    json = true;
+    return true;
+}
+
+ParseResult parseFlatten(const std::vector<std::string>& args) {
+    FlattenCommand command;
+    bool haveSource = false;
+    TokenWalker walker(args);
+    while (!walker.done()) {
+        bool isOption = false;
+        const auto next = walker.next(isOption);
+        if (!next) break;
+        const std::string_view token = *next;
+        if (!isOption) {
+            if (haveSource) return extraArgument(token);
+            if (token.empty()) return UsageError{"SOURCE must not be empty"};
+            command.source = std::filesystem::path(std::string(token));
+            haveSource = true;
+            continue;
+        }
+        const OptionToken option = splitOption(token);
+        std::optional<UsageError> error;
+        if (takeJson(option, command.json, error)) {
+            if (error) return *error;
+            continue;
+        }
+        const auto flag = [&](bool& target) -> std::optional<UsageError> {
+            if (option.inlineValue) return flagWithValue(option.name);
+            target = true;
+            return std::nullopt;
+        };
+        if (option.name == "--copy") {
+            if (option.inlineValue) return flagWithValue(option.name);
+            command.mode = FlattenMode::copy;
+        } else if (option.name == "--by-category") {
+            if (auto e = flag(command.byCategory)) return *e;
+        } else if (option.name == "--dry-run") {
+            if (auto e = flag(command.dryRun)) return *e;
+        } else if (option.name == "--delete-source") {
+            if (auto e = flag(command.deleteSource)) return *e;
+        } else if (option.name == "--dest" || option.name == "--only" || option.name == "--conflict") {
+            const auto value = walker.value(option);
+            if (!value) return missingValue(option.name);
+            if (value->empty()) return UsageError{"option " + std::string(option.name) + " needs a non-empty value"};
+            if (option.name == "--dest") {
+                if (command.dest) return UsageError{"option --dest given more than once"};
+                command.dest = std::filesystem::path(std::string(*value));
+            } else if (option.name == "--only") {
+                command.only.emplace_back(std::string(*value));
+            } else {
+                const auto strategy = parseConflict(*value);
+                if (!strategy) {
+                    return UsageError{"--conflict must be rename, skip or overwrite, not '" + std::string(*value) + "'"};
+                }
+                command.conflict = *strategy;
+            }
+        } else {
+            return unknownOption("flatten", option.name);
+        }
+    }
+    if (!haveSource) return UsageError{"flatten needs a SOURCE folder"};
+    return Command{std::move(command)};
+}
+
+ParseResult parseUndo(const std::vector<std::string>& args) {
+    UndoCommand command;
+    TokenWalker walker(args);
+    while (!walker.done()) {
+        bool isOption = false;
+        const auto next = walker.next(isOption);
+        if (!next) break;
+        const std::string_view token = *next;
+        if (!isOption) {
+            if (command.logFile) return extraArgument(token);
+            if (token.empty()) return UsageError{"LOGFILE must not be empty"};
+            command.logFile = std::filesystem::path(std::string(token));
+            continue;
+        }
+        const OptionToken option = splitOption(token);
+        std::optional<UsageError> error;
+        if (!takeJson(option, command.json, error)) return unknownOption("undo", option.name);
+        if (error) return *error;
+    }
+    return Command{std::move(command)};
+}
+
+ParseResult parseLatestLog(const std::vector<std::string>& args) {
+    TokenWalker walker(args);
+    while (!walker.done()) {
+        bool isOption = false;
+        const auto next = walker.next(isOption);
+        if (!next) break;
+        const std::string_view token = *next;
+        if (isOption) return unknownOption("latest-log", splitOption(token).name);
+        return extraArgument(token);
+    }
+    return Command{LatestLogCommand{}};
+}
+
+ParseResult parseScan(const std::vector<std::string>& args) {
+    ScanCommand command;
+    bool haveSource = false;
+    TokenWalker walker(args);
+    while (!walker.done()) {
+        bool isOption = false;
+        const auto next = walker.next(isOption);
+        if (!next) break;
+        const std::string_view token = *next;
+        if (!isOption) {
+            if (haveSource) return extraArgument(token);
+            if (token.empty()) return UsageError{"SOURCE must not be empty"};
+            command.source = std::filesystem::path(std::string(token));
+            haveSource = true;
+            continue;
+        }
+        const OptionToken option = splitOption(token);
+        std::optional<UsageError> error;
+        if (!takeJson(option, command.json, error)) return unknownOption("scan", option.name);
+        if (error) return *error;
+    }
+    if (!haveSource) return UsageError{"scan needs a SOURCE folder"};
+    return Command{std::move(command)};
+}
+
+} // namespace
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+    if (args.empty()) return UsageError{"no command given"};
+    // Help wins wherever it appears before a `--`.
+    for (const auto& token : args) {
+        if (token == "--") break;
+        if (isHelp(token)) return Command{HelpCommand{}};
+    }
+    const std::string_view name = args.front();
+    if (name == "help") return Command{HelpCommand{}};
+    if (name == "flatten") return parseFlatten(args);
+    if (name == "undo") return parseUndo(args);
+    if (name == "latest-log") return parseLatestLog(args);
+    if (name == "scan") return parseScan(args);
+    if (!name.empty() && name.front() == '-') return UsageError{"unknown option: " + std::string(name)};
+    return UsageError{"unknown command: " + std::string(name)};
+}
+
+std::string_view usageText() { return kUsage; }
+
+} // namespace quillmere::cli

@@ -1,0 +1,145 @@
+#include "commands.h"
+
+#include "interrupt.h"
+#include "output.h"
+#include "progress_bar.h"
+
+#include "quillmere/folder_scan.h"
+#include "quillmere/paths.h"
+
+#include <iostream>
+#include <system_error>
+#include <unistd.h>
+
+namespace quillmere::cli {
+
+namespace {
+
+bool isFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+int exitStatusFor(std::int64_t errors) { return errors > 0 ? kExitFailed : kExitOk; }
+
+void printLines(const std::vector<LogEntry>& logs, const std::string& summary) {
+    const bool colour = stdoutWantsColour();
+    std::string text;
+    for (const auto& entry : logs) text += formatLogLine(entry, colour);
+    text += summary;
+    text += '\n';
+    std::cout << text << std::flush;
+}
+
+bool sameFolderText(const FlattenCommand& command) {
+    return !command.dest || command.dest->native() == command.source.native();
+}
+
+} // namespace
+
+FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std::filesystem::path> selected) {
+    const bool sameFolder = sameFolderText(command);
+    FlattenOptions options;
+    options.sourcePath = command.source;
+    if (!sameFolder) options.destPath = command.dest;
+    options.mode = command.mode;
+    options.conflictStrategy = command.conflict;
+    options.organizeByCategory = command.byCategory;
+    options.dryRun = command.dryRun;
+    options.deleteSource = command.deleteSource && !sameFolder;
+    options.selectedPaths = std::move(selected);
+    return options;
+}
+
+int runFlatten(const FlattenCommand& command) {
+    if (!isFolder(command.source)) {
+        reportFailure("not a folder: " + displayText(command.source));
+        return kExitFailure;
+    }
+    if (command.deleteSource && sameFolderText(command)) {
+        reportFailure("--delete-source has no effect without a different --dest; the source folder stays");
+    }
+
+    std::vector<std::filesystem::path> selected = command.only;
+    if (selected.empty()) {
+        const FolderListing listing = scanFolder(command.source);
+        selected.reserve(listing.files().size());
+        for (const auto& file : listing.files()) selected.push_back(listing.pathOf(file));
+    }
+    const FlattenOptions options = makeFlattenOptions(command, std::move(selected));
+
+    std::optional<FlattenResult> result;
+    {
+        InterruptGuard guard(InterruptGuard::FirstInterrupt::cancel);
+        ProgressBar progress(stderrIsTerminal());
+        result = FlattenService::flatten(
+            options, [&progress](const FlattenProgress& report) { progress.update(report); },
+            [] { return InterruptGuard::interrupted(); });
+    }
+
+    if (command.json) {
+        std::cout << flattenJson(*result) << std::flush;
+    } else {
+        printLines(result->logs(), flattenSummary(*result, command.dryRun));
+    }
+    return exitStatusFor(result->errors());
+}
+
+int runUndo(const UndoCommand& command) {
+    std::filesystem::path logPath;
+    if (command.logFile) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(*command.logFile, error)) {
+            reportFailure("no undo log at " + displayText(*command.logFile));
+            return kExitFailure;
+        }
+        logPath = *command.logFile;
+    } else {
+        const auto latest = FlattenService::getLatestUndoLog();
+        if (!latest) {
+            reportFailure("no undo log to apply in " + displayText(FlattenService::undoLogDir()));
+            return kExitFailed;
+        }
+        logPath = *latest;
+    }
+
+    std::optional<UndoResult> result;
+    {
+        InterruptGuard guard(InterruptGuard::FirstInterrupt::refuse);
+        ProgressBar progress(stderrIsTerminal());
+        result = FlattenService::undo([&progress](const FlattenProgress& report) { progress.update(report); },
+                                      logPath);
+    }
+
+    if (command.json) {
+        std::cout << undoJson(*result) << std::flush;
+    } else {
+        printLines(result->logs(), undoSummary(*result));
+    }
+    return exitStatusFor(result->errors());
+}
+
+int runLatestLog(const LatestLogCommand&) {
+    const auto latest = FlattenService::getLatestUndoLog();
+    if (!latest) {
+        reportFailure("no undo log found");
+        return kExitFailed;
+    }
+    // The path's own bytes, so that scripts can hand it back to `undo` unchanged.
+    std::cout << latest->native() << '\n' << std::flush;
+    return kExitOk;
+}
+
+int runScan(const ScanCommand& command) {
+    if (!isFolder(command.source)) {
+        reportFailure("not a folder: " + displayText(command.source));
+        return kExitFailure;
+    }
+    const FolderListing listing = scanFolder(command.source);
+    std::cout << (command.json ? scanJson(listing) : scanText(listing)) << std::flush;
+    return kExitOk;
+}
+
+} // namespace quillmere::cli

@@ -1,0 +1,44 @@
+#pragma once
+// What quillmere-cli prints: log lines with their colours, summary lines, the JSON documents
+// and the scan listing. Pure text builders, plus the one place that decides about colour.
+
+#include "quillmere/folder_scan.h"
+#include "quillmere/records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillmere::cli {
+
+/// Colour is used only on a terminal and only when NO_COLOR is unset or empty.
+bool colourWanted(bool isTerminal, const char* noColorValue);
+/// colourWanted for standard output and the process environment.
+bool stdoutWantsColour();
+
+/// One log line with its line break; coloured by its type when `colour` is set
+/// (info plain, success green, error red, warning yellow).
+std::string formatLogLine(const LogEntry& entry, bool colour);
+
+/// "3 file(s) processed, 1 skipped, 0 error(s)", or for a dry run
+/// "Dry Run Preview: 3 file(s) simulated". No line break.
+std::string flattenSummary(const FlattenResult& result, bool dryRun);
+/// "5 file(s) restored, 0 error(s)". No line break.
+std::string undoSummary(const UndoResult& result);
+
+/// {"processed","skipped","errors","undoLogPath","logs"} in this order, with a line break.
+std::string flattenJson(const FlattenResult& result);
+/// {"restored","errors","logs"} in this order, with a line break.
+std::string undoJson(const UndoResult& result);
+/// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break.
+std::string scanJson(const FolderListing& listing);
+/// One aligned line per file (size, category, relative path), then a total line.
+std::string scanText(const FolderListing& listing);
+
+/// A byte count as short text: "512 B", "1.3 KB", "4.0 MB", "1.25 GB".
+std::string formatBytes(std::int64_t bytes);
+
+/// Writes "quillmere-cli: <message>" as one line to standard error.
+void reportFailure(std::string_view message);
+
+} // namespace quillmere::cli

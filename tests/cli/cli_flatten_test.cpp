@@ -1,0 +1,307 @@
+// quillmere-cli flatten, run as a child process on real temporary trees.
+
+#include "sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <thread>
+
+namespace quillmere::test {
+namespace {
+
+using Json = nlohmann::json;
+using Tree = std::map<std::string, std::string>;
+
+/// The tree most tests start from: five files, two of them named photo.jpg.
+const Tree kTree = {
+    {"top.txt", "top"},
+    {"sub/photo.jpg", "p1"},
+    {"sub/deep/notes.md", "n"},
+    {"other/photo.jpg", "p2"},
+    {"other/song.mp3", "s"},
+};
+
+void lay(const Sandbox& box, const Tree& tree, std::string_view folder = "src") {
+    for (const auto& [relative, content] : tree) box.write(std::string(folder) + "/" + relative, content);
+}
+
+std::string arg(const Sandbox& box, std::string_view relative) { return (box / relative).string(); }
+
+/// Lines of a result as "type: message".
+std::vector<std::string> logLines(const Json& result) {
+    std::vector<std::string> out;
+    for (const auto& entry : result.at("logs")) {
+        out.push_back(entry.at("type").get<std::string>() + ": " + entry.at("message").get<std::string>());
+    }
+    return out;
+}
+
+bool hasLine(const Json& result, const std::string& line) {
+    const auto all = logLines(result);
+    return std::find(all.begin(), all.end(), line) != all.end();
+}
+
+TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog) {
+    Sandbox box;
+    lay(box, kTree);
+    const ChildOutput run = box.run({"flatten", arg(box, "src"), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Json result = parseJson(run);
+
+    // The members in their documented order (checked on the text: parsing sorts them).
+    EXPECT_EQ(run.out.rfind("{\"processed\":4,\"skipped\":0,\"errors\":0,\"undoLogPath\":\"", 0), 0u) << run.out;
+    EXPECT_EQ(result.size(), 5u);
+
+    const Tree after = snapshot(box / "src");
+    EXPECT_EQ(after.size(), 5u) << testing::PrintToString(after);
+    EXPECT_EQ(after.at("top.txt"), "top");
+    EXPECT_EQ(after.at("notes.md"), "n");
+    EXPECT_EQ(after.at("song.mp3"), "s");
+    // One photo keeps its name, the other is numbered; both contents survive.
+    const std::set<std::string> photos = {after.at("photo.jpg"), after.at("photo (1).jpg")};
+    EXPECT_EQ(photos, (std::set<std::string>{"p1", "p2"}));
+
+    const std::vector<std::string> expected = {"success: Moved: photo.jpg", "success: Moved: notes.md",
+                                               "success: Moved: photo (1).jpg", "success: Moved: song.mp3",
+                                               "info: Removed 3 empty subfolder(s)."};
+    auto got = logLines(result);
+    std::sort(got.begin(), got.end());
+    auto want = expected;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(logLines(result).back(), "info: Removed 3 empty subfolder(s).");
+
+    const auto logs = box.logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(result.at("undoLogPath").get<std::string>(), logs.front().string());
+}
+
+/// One flatten run with options: its arguments after SOURCE, its counts, and what it must
+/// leave on disk.
+struct VariantCase {
+    std::string name;
+    std::function<std::vector<std::string>(const Sandbox&)> extraArgs;
+    int exitCode;
+    int processed;
+    int skipped;
+    int errors;
+    bool writesLog;
+    std::function<void(const Sandbox&, const Json&, const ChildOutput&)> check;
+    std::function<void(const Sandbox&)> prepare = [](const Sandbox&) {};
+};
+
+void expectSourceUntouched(const Sandbox& box) {
+    EXPECT_EQ(snapshot(box / "src"), snapshot(box / "original"));
+}
+
+TEST(CliFlatten, OptionsShapeTheRun) {
+    const std::vector<VariantCase> cases = {
+        {"copy into category folders of another folder",
+         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "out"), "--copy", "--by-category"}; },
+         0, 5, 0, 0, true,
+         [](const Sandbox& b, const Json&, const ChildOutput&) {
+             expectSourceUntouched(b);
+             const Tree out = snapshot(b / "out");
+             for (const char* path : {"Images/photo.jpg", "Images/photo (1).jpg", "Documents/top.txt",
+                                      "Documents/notes.md", "Audio/song.mp3"}) {
+                 EXPECT_EQ(out.count(path), 1u) << path << " in " << testing::PrintToString(out);
+             }
+             EXPECT_EQ(out.size(), 8u) << testing::PrintToString(out); // five files, three folders
+         }},
+        {"skip leaves the second photo where it was",
+         [](const Sandbox&) { return std::vector<std::string>{"--conflict", "skip"}; },
+         0, 3, 1, 0, true,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             EXPECT_TRUE(hasLine(result, "info: Skipped duplicate: photo.jpg"));
+             EXPECT_TRUE(fs::exists(b / "src/photo.jpg"));
+             EXPECT_NE(fs::exists(b / "src/sub/photo.jpg"), fs::exists(b / "src/other/photo.jpg"));
+         }},
+        {"overwrite replaces the first photo with the second",
+         [](const Sandbox&) { return std::vector<std::string>{"--conflict", "overwrite"}; },
+         0, 4, 0, 0, true,
+         [](const Sandbox& b, const Json&, const ChildOutput&) {
+             const Tree after = snapshot(b / "src");
+             EXPECT_EQ(after.size(), 4u) << testing::PrintToString(after);
+             EXPECT_EQ(after.count("photo (1).jpg"), 0u);
+         }},
+        {"dry run touches nothing",
+         [](const Sandbox& b) { return std::vector<std::string>{"--dry-run", "--dest", arg(b, "out"), "--delete-source"}; },
+         0, 5, 0, 0, false,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             expectSourceUntouched(b);
+             EXPECT_FALSE(fs::exists(b / "out"));
+             EXPECT_EQ(logLines(result).front(), "warning: === DRY RUN SIMULATION MODE (No files modified) ===");
+             EXPECT_EQ(logLines(result).back(), "info: [SIMULATED] Would delete source folder: " + arg(b, "src"));
+         }},
+        {"--only narrows the run to the named files",
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--only", arg(b, "src/sub/photo.jpg"), "--only", arg(b, "src/other/song.mp3"),
+                                             "--only", arg(b, "src/not-there.txt")};
+         },
+         0, 2, 0, 0, true,
+         [](const Sandbox& b, const Json&, const ChildOutput&) {
+             EXPECT_EQ(snapshot(b / "src"), (Tree{{"top.txt", "top"}, {"photo.jpg", "p1"}, {"song.mp3", "s"},
+                                                  {"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/notes.md", "n"},
+                                                  {"other/", ""}, {"other/photo.jpg", "p2"}}));
+         }},
+        {"--only naming nothing that exists finds no files",
+         [](const Sandbox& b) { return std::vector<std::string>{"--only", arg(b, "elsewhere/a.txt")}; },
+         0, 0, 0, 0, false,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             expectSourceUntouched(b);
+             EXPECT_EQ(logLines(result), std::vector<std::string>{"info: No files found in this folder."});
+         }},
+        {"the source is deleted after a clean move to another folder",
+         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "out"), "--delete-source"}; },
+         0, 5, 0, 0, true,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             EXPECT_FALSE(fs::exists(b / "src"));
+             EXPECT_EQ(snapshot(b / "out").size(), 5u);
+             EXPECT_EQ(logLines(result).back(), "info: Source folder deleted: " + arg(b, "src"));
+         }},
+        {"--delete-source without another folder is ignored with a note",
+         [](const Sandbox& b) { return std::vector<std::string>{"--delete-source", "--dest", arg(b, "src"), "--copy"}; },
+         0, 4, 0, 0, true,
+         [](const Sandbox& b, const Json&, const ChildOutput& run) {
+             EXPECT_TRUE(fs::exists(b / "src/sub/photo.jpg"));
+             EXPECT_NE(run.err.find("--delete-source"), std::string::npos) << run.err;
+         }},
+        {"a destination inside the source is refused",
+         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "src/inner")}; },
+         1, 0, 0, 1, false,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             expectSourceUntouched(b);
+             EXPECT_EQ(logLines(result),
+                       std::vector<std::string>{
+                           "error: Security restriction: Destination folder cannot be inside the source folder."});
+         }},
+        {"files that fail make the exit status 1",
+         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "out"), "--conflict", "overwrite"}; },
+         1, 3, 0, 2, true,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             // A folder sits where the photos would go: both photos fail and stay.
+             EXPECT_TRUE(fs::exists(b / "src/sub/photo.jpg"));
+             EXPECT_TRUE(fs::exists(b / "src/other/photo.jpg"));
+             int errorLines = 0;
+             for (const auto& line : logLines(result)) errorLines += line.rfind("error: Skipped (error): photo.jpg (", 0) == 0;
+             EXPECT_EQ(errorLines, 2);
+         },
+         [](const Sandbox& b) { fs::create_directories(b / "out/photo.jpg"); }},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        lay(box, kTree);
+        lay(box, kTree, "original");
+        c.prepare(box);
+        std::vector<std::string> args = {"flatten", arg(box, "src")};
+        for (auto& extra : c.extraArgs(box)) args.push_back(extra);
+        args.push_back("--json");
+        const ChildOutput run = box.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const Json result = parseJson(run);
+        if (result.is_null()) continue;
+        EXPECT_EQ(result.at("processed"), c.processed);
+        EXPECT_EQ(result.at("skipped"), c.skipped);
+        EXPECT_EQ(result.at("errors"), c.errors);
+        EXPECT_EQ(result.at("undoLogPath").is_string(), c.writesLog) << result.at("undoLogPath");
+        EXPECT_EQ(box.logs().size(), c.writesLog ? 1u : 0u);
+        c.check(box, result, run);
+    }
+}
+
+TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary) {
+    Sandbox box;
+    lay(box, {{"a/one.txt", "1"}, {"b/two.txt", "2"}});
+    const ChildOutput dry = box.run({"flatten", arg(box, "src"), "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0);
+    EXPECT_EQ(dry.err, "");
+    auto out = lines(dry.out);
+    ASSERT_EQ(out.size(), 4u) << dry.out;
+    EXPECT_EQ(out.front(), "=== DRY RUN SIMULATION MODE (No files modified) ===");
+    EXPECT_EQ(out.back(), "Dry Run Preview: 2 file(s) simulated");
+
+    const ChildOutput real = box.run({"flatten", arg(box, "src")});
+    EXPECT_EQ(real.exitCode, 0);
+    out = lines(real.out);
+    ASSERT_EQ(out.size(), 4u) << real.out; // two Moved lines, the sweep line, the summary
+    EXPECT_EQ(out.back(), "2 file(s) processed, 0 skipped, 0 error(s)");
+    EXPECT_EQ(real.out.find('\x1b'), std::string::npos);
+}
+
+TEST(CliFlatten, ColourOnlyOnATerminalWithoutNoColor) {
+    struct Case {
+        bool terminal;
+        std::optional<std::string> noColor;
+        bool colour;
+    };
+    for (const Case& c : {Case{false, std::nullopt, false}, Case{true, std::nullopt, true},
+                          Case{true, std::string("1"), false}, Case{true, std::string(""), true}}) {
+        SCOPED_TRACE(testing::Message() << "terminal " << c.terminal << ", NO_COLOR " << c.noColor.value_or("<unset>"));
+        Sandbox box;
+        lay(box, {{"a/one.txt", "1"}, {"b/two.txt", "2"}});
+        const ChildOutput run = box.run({"flatten", arg(box, "src")}, {{"NO_COLOR", c.noColor}}, c.terminal);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("2 file(s) processed, 0 skipped, 0 error(s)"), std::string::npos) << run.out;
+        if (c.colour) {
+            EXPECT_NE(run.out.find("\x1b[32mMoved: one.txt\x1b[0m"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+        }
+        if (c.terminal) {
+            // The progress line was drawn on the terminal and blanked out again before the lines.
+            const auto bar = run.out.find("] 0/2");
+            ASSERT_NE(bar, std::string::npos) << run.out;
+            EXPECT_LT(bar, run.out.find("Moved: "));
+        }
+    }
+}
+
+TEST(CliFlatten, InterruptCancelsBetweenFilesAndKeepsWhatWasDone) {
+    Sandbox box;
+    constexpr int total = 20000;
+    for (int i = 0; i < total; ++i) box.write("src/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".txt", "");
+    Child child(box.spec({"flatten", arg(box, "src"), "--dest", arg(box, "out"), "--json"}));
+
+    // Once the first file has arrived, the run is under way and the handler is in place.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code error;
+    while (!(fs::exists(box / "out", error) && !fs::is_empty(box / "out", error))) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never started";
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child.pid(), SIGINT);
+    const ChildOutput run = child.finish();
+    ASSERT_EQ(run.exitCode, 0) << "signal " << run.signal << ", stderr: " << run.err;
+    const Json result = parseJson(run);
+    const int processed = result.at("processed").get<int>();
+    if (processed == total) GTEST_SKIP() << "the run ended before the interrupt arrived";
+
+    EXPECT_GT(processed, 0);
+    EXPECT_EQ(result.at("errors"), 0);
+    EXPECT_EQ(logLines(result).back(), "warning: Cancelled by user.");
+    EXPECT_NE(run.err.find("stopping after the current file"), std::string::npos) << run.err;
+
+    int moved = 0;
+    for (const auto& entry : fs::directory_iterator(box / "out")) moved += entry.is_regular_file();
+    EXPECT_EQ(moved, processed);
+    int left = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(box / "src")) left += entry.is_regular_file();
+    EXPECT_EQ(left, total - processed);
+
+    ASSERT_TRUE(result.at("undoLogPath").is_string());
+    std::ifstream logFile(result.at("undoLogPath").get<std::string>());
+    const Json log = Json::parse(logFile);
+    EXPECT_EQ(log.at("entries").size(), static_cast<std::size_t>(processed));
+}
+
+} // namespace
+} // namespace quillmere::test

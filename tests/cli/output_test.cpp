@@ -1,0 +1,62 @@
+// Text builders of the CLI: sizes, coloured lines, summaries and the progress line.
+
+#include "output.h"
+#include "progress_bar.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmere::cli {
+namespace {
+
+TEST(Output, FormatBytes) {
+    const std::vector<std::pair<std::int64_t, std::string>> cases = {
+        {0, "0 B"},          {1023, "1023 B"},       {1024, "1.0 KB"},
+        {1280, "1.3 KB"},    {1536, "1.5 KB"},       {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"}, {1073741824, "1.00 GB"}, {1073741824LL * 5 / 4 + 5, "1.25 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(formatBytes(bytes), text) << bytes;
+}
+
+TEST(Output, LogLinesAreColouredByTypeOnlyWhenAsked) {
+    const std::vector<std::pair<LogType, std::string>> cases = {
+        {LogType::info, ""},
+        {LogType::success, "\x1b[32m"},
+        {LogType::error, "\x1b[31m"},
+        {LogType::warning, "\x1b[33m"},
+    };
+    for (const auto& [type, code] : cases) {
+        const LogEntry entry("Moved: \xc3\xa9t\xc3\xa9.jpg", type);
+        const std::string plain = entry.message() + "\n";
+        EXPECT_EQ(formatLogLine(entry, true), code.empty() ? plain : code + entry.message() + "\x1b[0m\n");
+        EXPECT_EQ(formatLogLine(entry, false), plain);
+    }
+}
+
+TEST(Output, ColourNeedsATerminalAndNoNoColor) {
+    EXPECT_TRUE(colourWanted(true, nullptr));
+    EXPECT_TRUE(colourWanted(true, ""));
+    EXPECT_FALSE(colourWanted(true, "1"));
+    EXPECT_FALSE(colourWanted(false, nullptr));
+}
+
+TEST(Output, Summaries) {
+    const FlattenResult result(3, 1, 0, std::nullopt, {});
+    EXPECT_EQ(flattenSummary(result, false), "3 file(s) processed, 1 skipped, 0 error(s)");
+    EXPECT_EQ(flattenSummary(result, true), "Dry Run Preview: 3 file(s) simulated");
+    EXPECT_EQ(undoSummary(UndoResult(7, 2, {})), "7 file(s) restored, 2 error(s)");
+}
+
+TEST(ProgressLine, FillsTheBarAndKeepsToTheWidth) {
+    EXPECT_EQ(renderProgressLine(0, 40, "", 80), "[........................] 0/40");
+    EXPECT_EQ(renderProgressLine(20, 40, "photo.jpg", 80), "[############............] 20/40  photo.jpg");
+    EXPECT_EQ(renderProgressLine(40, 40, "z", 80), "[########################] 40/40  z");
+    EXPECT_EQ(renderProgressLine(0, 0, "", 80), "[........................] 0/0");
+
+    // A long name is cut at a code point, with an ellipsis, to the width.
+    const std::string name = "\xc3\xa9t\xc3\xa9-photo-with-a-long-name.jpg"; // "été-photo-…"
+    const std::string line = renderProgressLine(1, 2, name, 40);
+    EXPECT_EQ(line, "[############............] 1/2  \xc3\xa9t\xc3\xa9-pho\xe2\x80\xa6");
+}
+
+} // namespace
+} // namespace quillmere::cli

@@ -1,0 +1,86 @@
+#include "sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quillmere::test {
+
+Sandbox::Sandbox() {
+    std::string pattern = (fs::temp_directory_path() / "quillmere-cli-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_root = pattern;
+}
+
+Sandbox::~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+fs::path Sandbox::logDir() const { return m_root / "appdata" / "Quillmere" / "undo_logs"; }
+
+std::vector<fs::path> Sandbox::logs() const {
+    std::vector<fs::path> result;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(logDir(), error)) result.push_back(entry.path());
+    return result;
+}
+
+void Sandbox::write(std::string_view relative, std::string_view content) const {
+    const fs::path path = m_root / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+ChildSpec Sandbox::spec(std::vector<std::string> args) const {
+    ChildSpec spec;
+    spec.args = std::move(args);
+    spec.env["LOCALAPPDATA"] = (m_root / "appdata").string();
+    spec.env["NO_COLOR"] = std::nullopt;
+    return spec;
+}
+
+ChildOutput Sandbox::run(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env,
+                         bool terminal) const {
+    ChildSpec childSpec = spec(std::move(args));
+    for (auto& [name, value] : env) childSpec.env[name] = value;
+    childSpec.terminal = terminal;
+    return runChild(childSpec);
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> result;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).generic_string();
+        if (entry.is_directory()) {
+            result[relative + "/"] = "";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            result[relative] = content.str();
+        }
+    }
+    return result;
+}
+
+nlohmann::json parseJson(const ChildOutput& output) {
+    try {
+        return nlohmann::json::parse(output.out);
+    } catch (const nlohmann::json::exception& error) {
+        ADD_FAILURE() << "not JSON (" << error.what() << "):\n" << output.out << "\nstderr:\n" << output.err;
+        return nullptr;
+    }
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+} // namespace quillmere::test

@@ -1,0 +1,55 @@
+#pragma once
+// A temporary folder per test, with helpers to lay out trees, compare them and run the CLI
+// with its undo logs kept inside the folder.
+
+#include "child_process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmere::test {
+
+namespace fs = std::filesystem;
+
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const fs::path& root() const { return m_root; }
+    /// A path below the sandbox.
+    fs::path operator/(std::string_view relative) const { return m_root / relative; }
+    /// The undo-log folder the CLI uses when run through run().
+    fs::path logDir() const;
+    /// The undo logs present now.
+    std::vector<fs::path> logs() const;
+
+    /// Creates a file (and its folders) below the sandbox.
+    void write(std::string_view relative, std::string_view content = "x") const;
+
+    /// Runs the CLI with LOCALAPPDATA inside the sandbox and NO_COLOR unset unless `env` says otherwise.
+    ChildOutput run(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
+                    bool terminal = false) const;
+    ChildSpec spec(std::vector<std::string> args) const;
+
+private:
+    fs::path m_root;
+};
+
+/// Every entry below `folder`: files as "rel/path" -> content, folders as "rel/dir/" -> "".
+std::map<std::string, std::string> snapshot(const fs::path& folder);
+
+/// The child's standard output as JSON; a test failure and null when it is not JSON.
+nlohmann::json parseJson(const ChildOutput& output);
+
+/// The lines of a text, without their line breaks.
+std::vector<std::string> lines(const std::string& text);
+
+} // namespace quillmere::test
