@@ -1,0 +1,502 @@
+// Hard cases of real file systems: names that are not UTF-8, links at the target path, moves
+// across file systems, files and folders that refuse changes, name-length limits, partial copies
+// and long runs of equal names.
+
+#include "engine_test_support.h"
+#include "quillmere/categories.h"
+#include "quillmere/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+using namespace quillmere;
+using namespace qmtest;
+using Files = std::map<std::string, std::string>;
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors) {
+    EXPECT_EQ(r.processed(), processed) << "processed";
+    EXPECT_EQ(r.skipped(), skipped) << "skipped";
+    EXPECT_EQ(r.errors(), errors) << "errors";
+}
+
+fs::file_time_type fixedTime() {
+    // 2001-09-09 01:46:40 UTC, well away from "now".
+    return fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000)));
+}
+
+// --- names that are not UTF-8 ------------------------------------------------------------------
+
+class NonUtf8Names : public EngineTest {};
+
+TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes) {
+    const std::string badFolder = "dir\xFE";
+    const std::string badName = "photo\xFF.jpg";
+    write(badFolder + "/" + badName, "P");
+    write("sub/caf\xC3\xA9.txt", "C");
+    write(badName, "already here");
+    const Files before = snapshot(root, false);
+
+    RunOutcome run = runFlatten(options());
+    expectCounts(run.result, 2, 0, 0);
+    const std::string shown = "photo" + kReplacement + " (1).jpg";
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: " + shown, LogType::success));
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: caf\xC3\xA9.txt", LogType::success));
+    EXPECT_EQ(readFile(root / ("photo\xFF" " (1).jpg")), "P");
+    EXPECT_EQ(readFile(root / badName), "already here");
+    bool progressShown = false;
+    for (const FlattenProgress& p : run.progress) {
+        EXPECT_EQ(sanitizeUtf8(p.currentFile()), p.currentFile()) << "progress text is UTF-8";
+        progressShown = progressShown || p.currentFile() == "photo" + kReplacement + ".jpg";
+    }
+    EXPECT_TRUE(progressShown);
+
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    nlohmann::json log;
+    ASSERT_NO_THROW(log = readJson(*run.result.undoLogPath())) << "the log is valid JSON";
+    EXPECT_EQ(log["entries"].size(), 2u);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(snapshot(root, false), before);
+    EXPECT_EQ(readFile(root / badFolder / badName), "P");
+    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Restored: " + shown, LogType::success));
+}
+
+TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes) {
+    write("d\xFE/x\xFF.bin", "X");
+    FlattenOptions o = options();
+    o.dryRun = true;
+    o.organizeByCategory = true;
+    RunOutcome run = runFlatten(o);
+    EXPECT_EQ(run.messages(), (std::vector<std::string>{
+                                  "=== DRY RUN SIMULATION MODE (No files modified) ===",
+                                  "[SIMULATED] Move: d" + kReplacement + "/x" + kReplacement + ".bin -> Others/x" +
+                                      kReplacement + ".bin"}));
+}
+
+// --- links at the target path --------------------------------------------------------------------
+
+class LinkAtTarget : public EngineTest {};
+
+TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough) {
+    const fs::path ghost = work() / "ghost.jpg"; // its folder exists, so writing through would create it
+    for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
+        for (ConflictStrategy strategy :
+             {ConflictStrategy::autoRename, ConflictStrategy::skip, ConflictStrategy::overwrite}) {
+            SCOPED_TRACE(toString(mode) + " " + toString(strategy));
+            fs::remove_all(root);
+            write("sub/a.jpg", "A");
+            fs::create_symlink(ghost, root / "a.jpg");
+
+            FlattenOptions o;
+            o.sourcePath = root;
+            o.selectedPaths = {root / "sub" / "a.jpg"};
+            o.mode = mode;
+            o.conflictStrategy = strategy;
+            RunOutcome run = runFlatten(o);
+
+            expectCounts(run.result, 0, 0, 1);
+            EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.jpg (", LogType::error));
+            EXPECT_TRUE(fs::is_symlink(root / "a.jpg"));
+            EXPECT_EQ(fs::read_symlink(root / "a.jpg"), ghost);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(ghost)));
+            EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "A");
+            EXPECT_FALSE(run.result.undoLogPath().has_value());
+        }
+    }
+}
+
+TEST_F(LinkAtTarget, LinkToAFileCountsAsTakenAndItsTargetIsNeverChanged) {
+    const fs::path precious = work() / "precious.jpg";
+    writeFile(precious, "precious");
+    for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
+        for (ConflictStrategy strategy :
+             {ConflictStrategy::autoRename, ConflictStrategy::skip, ConflictStrategy::overwrite}) {
+            SCOPED_TRACE(toString(mode) + " " + toString(strategy));
+            fs::remove_all(root);
+            write("sub/a.jpg", "A");
+            fs::create_symlink(precious, root / "a.jpg");
+
+            FlattenOptions o;
+            o.sourcePath = root;
+            o.selectedPaths = {root / "sub" / "a.jpg"};
+            o.mode = mode;
+            o.conflictStrategy = strategy;
+            RunOutcome run = runFlatten(o);
+
+            EXPECT_EQ(readFile(precious), "precious");
+            if (strategy == ConflictStrategy::autoRename) {
+                expectCounts(run.result, 1, 0, 0);
+                EXPECT_EQ(readFile(root / "a (1).jpg"), "A");
+                EXPECT_TRUE(fs::is_symlink(root / "a.jpg"));
+            } else if (strategy == ConflictStrategy::skip) {
+                expectCounts(run.result, 0, 1, 0);
+                EXPECT_TRUE(fs::is_symlink(root / "a.jpg"));
+            } else {
+                // Either the link itself is replaced by the file or the file fails; never both
+                // lost, never written through.
+                EXPECT_EQ(run.result.processed() + run.result.errors(), 1);
+                bool fileInPlace = fs::is_regular_file(fs::symlink_status(root / "a.jpg"));
+                bool stillInSub = fs::exists(root / "sub" / "a.jpg");
+                EXPECT_TRUE(fileInPlace || stillInSub);
+                if (fileInPlace) {
+                    EXPECT_EQ(readFile(root / "a.jpg"), "A");
+                }
+            }
+        }
+    }
+}
+
+// --- moves across file systems ------------------------------------------------------------------
+
+class CrossDevice : public EngineTest {
+protected:
+    void SetUp() override {
+        struct stat a {}, b {};
+        if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+            GTEST_SKIP() << "no second file system: /dev/shm is missing or on the same device as " << root;
+        m_other.emplace(fs::path("/dev/shm"));
+    }
+    fs::path other() const { return m_other->path(); }
+
+    std::optional<TempDir> m_other;
+};
+
+TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack) {
+    const std::string big(3 * 1024 * 1024 + 17, 'q');
+    write("sub/big.bin", big);
+    write("sub/small.txt", "S");
+    fs::last_write_time(root / "sub" / "big.bin", fixedTime());
+    fs::permissions(root / "sub" / "big.bin", fs::perms(0640));
+    const fs::path dest = other() / "out";
+
+    RunOutcome run = runFlatten(options(dest));
+
+    expectCounts(run.result, 2, 0, 0);
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: big.bin", LogType::success));
+    EXPECT_FALSE(fs::exists(root / "sub" / "big.bin"));
+    ASSERT_TRUE(fs::exists(dest / "big.bin"));
+    EXPECT_TRUE(readFile(dest / "big.bin") == big);
+    EXPECT_EQ(fs::last_write_time(dest / "big.bin"), fixedTime());
+    EXPECT_EQ(fs::status(dest / "big.bin").permissions(), fs::perms(0640));
+    EXPECT_EQ(namesIn(dest), (std::set<std::string>{"big.bin", "small.txt"}));
+
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_TRUE(readFile(root / "sub" / "big.bin") == big);
+    EXPECT_EQ(fs::last_write_time(root / "sub" / "big.bin"), fixedTime());
+    EXPECT_EQ(fs::status(root / "sub" / "big.bin").permissions(), fs::perms(0640));
+    EXPECT_TRUE(fs::is_empty(dest));
+}
+
+TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt) {
+    write("sub/a.txt", "A");
+    const fs::path dest = other() / "out";
+    Immutable lock(root / "sub");
+    QM_REQUIRE_IMMUTABLE(lock);
+
+    FlattenOptions o = options(dest);
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+
+    expectCounts(run.result, 0, 0, 1);
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
+    EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
+    EXPECT_FALSE(run.result.undoLogPath().has_value()) << "a failed file gets no undo entry";
+    EXPECT_TRUE(fs::exists(root)) << "no deletion of the source after a failure";
+}
+
+// --- partial copies -------------------------------------------------------------------------------
+
+/// Caps the size of files this process may write, for its lifetime.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    struct rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+class PartialCopy : public EngineTest {};
+
+TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact) {
+    const std::string big(2 * 1024 * 1024, 'b');
+    write("sub/big.bin", big);
+    write("sub/small.txt", "S");
+    const fs::path dest = work() / "out";
+    fs::create_directories(dest);
+
+    FlattenOptions o = options(dest);
+    o.mode = FlattenMode::copy;
+    RunOutcome run = [&] {
+        FileSizeLimit limit(256 * 1024);
+        if (!limit.ok())
+            throw std::runtime_error("setrlimit failed");
+        return runFlatten(o);
+    }();
+
+    expectCounts(run.result, 1, 0, 1);
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): big.bin (", LogType::error));
+    EXPECT_EQ(namesIn(dest), std::set<std::string>{"small.txt"}) << "no partial copy or temporary file is left";
+    EXPECT_TRUE(readFile(root / "sub" / "big.bin") == big);
+}
+
+class PartialCrossDeviceMove : public EngineTest {};
+
+TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal) {
+    struct stat a {}, b {};
+    if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    TempDir other(fs::path("/dev/shm"));
+    const std::string big(2 * 1024 * 1024, 'm');
+    write("sub/big.bin", big);
+    const fs::path dest = other / "out";
+    fs::create_directories(dest);
+
+    RunOutcome run = [&] {
+        FileSizeLimit limit(256 * 1024);
+        if (!limit.ok())
+            throw std::runtime_error("setrlimit failed");
+        return runFlatten(options(dest));
+    }();
+
+    expectCounts(run.result, 0, 0, 1);
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): big.bin (", LogType::error));
+    EXPECT_TRUE(fs::is_empty(dest)) << "no partial copy is left on the other file system";
+    ASSERT_TRUE(fs::exists(root / "sub" / "big.bin"));
+    EXPECT_TRUE(readFile(root / "sub" / "big.bin") == big);
+}
+
+// --- copies keep time and mode ----------------------------------------------------------------------
+
+class CopyAttributes : public EngineTest {};
+
+TEST_F(CopyAttributes, CopyKeepsModificationTimeAndPermissions) {
+    write("sub/a.sh", "#!/bin/sh\n");
+    write("sub/b.txt", "B");
+    fs::last_write_time(root / "sub" / "a.sh", fixedTime());
+    fs::last_write_time(root / "sub" / "b.txt", fixedTime() + std::chrono::hours(5));
+    fs::permissions(root / "sub" / "a.sh", fs::perms(0751));
+    fs::permissions(root / "sub" / "b.txt", fs::perms(0604));
+
+    FlattenOptions o = options(work() / "out");
+    o.mode = FlattenMode::copy;
+    RunOutcome run = runFlatten(o);
+    expectCounts(run.result, 2, 0, 0);
+    EXPECT_EQ(fs::last_write_time(work() / "out" / "a.sh"), fixedTime());
+    EXPECT_EQ(fs::last_write_time(work() / "out" / "b.txt"), fixedTime() + std::chrono::hours(5));
+    EXPECT_EQ(fs::status(work() / "out" / "a.sh").permissions(), fs::perms(0751));
+    EXPECT_EQ(fs::status(work() / "out" / "b.txt").permissions(), fs::perms(0604));
+}
+
+// --- files and folders that refuse changes ----------------------------------------------------------
+
+class LockedFiles : public EngineTest {};
+
+TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn) {
+    write("locked/a.txt", "A");
+    write("free/b.txt", "B");
+    Immutable lock(root / "locked");
+    QM_REQUIRE_IMMUTABLE(lock);
+
+    RunOutcome run = runFlatten(options());
+
+    expectCounts(run.result, 1, 0, 1);
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: b.txt", LogType::success));
+    EXPECT_EQ(readFile(root / "locked" / "a.txt"), "A");
+    EXPECT_EQ(readFile(root / "b.txt"), "B");
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["src"], (root / "free" / "b.txt").string());
+}
+
+TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted) {
+    write("sub/a.jpg", "A");
+    fs::create_directories(root / "locked" / "empty");
+    Immutable lock(root / "locked");
+    QM_REQUIRE_IMMUTABLE(lock);
+
+    RunOutcome run = runFlatten(options());
+
+    expectCounts(run.result, 1, 0, 0);
+    std::vector<std::string> lines = run.messages();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Moved: a.jpg");
+    EXPECT_TRUE(hasPrefix(lines[1], "Could not remove folder \"" + (root / "locked" / "empty").string() + "\": "));
+    EXPECT_GT(lines[1].size(), ("Could not remove folder \"" + (root / "locked" / "empty").string() + "\": ").size());
+    EXPECT_EQ(run.result.logs()[1].type(), LogType::warning);
+    EXPECT_EQ(lines[2], "Removed 1 empty subfolder(s).");
+    EXPECT_TRUE(fs::is_directory(root / "locked" / "empty"));
+}
+
+TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning) {
+    write("a.txt", "A");
+    write("keep/stay.txt", "S");
+    const fs::path dest = work() / "out";
+    Immutable lock(root / "keep");
+    QM_REQUIRE_IMMUTABLE(lock);
+
+    FlattenOptions o = options(dest);
+    o.selectedPaths = {root / "a.txt"};
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+
+    expectCounts(run.result, 1, 0, 0);
+    EXPECT_EQ(run.messages().front(), "Moved: a.txt");
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: ", LogType::warning));
+    EXPECT_EQ(readFile(root / "keep" / "stay.txt"), "S");
+    EXPECT_EQ(readFile(dest / "a.txt"), "A");
+    EXPECT_TRUE(run.result.undoLogPath().has_value());
+}
+
+TEST_F(LockedFiles, LockedDestinationParentFailsTheWholeRun) {
+    write("sub/a.txt", "A");
+    fs::create_directories(work() / "parent");
+    Immutable lock(work() / "parent");
+    QM_REQUIRE_IMMUTABLE(lock);
+    EXPECT_THROW(runFlatten(options(work() / "parent" / "out")), FlattenError);
+    EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
+    EXPECT_TRUE(logFiles().empty());
+}
+
+// --- name length ----------------------------------------------------------------------------------
+
+class LongNames : public EngineTest {};
+
+TEST_F(LongNames, RenameThatWouldExceedTheNameLimitFailsOnlyThatFile) {
+    const std::string tooLong = std::string(251, 'a') + ".jpg"; // 255 bytes; "(1)" makes it 259
+    const std::string fits = std::string(247, 'b') + ".jpg";    // 251 bytes; "(1)" makes it 255
+    ASSERT_EQ(tooLong.size(), 255u);
+    write(tooLong, "top a");
+    write("sub/" + tooLong, "sub a");
+    write(fits, "top b");
+    write("sub/" + fits, "sub b");
+    write("sub/ok.txt", "ok");
+
+    RunOutcome run = runFlatten(options());
+
+    expectCounts(run.result, 2, 0, 1);
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): " + tooLong + " (", LogType::error));
+    EXPECT_EQ(readFile(root / "sub" / tooLong), "sub a");
+    EXPECT_EQ(readFile(root / tooLong), "top a");
+    EXPECT_EQ(readFile(root / (std::string(247, 'b') + " (1).jpg")), "sub b");
+    EXPECT_EQ(readFile(root / fits), "top b");
+    EXPECT_EQ(readFile(root / "ok.txt"), "ok");
+    EXPECT_TRUE(fs::is_directory(root / "sub"));
+}
+
+// --- many files of one name ------------------------------------------------------------------------
+
+/// Follows the log entries in order and checks that each file took the first name not yet taken
+/// in its target folder, given the names there before the run.
+void expectFirstFreeNames(const nlohmann::json& entries, std::map<fs::path, std::set<std::string>> taken) {
+    for (const auto& entry : entries) {
+        fs::path src = entry["src"].get<std::string>();
+        fs::path dest = entry["dest"].get<std::string>();
+        std::set<std::string>& names = taken[dest.parent_path()];
+        std::string name = src.filename().string();
+        std::string ext(extensionOf(name));
+        std::string base = name.substr(0, name.size() - ext.size());
+        std::string expected = name;
+        for (int n = 1; names.count(expected); ++n)
+            expected = base + " (" + std::to_string(n) + ")" + ext;
+        EXPECT_EQ(dest.filename().string(), expected) << "for " << src;
+        names.insert(expected);
+    }
+}
+
+std::set<std::string> topNames(const fs::path& dir) {
+    std::set<std::string> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (!e.is_directory())
+            out.insert(e.path().filename().string());
+    return out;
+}
+
+class ManySameNames : public EngineTest {};
+
+TEST_F(ManySameNames, GapsInTheNumberingAreFilledFirst) {
+    write("a.jpg", "top");
+    write("a (2).jpg", "top2");
+    for (int i = 1; i <= 3; ++i)
+        write("sub" + std::to_string(i) + "/a.jpg", "s" + std::to_string(i));
+    RunOutcome run = runFlatten(options());
+    expectCounts(run.result, 3, 0, 0);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(entries.size(), 3u);
+    const char* finals[] = {"a (1).jpg", "a (3).jpg", "a (4).jpg"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i]["dest"], (root / finals[i]).string());
+        std::string sub = fs::path(entries[i]["src"].get<std::string>()).parent_path().filename().string();
+        EXPECT_EQ(readFile(root / finals[i]), "s" + sub.substr(3));
+    }
+    EXPECT_EQ(readFile(root / "a.jpg"), "top");
+    EXPECT_EQ(readFile(root / "a (2).jpg"), "top2");
+}
+
+TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFreeName) {
+    // Pre-existing names with gaps, equal bases with different extensions, names that look
+    // numbered themselves, and category folders as separate targets.
+    write("Images/cover.jpg", "x");
+    write("Images/cover (1).jpg", "x");
+    write("Images/cover (5).jpg", "x");
+    write("Others/cover", "x");
+    write("Images/cover.png", "x");
+    for (int i = 0; i < 400; ++i) {
+        std::string album = "album" + std::to_string(i) + "/";
+        write(album + "cover.jpg", "jpg" + std::to_string(i));
+        if (i % 3 == 0)
+            write(album + "cover.png", "png" + std::to_string(i));
+        if (i % 7 == 0)
+            write(album + "cover", "bare" + std::to_string(i));
+        if (i % 50 == 0)
+            write(album + "cover (3).jpg", "numbered" + std::to_string(i));
+    }
+    std::map<fs::path, std::set<std::string>> taken = {{root / "Images", topNames(root / "Images")},
+                                                       {root / "Others", topNames(root / "Others")}};
+    const size_t filesBefore = plainFilesBelow(root).size();
+
+    FlattenOptions o = options();
+    o.organizeByCategory = true;
+    RunOutcome run = runFlatten(o);
+
+    EXPECT_EQ(run.result.errors(), 0);
+    EXPECT_EQ(run.result.processed(), static_cast<std::int64_t>(filesBefore - 5));
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    EXPECT_EQ(entries.size(), filesBefore - 5);
+    expectFirstFreeNames(entries, taken);
+    EXPECT_EQ(plainFilesBelow(root).size(), filesBefore) << "no file lost";
+    for (const auto& entry : entries)
+        EXPECT_TRUE(fs::exists(fs::path(entry["dest"].get<std::string>())));
+}
+
+} // namespace

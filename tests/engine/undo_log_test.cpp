@@ -1,0 +1,266 @@
+// The undo log a run writes (folder, name, exact content) and the lookup of the newest log.
+
+#include "engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using namespace quillmere;
+using namespace qmtest;
+
+class UndoLogFile : public EngineTest {};
+
+TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder) {
+    write("sub/a.jpg", "A");
+    long long before = nowMillis();
+    RunOutcome run = runFlatten(options());
+    long long after = nowMillis();
+
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    const fs::path& log = *run.result.undoLogPath();
+    EXPECT_EQ(log.parent_path(), logDir());
+
+    std::smatch match;
+    std::string name = log.filename().string();
+    ASSERT_TRUE(std::regex_match(name, match, std::regex("undo_([0-9]+)\\.json"))) << name;
+    long long stamp = std::stoll(match[1].str());
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+
+    const std::string r = root.string();
+    const std::string expected = "{\"mode\":\"move\",\"root\":\"" + r + "\",\"dest\":\"" + r +
+                                 "\",\"entries\":[{\"src\":\"" + r + "/sub/a.jpg\",\"dest\":\"" + r +
+                                 "/a.jpg\",\"mode\":\"move\"}]}";
+    std::string text = readFile(log);
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    EXPECT_EQ(text, expected);
+
+    // Written through a temporary file and renamed: nothing else is left in the folder.
+    EXPECT_EQ(logFiles(), std::vector<fs::path>{log});
+}
+
+TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder) {
+    write("one.jpg", "1");
+    write("sub/two.pdf", "2");
+    write("sub/deeper/three", "3");
+    fs::path dest = work() / "out";
+
+    FlattenOptions o = options(fs::path(dest.string() + "/./"));
+    o.mode = FlattenMode::copy;
+    o.organizeByCategory = true;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+
+    nlohmann::ordered_json log = nlohmann::ordered_json::parse(readFile(*run.result.undoLogPath()));
+    std::vector<std::string> keys;
+    for (auto& [key, value] : log.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "root", "dest", "entries"}));
+    EXPECT_EQ(log["mode"], "copy");
+    EXPECT_EQ(log["root"], root.string());
+    EXPECT_EQ(log["dest"], dest.string());
+
+    const std::map<std::string, std::pair<std::string, std::string>> where = {
+        {"one.jpg", {"one.jpg", "Images/one.jpg"}},
+        {"two.pdf", {"sub/two.pdf", "Documents/two.pdf"}},
+        {"three", {"sub/deeper/three", "Others/three"}},
+    };
+    std::vector<std::string> handled = run.handled();
+    ASSERT_EQ(log["entries"].size(), 3u);
+    ASSERT_EQ(handled.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(handled[i]);
+        const auto& entry = log["entries"][i];
+        std::vector<std::string> entryKeys;
+        for (auto& [key, value] : entry.items())
+            entryKeys.push_back(key);
+        EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode"}));
+        EXPECT_EQ(entry["src"], (root / where.at(handled[i]).first).string());
+        EXPECT_EQ(entry["dest"], (dest / where.at(handled[i]).second).string());
+        EXPECT_EQ(entry["mode"], "copy");
+    }
+}
+
+TEST_F(UndoLogFile, NamesThatNeedEscapingSurviveTheRoundTrip) {
+    const std::string name = "we\"ird\\name\ttab.txt";
+    write("sub/" + name, "W");
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    nlohmann::json log = readJson(*run.result.undoLogPath());
+    EXPECT_EQ(log["entries"][0]["dest"], (root / name).string());
+    EXPECT_EQ(run.messages().front(), "Moved: " + name);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_EQ(readFile(root / "sub" / name), "W");
+}
+
+TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly) {
+    write("sub/a.jpg", "A");
+    ASSERT_FALSE(fs::exists(logDir()));
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    struct stat st {};
+    ASSERT_EQ(::stat(logDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes) {
+    write("s1/a.txt", "A");
+    RunOutcome first = runFlatten(options());
+    waitForNextMillisecond();
+    write("s2/b.txt", "B");
+    RunOutcome second = runFlatten(options());
+    ASSERT_TRUE(first.result.undoLogPath() && second.result.undoLogPath());
+    EXPECT_NE(*first.result.undoLogPath(), *second.result.undoLogPath());
+    EXPECT_EQ(logFiles().size(), 2u);
+    EXPECT_TRUE(fs::exists(*first.result.undoLogPath()));
+}
+
+TEST_F(UndoLogFile, UnwritableLogFolderGivesAWarningAndKeepsTheFilesMoved) {
+    write("sub/a.jpg", "A");
+    TempDir lockedBase;
+    ::setenv("LOCALAPPDATA", lockedBase.path().c_str(), 1);
+    Immutable lock(lockedBase.path());
+    QM_REQUIRE_IMMUTABLE(lock);
+
+    RunOutcome run = runFlatten(options());
+
+    EXPECT_EQ(run.result.processed(), 1);
+    EXPECT_EQ(run.result.errors(), 0);
+    EXPECT_FALSE(run.result.undoLogPath().has_value());
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Warning: could not save undo log: ", LogType::warning));
+    EXPECT_EQ(readFile(root / "a.jpg"), "A");
+    EXPECT_EQ(run.messages().back().rfind("Warning: could not save undo log: ", 0), 0u)
+        << "the warning comes after the sweep";
+}
+
+// --- the undo-log folder ---------------------------------------------------------------------
+
+class UndoLogFolder : public EngineTest {};
+
+TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder) {
+    TempDir local, roaming, state, home, tmp;
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const fs::path tail = fs::path("Quillmere") / "undo_logs";
+
+    ::setenv("LOCALAPPDATA", local.path().c_str(), 1);
+    ::setenv("APPDATA", roaming.path().c_str(), 1);
+    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    ::setenv("HOME", home.path().c_str(), 1);
+    EXPECT_EQ(FlattenService::undoLogDir(), local.path() / tail);
+
+    ::setenv("LOCALAPPDATA", "", 1); // set but empty still counts as set
+    EXPECT_EQ(FlattenService::undoLogDir(), tail);
+
+    ::unsetenv("LOCALAPPDATA");
+    EXPECT_EQ(FlattenService::undoLogDir(), roaming.path() / tail);
+
+    ::unsetenv("APPDATA");
+    EXPECT_EQ(FlattenService::undoLogDir(), state.path() / tail);
+
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(FlattenService::undoLogDir(), home.path() / ".local" / "state" / tail);
+
+    ::unsetenv("HOME");
+    fs::path last = FlattenService::undoLogDir();
+    EXPECT_EQ(last.filename(), "undo_logs");
+    EXPECT_EQ(last.string().rfind(tmp.path().string(), 0), 0u) << last;
+}
+
+TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun) {
+    TempDir second;
+    write("s1/a.txt", "A");
+    RunOutcome first = runFlatten(options());
+    ASSERT_TRUE(first.result.undoLogPath().has_value());
+    EXPECT_EQ(first.result.undoLogPath()->parent_path(), logDir());
+
+    ::unsetenv("LOCALAPPDATA");
+    ::setenv("APPDATA", second.path().c_str(), 1);
+    write("s2/b.txt", "B");
+    RunOutcome next = runFlatten(options());
+    ASSERT_TRUE(next.result.undoLogPath().has_value());
+    EXPECT_EQ(next.result.undoLogPath()->parent_path(), second / "Quillmere" / "undo_logs");
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), next.result.undoLogPath());
+}
+
+TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner) {
+    TempDir tmp;
+    ::unsetenv("LOCALAPPDATA");
+    ::unsetenv("APPDATA");
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("HOME");
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+
+    write("sub/a.jpg", "A");
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    fs::path dir = run.result.undoLogPath()->parent_path();
+    EXPECT_EQ(dir, FlattenService::undoLogDir());
+    EXPECT_EQ(dir.string().rfind(tmp.path().string(), 0), 0u) << dir;
+    // The folder made directly in the shared temporary folder, and the log folder itself, are
+    // the owner's alone; nothing in between is writable by others.
+    ASSERT_NE(dir, tmp.path());
+    for (fs::path p = dir; p != tmp.path() && p != p.parent_path(); p = p.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_uid, ::getuid()) << p;
+        EXPECT_EQ(st.st_mode & 0022, 0u) << p;
+        if (p == dir || p.parent_path() == tmp.path()) {
+            EXPECT_EQ(st.st_mode & 0077, 0u) << p;
+        }
+    }
+}
+
+// --- the newest log ---------------------------------------------------------------------------
+
+class LatestUndoLog : public EngineTest {
+protected:
+    fs::path put(const std::string& name, int ageSeconds) {
+        fs::path p = logDir() / name;
+        writeFile(p, R"({"mode":"move","root":"/x","dest":"/x","entries":[]})");
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+        return p;
+    }
+};
+
+TEST_F(LatestUndoLog, AbsentWithoutAFolderOrWithoutLogs) {
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+    fs::create_directories(logDir());
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+    put("notes.txt", 0);
+    put("upper.JSON", 0);
+    fs::create_directories(logDir() / "folder.json");
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+}
+
+TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName) {
+    put("undo_9999999999999.json", 300);
+    fs::path newest = put("undo_1000.json", 10);
+    put("undo_5000.json", 100);
+    put("newer-but-upper.JSON", 0);
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), newest);
+
+    fs::path notes = put("notes.json", 5);
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), notes);
+
+    TempDir outside;
+    writeFile(outside / "linked.json", "{}");
+    fs::last_write_time(outside / "linked.json", fs::file_time_type::clock::now());
+    fs::create_symlink(outside / "linked.json", logDir() / "link.json");
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "link.json");
+}
+
+TEST_F(LatestUndoLog, ADanglingLinkOrFolderNamedJsonIsNotALog) {
+    fs::path real = put("real.json", 50);
+    fs::create_symlink(logDir() / "missing.json", logDir() / "dangling.json");
+    fs::create_directories(logDir() / "dir.json");
+    fs::last_write_time(logDir() / "dir.json", fs::file_time_type::clock::now());
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), real);
+}
+
+} // namespace

@@ -1,0 +1,343 @@
+// Undo runs: applying a log backwards after real flatten runs, odd logs, and logs that must be refused.
+
+#include "engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace quillmere;
+using namespace qmtest;
+using Files = std::map<std::string, std::string>;
+
+class UndoRun : public EngineTest {
+protected:
+    /// Writes a hand-made log and returns its path.
+    fs::path writeLog(const std::string& text, const std::string& name = "undo_1.json") {
+        fs::path p = logDir() / name;
+        writeFile(p, text);
+        return p;
+    }
+    static std::string entry(const fs::path& src, const fs::path& dest, const std::string& mode = "move") {
+        nlohmann::ordered_json e;
+        e["src"] = src.string();
+        e["dest"] = dest.string();
+        e["mode"] = mode;
+        return e.dump();
+    }
+    std::string log(const std::string& mode, const std::vector<std::string>& entries) const {
+        std::string out = "{\"mode\":\"" + mode + "\",\"root\":\"" + root.string() + "\",\"dest\":\"" +
+                          root.string() + "\",\"entries\":[";
+        for (size_t i = 0; i < entries.size(); ++i)
+            out += (i ? "," : "") + entries[i];
+        return out + "]}";
+    }
+};
+
+TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog) {
+    write("top.txt", "T");
+    write("a.jpg", "top a");
+    write("sub/a.jpg", "sub a");
+    write("sub/deep/b.pdf", "B");
+    write("other/c.mp3", "C");
+    fs::create_directories(root / "empty-before");
+    Files filesBefore = snapshot(root, false);
+
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    ASSERT_FALSE(fs::exists(root / "sub"));
+    nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(entries.size(), 3u);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(snapshot(root, false), filesBefore);
+    EXPECT_FALSE(fs::exists(root / "empty-before")) << "a folder that held no file is not made again";
+    EXPECT_EQ(undo.result.restored(), 3);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+
+    // Last entry first; the name is the last component of the entry's "dest".
+    std::vector<std::string> expectedLines;
+    std::vector<FlattenProgress> expectedProgress = {FlattenProgress(0, 3, "")};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string name = fs::path(entries[2 - i]["dest"].get<std::string>()).filename().string();
+        expectedLines.push_back("Restored: " + name);
+        expectedProgress.emplace_back(static_cast<std::int64_t>(i + 1), 3, name);
+    }
+    EXPECT_EQ(undo.messages(), expectedLines);
+    for (const LogEntry& line : undo.result.logs())
+        EXPECT_EQ(line.type(), LogType::success);
+    EXPECT_EQ(undo.progress, expectedProgress);
+    EXPECT_TRUE(std::find(expectedLines.begin(), expectedLines.end(), "Restored: a (1).jpg") != expectedLines.end());
+}
+
+TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedMakesTheNeededFoldersAgain) {
+    write("top.txt", "T");
+    write("sub/deep/a.jpg", "A");
+    fs::create_directories(root / "never-held-files");
+    fs::path dest = work() / "out";
+    FlattenOptions o = options(dest);
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+    ASSERT_FALSE(fs::exists(root));
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(snapshot(root), (Files{{"top.txt", "T"}, {"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
+    EXPECT_TRUE(fs::is_directory(dest)) << "the destination made by the run stays";
+    EXPECT_TRUE(fs::is_empty(dest));
+}
+
+TEST_F(UndoRun, UndoOfACategoryRunLeavesTheEmptyCategoryFoldersBehind) {
+    write("sub/a.jpg", "A");
+    write("sub/b.pdf", "B");
+    FlattenOptions o = options();
+    o.organizeByCategory = true;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(snapshot(root), (Files{{"Images/", ""},
+                                     {"Documents/", ""},
+                                     {"sub/", ""},
+                                     {"sub/a.jpg", "A"},
+                                     {"sub/b.pdf", "B"}}));
+}
+
+TEST_F(UndoRun, MovedFileThatVanishedStillCountsAsRestoredAndItsFolderComesBack) {
+    write("sub/deep/a.jpg", "A");
+    write("sub/b.txt", "B");
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    fs::remove(root / "a.jpg");
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/b.txt", "B"}, {"sub/deep/", ""}}));
+    std::vector<std::string> lines = undo.messages();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Restored: a.jpg", "Restored: b.txt"}));
+}
+
+TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly) {
+    write("sub/a.jpg", "A");
+    write("b.txt", "B");
+    fs::path dest = work() / "out";
+    FlattenOptions o = options(dest);
+    o.mode = FlattenMode::copy;
+    o.organizeByCategory = true;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    Files sourceBefore = snapshot(root);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(snapshot(root), sourceBefore);
+    EXPECT_EQ(snapshot(dest), (Files{{"Images/", ""}, {"Documents/", ""}}));
+    std::vector<std::string> lines = undo.messages();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Restored: a.jpg", "Restored: b.txt"}));
+}
+
+TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives) {
+    write("sub/deep/a.jpg", "A");
+    fs::path dest = work() / "out";
+    FlattenOptions o = options(dest);
+    o.mode = FlattenMode::copy;
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+    ASSERT_FALSE(fs::exists(root));
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(undo.messages(), std::vector<std::string>{"Restored: a.jpg"});
+    EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
+    EXPECT_FALSE(fs::exists(dest / "a.jpg"));
+}
+
+TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing) {
+    write("sub/a.jpg", "moved");
+    write("sub/keep.txt", "K");
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    write("sub/a.jpg", "newcomer");
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.errors(), 1);
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.jpg\": ", LogType::error));
+    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Restored: keep.txt", LogType::success));
+    EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "newcomer");
+    EXPECT_EQ(readFile(root / "a.jpg"), "moved");
+    EXPECT_EQ(readFile(root / "sub" / "keep.txt"), "K");
+    EXPECT_FALSE(fs::exists(*run.result.undoLogPath())) << "the log is used up even when an entry failed";
+}
+
+TEST_F(UndoRun, OverwrittenPathPutsTheLaterFileBackFirst) {
+    write("sub1/a.jpg", "one");
+    write("sub2/a.jpg", "two");
+    FlattenOptions o = options();
+    o.conflictStrategy = ConflictStrategy::overwrite;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    fs::path laterSrc = entries[1]["src"].get<std::string>();
+    fs::path earlierSrc = entries[0]["src"].get<std::string>();
+    std::string laterContent = readFile(root / "a.jpg");
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(readFile(laterSrc), laterContent);
+    EXPECT_FALSE(fs::exists(earlierSrc)) << "the earlier file was replaced by the run and cannot come back";
+    EXPECT_TRUE(fs::is_directory(earlierSrc.parent_path()));
+    EXPECT_FALSE(fs::exists(root / "a.jpg"));
+}
+
+TEST_F(UndoRun, EmptyEntryListRestoresNothingAndDeletesTheLog) {
+    fs::path p = writeLog(log("move", {}));
+    UndoOutcome undo = runUndo(p);
+    EXPECT_EQ(undo.result.restored(), 0);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_TRUE(undo.result.logs().empty());
+    EXPECT_EQ(undo.progress, std::vector<FlattenProgress>{FlattenProgress(0, 0, "")});
+    EXPECT_FALSE(fs::exists(p));
+}
+
+TEST_F(UndoRun, OnlyTheTopLevelModeDecidesAndExtraMembersAreIgnored) {
+    write("orig.txt", "O");
+    write("copy/orig.txt", "O");
+    // Entry says "move", top level says "copy": the copy is deleted, the original stays.
+    std::string text = "{\"mode\":\"copy\",\"extra\":[1,2],\"entries\":[{\"dest\":\"" + (root / "copy/orig.txt").string() +
+                       "\",\"src\":\"" + (root / "orig.txt").string() + "\",\"mode\":\"move\",\"note\":true}]}";
+    fs::path p = writeLog(text);
+    UndoOutcome undo = runUndo(p);
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_EQ(snapshot(root), (Files{{"orig.txt", "O"}, {"copy/", ""}}));
+}
+
+TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing) {
+    write("sub/a.jpg", "A");
+    write("a.jpg", "moved");
+    const std::string good = entry(root / "sub" / "b.jpg", root / "a.jpg");
+    const std::string full = log("move", {good});
+    struct Case {
+        const char* label;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"not json", "this is not json"},
+        {"truncated", full.substr(0, full.size() / 2)},
+        {"truncated by one byte", full.substr(0, full.size() - 1)},
+        {"array at top level", "[" + good + "]"},
+        {"string at top level", "\"undo\""},
+        {"mode missing", "{\"entries\":[" + good + "]}"},
+        {"mode not text", "{\"mode\":1,\"entries\":[" + good + "]}"},
+        {"entries missing", "{\"mode\":\"move\"}"},
+        {"entries not a list", "{\"mode\":\"move\",\"entries\":{\"0\":" + good + "}}"},
+        {"unknown mode", log("teleport", {good})},
+        {"invalid utf-8 in text", "{\"mode\":\"mo\xFF" "ve\",\"entries\":[]}"},
+        {"nul bytes", std::string("{\"mode\":\"move\",\0\0\0", 18)},
+    };
+    Files before = snapshot(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::path p = writeLog(c.text);
+        std::vector<FlattenProgress> progress;
+        EXPECT_THROW(FlattenService::undo([&](const FlattenProgress& pr) { progress.push_back(pr); }, p),
+                     FlattenError);
+        EXPECT_TRUE(fs::exists(p)) << "the log stays";
+        EXPECT_EQ(readFile(p), c.text);
+        EXPECT_TRUE(progress.empty());
+        EXPECT_EQ(snapshot(root), before);
+    }
+    EXPECT_THROW(runUndo(logDir() / "no-such-log.json"), FlattenError);
+    fs::create_directories(logDir() / "folder.json");
+    EXPECT_THROW(runUndo(logDir() / "folder.json"), FlattenError);
+}
+
+TEST_F(UndoRun, BadEntryStopsTheRunThereAndKeepsTheLog) {
+    write("first.txt", "1");  // entry 0: handled last, never reached
+    write("third.txt", "3");  // entry 2: handled first
+    const struct {
+        const char* label;
+        std::string bad;
+    } cases[] = {
+        {"not an object", "42"},
+        {"src not text", "{\"src\":7,\"dest\":\"" + (root / "x").string() + "\",\"mode\":\"move\"}"},
+        {"dest missing", "{\"src\":\"" + (root / "x").string() + "\",\"mode\":\"move\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::path p = writeLog(log("move", {entry(root / "s1" / "first.txt", root / "first.txt"), c.bad,
+                                           entry(root / "s3" / "third.txt", root / "third.txt")}));
+        EXPECT_THROW(runUndo(p), FlattenError);
+        EXPECT_TRUE(fs::exists(p));
+        EXPECT_EQ(readFile(root / "s3" / "third.txt"), "3") << "the entry handled before the bad one stays restored";
+        EXPECT_EQ(readFile(root / "first.txt"), "1");
+        EXPECT_FALSE(fs::exists(root / "s1"));
+        fs::rename(root / "s3" / "third.txt", root / "third.txt");
+    }
+}
+
+TEST_F(UndoRun, LogsAreUndoneNewestFirstOneAfterAnother) {
+    write("s1/a.txt", "A");
+    RunOutcome first = runFlatten(options());
+    waitForNextMillisecond();
+    write("s2/b.txt", "B");
+    FlattenOptions o;
+    o.sourcePath = root;
+    o.selectedPaths = {root / "s2" / "b.txt"};
+    RunOutcome second = runFlatten(o);
+    ASSERT_TRUE(first.result.undoLogPath() && second.result.undoLogPath());
+    auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(*first.result.undoLogPath(), now - std::chrono::seconds(60));
+    fs::last_write_time(*second.result.undoLogPath(), now - std::chrono::seconds(30));
+
+    std::optional<fs::path> latest = FlattenService::getLatestUndoLog();
+    ASSERT_EQ(latest, second.result.undoLogPath());
+    EXPECT_EQ(runUndo(*latest).result.restored(), 1);
+    EXPECT_EQ(readFile(root / "s2" / "b.txt"), "B");
+    EXPECT_EQ(readFile(root / "a.txt"), "A");
+
+    latest = FlattenService::getLatestUndoLog();
+    ASSERT_EQ(latest, first.result.undoLogPath());
+    EXPECT_EQ(runUndo(*latest).result.restored(), 1);
+    EXPECT_EQ(snapshot(root), (Files{{"s1/", ""}, {"s1/a.txt", "A"}, {"s2/", ""}, {"s2/b.txt", "B"}}));
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+}
+
+TEST_F(UndoRun, FailingEntryIsReportedAndTheRestStillRuns) {
+    write("s1/a.txt", "A");
+    write("s2/b.txt", "B");
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    // s1 comes back as a locked folder: a.txt cannot be put into it.
+    fs::create_directories(root / "s1");
+    Immutable lock(root / "s1");
+    QM_REQUIRE_IMMUTABLE(lock);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.errors(), 1);
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.txt\": ", LogType::error));
+    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Restored: b.txt", LogType::success));
+    EXPECT_EQ(readFile(root / "a.txt"), "A");
+    EXPECT_EQ(readFile(root / "s2" / "b.txt"), "B");
+    EXPECT_FALSE(fs::exists(root / "s1" / "a.txt"));
+    EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
+}
+
+} // namespace

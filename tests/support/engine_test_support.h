@@ -1,0 +1,334 @@
+#pragma once
+// Shared helpers of the engine tests: throw-away folders on the real file system, an
+// environment guard, a guard for the immutable attribute, and small wrappers around one
+// flatten or undo run that record every progress report.
+
+#include "quillmere/flatten_service.h"
+#include "quillmere/records.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qmtest {
+
+namespace fs = std::filesystem;
+using namespace quillmere;
+
+/// Quotes a path for /bin/sh.
+inline std::string shellQuote(const fs::path& path) {
+    std::string out = "'";
+    for (char c : path.native()) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+/// A fresh folder made with mkdtemp below `base`, removed with all it holds afterwards.
+class TempDir {
+public:
+    explicit TempDir(const fs::path& base = fs::temp_directory_path()) {
+        std::string pattern = (base / "qm-test-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed below " + base.string());
+        m_path = fs::path(buffer.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+        if (ec) {
+            // Something was left immutable by a failed test: clear it and try again.
+            std::string cmd = "chattr -R -i " + shellQuote(m_path) + " >/dev/null 2>&1";
+            (void)std::system(cmd.c_str());
+            fs::remove_all(m_path, ec);
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+    fs::path operator/(const fs::path& rel) const { return m_path / rel; }
+
+private:
+    fs::path m_path;
+};
+
+/// Restores the named environment variables to their values at construction.
+class EnvGuard {
+public:
+    explicit EnvGuard(std::vector<std::string> names) {
+        for (auto& name : names) {
+            const char* value = std::getenv(name.c_str());
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~EnvGuard() {
+        for (auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+/// Sets the immutable attribute on a file or folder for its lifetime (root ignores modes, not
+/// this attribute). active() is false when chattr is missing or the file system refuses.
+class Immutable {
+public:
+    explicit Immutable(fs::path path) : m_path(std::move(path)) {
+        std::string cmd = "chattr +i " + shellQuote(m_path) + " >/dev/null 2>&1";
+        m_active = std::system(cmd.c_str()) == 0 && probeRefused();
+        if (!m_active)
+            clear();
+    }
+    ~Immutable() { clear(); }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    bool probeRefused() const {
+        std::error_code ec;
+        if (fs::is_directory(m_path, ec)) {
+            fs::path probe = m_path / ".qm-probe";
+            std::ofstream out(probe);
+            if (out) {
+                out.close();
+                fs::remove(probe, ec);
+                return false;
+            }
+            return true;
+        }
+        std::ofstream out(m_path, std::ios::app);
+        return !out;
+    }
+    void clear() {
+        std::string cmd = "chattr -i " + shellQuote(m_path) + " >/dev/null 2>&1";
+        (void)std::system(cmd.c_str());
+    }
+
+    fs::path m_path;
+    bool m_active = false;
+};
+
+#define QM_REQUIRE_IMMUTABLE(guard)                                                         \
+    do {                                                                                    \
+        if (!(guard).active())                                                              \
+            GTEST_SKIP() << "cannot make a file immutable here (chattr missing or refused)"; \
+    } while (0)
+
+inline void writeFile(const fs::path& path, std::string_view content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+/// Every entry below `dir`: "rel/path" -> content for files, "rel/dir/" -> "" for folders,
+/// "rel/link" -> "-> target" for links. Links are not followed.
+inline std::map<std::string, std::string> snapshot(const fs::path& dir, bool withFolders = true) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir, ec)))
+        return out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& p = it->path();
+        std::string rel = p.lexically_relative(dir).generic_string();
+        auto st = it->symlink_status();
+        if (fs::is_symlink(st))
+            out[rel] = "-> " + fs::read_symlink(p).string();
+        else if (fs::is_directory(st)) {
+            if (withFolders)
+                out[rel + "/"] = "";
+        } else
+            out[rel] = readFile(p);
+    }
+    return out;
+}
+
+/// Every plain file below `dir`, not following links.
+inline std::vector<fs::path> plainFilesBelow(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
+        if (fs::is_regular_file(it->symlink_status()))
+            out.push_back(it->path());
+    return out;
+}
+
+/// Names (last components) of the direct entries of a folder.
+inline std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> out;
+    for (auto& entry : fs::directory_iterator(dir))
+        out.insert(entry.path().filename().string());
+    return out;
+}
+
+inline std::vector<std::string> messagesOf(const std::vector<LogEntry>& logs) {
+    std::vector<std::string> out;
+    for (auto& entry : logs)
+        out.push_back(entry.message());
+    return out;
+}
+
+inline ::testing::AssertionResult hasPrefix(const std::string& text, const std::string& prefix) {
+    if (text.rfind(prefix, 0) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text << "\" does not begin with \"" << prefix << "\"";
+}
+
+/// True when the text contains exactly one line with the prefix; reports the lines otherwise.
+inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>& logs,
+                                                    const std::string& prefix, LogType type) {
+    int found = 0;
+    bool typeOk = true;
+    for (auto& entry : logs) {
+        if (entry.message().rfind(prefix, 0) == 0) {
+            ++found;
+            typeOk = typeOk && entry.type() == type;
+        }
+    }
+    if (found == 1 && typeOk)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << found << " line(s) begin with \"" << prefix << "\"" << (typeOk ? "" : " (wrong type)")
+            << "; lines:";
+    for (auto& entry : logs)
+        failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
+    return failure;
+}
+
+/// One flatten run with every progress report and cancel query recorded.
+struct RunOutcome {
+    FlattenResult result;
+    std::vector<FlattenProgress> progress;
+    int cancelQueries = 0;
+
+    std::vector<std::string> messages() const { return messagesOf(result.logs()); }
+    /// The currentFile of every report after the opening one: the files in handling order.
+    std::vector<std::string> handled() const {
+        std::vector<std::string> out;
+        for (size_t i = 1; i < progress.size(); ++i)
+            out.push_back(progress[i].currentFile());
+        return out;
+    }
+};
+
+/// Runs a flatten; `cancelAtQuery` is the 0-based cancel query that answers true (-1: never).
+inline RunOutcome runFlatten(const FlattenOptions& options, int cancelAtQuery = -1) {
+    std::vector<FlattenProgress> progress;
+    int queries = 0;
+    FlattenResult result = FlattenService::flatten(
+        options, [&](const FlattenProgress& p) { progress.push_back(p); },
+        [&] { return queries++ == cancelAtQuery; });
+    return RunOutcome{std::move(result), std::move(progress), queries};
+}
+
+struct UndoOutcome {
+    UndoResult result;
+    std::vector<FlattenProgress> progress;
+    std::vector<std::string> messages() const { return messagesOf(result.logs()); }
+};
+
+inline UndoOutcome runUndo(const fs::path& logPath) {
+    std::vector<FlattenProgress> progress;
+    UndoResult result =
+        FlattenService::undo([&](const FlattenProgress& p) { progress.push_back(p); }, logPath);
+    return UndoOutcome{std::move(result), std::move(progress)};
+}
+
+inline nlohmann::json readJson(const fs::path& path) { return nlohmann::json::parse(readFile(path)); }
+
+/// Milliseconds since the Unix epoch.
+inline long long nowMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+/// Busy-waits until the millisecond clock has moved on, so that two runs get distinct log names.
+inline void waitForNextMillisecond() {
+    long long start = nowMillis();
+    while (nowMillis() == start) {
+    }
+}
+
+/// Base fixture: a work folder holding the source folder `root`, and LOCALAPPDATA pointed at a
+/// private folder so that undo logs never reach the real home.
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "HOME", "TMPDIR"}) {
+        ::setenv("LOCALAPPDATA", m_appData.path().c_str(), 1);
+        root = m_work.path() / "src";
+        fs::create_directories(root);
+    }
+
+    const fs::path& work() const { return m_work.path(); }
+    const fs::path& appData() const { return m_appData.path(); }
+    fs::path logDir() const { return m_appData.path() / "Quillmere" / "undo_logs"; }
+
+    /// The files in the undo-log folder (none when it does not exist).
+    std::vector<fs::path> logFiles() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        if (!fs::is_directory(logDir(), ec))
+            return out;
+        for (auto& entry : fs::directory_iterator(logDir()))
+            out.push_back(entry.path());
+        return out;
+    }
+
+    void write(const fs::path& rel, std::string_view content) { writeFile(root / rel, content); }
+
+    /// Options for a run over `root` with every plain file currently below it selected.
+    FlattenOptions options(std::optional<fs::path> dest = std::nullopt) const {
+        FlattenOptions o;
+        o.sourcePath = root;
+        o.destPath = std::move(dest);
+        o.selectedPaths = plainFilesBelow(root);
+        return o;
+    }
+
+    TempDir m_work;
+    TempDir m_appData;
+    EnvGuard m_env;
+    fs::path root;
+};
+
+} // namespace qmtest
