@@ -1,0 +1,172 @@
+#include "controller/file_store.h"
+
+#include "quillmere/categories.h"
+#include "quillmere/paths.h"
+
+#include <cstring>
+
+namespace quillmere::ui {
+
+namespace {
+
+/// Heap bytes of a std::string's own buffer (none while the text fits the inline buffer).
+std::size_t stringHeap(const std::string& text)
+{
+    constexpr std::size_t inlineCapacity = sizeof(std::string) > 16 ? 15 : 0;
+    return text.capacity() > inlineCapacity ? text.capacity() + 1 : 0;
+}
+
+/// Position of `needle` in `haystack` from `from` on, or npos.
+std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+#if defined(__GLIBC__)
+    const void* hit = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
+#else
+    return haystack.find(needle, from);
+#endif
+}
+
+} // namespace
+
+int categoryFilterIndex(const QString& label)
+{
+    if (label == QLatin1String("All"))
+        return FileFilter::allCategories;
+    if (label == QLatin1String("Docs"))
+        return 3;
+    for (std::size_t i = 0; i < categoryNames.size(); ++i) {
+        if (label == QLatin1String(categoryNames[i].data(), static_cast<qsizetype>(categoryNames[i].size())))
+            return static_cast<int>(i);
+    }
+    return FileFilter::noCategory;
+}
+
+FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
+{
+    const auto& files = m_listing.files();
+    m_nameStarts.reserve(files.size() + 1);
+    std::size_t bytes = 0;
+    for (const auto& f : files)
+        bytes += f.name.size() + 1;
+    m_lowerNames.reserve(bytes + bytes / 8);
+    for (const auto& f : files) {
+        m_nameStarts.push_back(m_lowerNames.size());
+        m_lowerNames += toLowerUtf8(displayText(std::filesystem::path(f.name)));
+        m_lowerNames.push_back('\0');
+    }
+    m_nameStarts.push_back(m_lowerNames.size());
+    m_lowerNames.shrink_to_fit();
+
+    m_lowerFolders.reserve(m_listing.folders().size());
+    m_folderTexts.reserve(m_listing.folders().size());
+    for (const auto& folder : m_listing.folders()) {
+        const std::string text = displayText(folder);
+        m_lowerFolders.push_back(toLowerUtf8(text));
+        m_folderTexts.push_back(QString::fromStdString(text));
+    }
+}
+
+QString FileStore::nameText(std::size_t index) const
+{
+    return QString::fromStdString(displayText(std::filesystem::path(file(index).name)));
+}
+
+std::string_view FileStore::lowerName(std::size_t index) const
+{
+    const std::size_t start = m_nameStarts[index];
+    return std::string_view(m_lowerNames).substr(start, m_nameStarts[index + 1] - start - 1);
+}
+
+std::vector<std::uint8_t> FileStore::folderMatches(const std::string& query) const
+{
+    std::vector<std::uint8_t> matches(m_lowerFolders.size(), 0);
+    for (std::size_t i = 0; i < m_lowerFolders.size(); ++i)
+        matches[i] = m_lowerFolders[i].find(query) != std::string::npos ? 1 : 0;
+    return matches;
+}
+
+std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
+{
+    const auto& files = m_listing.files();
+    const std::size_t count = files.size();
+    std::vector<std::uint32_t> out;
+    if (filter.category == FileFilter::noCategory)
+        return out;
+    const bool anyCategory = filter.category == FileFilter::allCategories;
+
+    if (filter.query.empty()) {
+        out.reserve(anyCategory ? count : count / 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (anyCategory || files[i].category == filter.category)
+                out.push_back(static_cast<std::uint32_t>(i));
+        }
+        return out;
+    }
+
+    // One pass of a substring search over all names at once; the '\0' after each name keeps a
+    // hit inside one name, since a query never holds '\0'.
+    std::vector<std::uint8_t> nameHit(count, 0);
+    if (filter.query.find('\0') == std::string::npos) {
+        const std::string_view all(m_lowerNames);
+        std::size_t owner = 0;
+        std::size_t pos = findFrom(all, filter.query, 0);
+        while (pos != std::string_view::npos) {
+            while (m_nameStarts[owner + 1] <= pos)
+                ++owner;
+            nameHit[owner] = 1;
+            const std::size_t next = m_nameStarts[owner + 1];
+            if (next >= all.size())
+                break;
+            pos = findFrom(all, filter.query, next);
+        }
+    }
+    const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScannedFile& f = files[i];
+        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || f.category == filter.category))
+            out.push_back(static_cast<std::uint32_t>(i));
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> FileStore::narrow(const FileFilter& filter, std::span<const std::uint32_t> candidates) const
+{
+    std::vector<std::uint32_t> out;
+    if (filter.category == FileFilter::noCategory)
+        return out;
+    const bool anyCategory = filter.category == FileFilter::allCategories;
+    const std::vector<std::uint8_t> folderHit = filter.query.empty() ? std::vector<std::uint8_t>() : folderMatches(filter.query);
+    const auto& files = m_listing.files();
+    for (const std::uint32_t i : candidates) {
+        const ScannedFile& f = files[i];
+        if (!anyCategory && f.category != filter.category)
+            continue;
+        if (!filter.query.empty() && !folderHit[f.folder] && lowerName(i).find(filter.query) == std::string_view::npos)
+            continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::size_t FileStore::heapBytes() const
+{
+    std::size_t bytes = m_listing.files().capacity() * sizeof(ScannedFile);
+#ifndef _WIN32
+    for (const auto& f : m_listing.files())
+        bytes += stringHeap(f.name);
+#endif
+    bytes += m_listing.folders().capacity() * sizeof(std::filesystem::path);
+    for (const auto& folder : m_listing.folders())
+        bytes += folder.native().capacity();
+    bytes += m_lowerNames.capacity() + m_nameStarts.capacity() * sizeof(std::size_t);
+    bytes += m_lowerFolders.capacity() * sizeof(std::string);
+    for (const auto& folder : m_lowerFolders)
+        bytes += stringHeap(folder);
+    bytes += m_folderTexts.capacity() * sizeof(QString);
+    for (const auto& text : m_folderTexts)
+        bytes += static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
+    return bytes;
+}
+
+} // namespace quillmere::ui

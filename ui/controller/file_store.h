@@ -1,0 +1,78 @@
+#pragma once
+// The file list of one scan in compact form: the engine's FolderListing (names as native bytes,
+// one shared folder table) plus the lower-cased search text, built once per scan, that lets a
+// name filter answer over a million files within a frame or two.
+
+#include "quillmere/folder_scan.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmere::ui {
+
+/// What the file list is narrowed by: a category and a name query.
+struct FileFilter {
+    /// Category index of quillmere::categoryNames, or allCategories, or noCategory.
+    int category = -1;
+    /// Lower-cased UTF-8 query; empty lets every file pass.
+    std::string query;
+
+    static constexpr int allCategories = -1; ///< the "All" pill: no category test
+    static constexpr int noCategory = -2;    ///< a label that names no category: nothing passes
+
+    bool operator==(const FileFilter&) const = default;
+};
+
+/// The category test of a category-pill label: "All" passes everything, "Docs" means
+/// "Documents", any other label must equal a category name exactly.
+int categoryFilterIndex(const QString& label);
+
+/// Immutable after construction; safe to read from several threads.
+class FileStore {
+public:
+    FileStore() = default;
+    /// Takes over a listing and precomputes the lower-cased names and folder texts.
+    explicit FileStore(FolderListing listing);
+
+    /// Number of files.
+    std::size_t size() const { return m_listing.files().size(); }
+    /// True when the store holds no files.
+    bool empty() const { return m_listing.files().empty(); }
+    /// The listing as the scan produced it (sorted by the file list's key).
+    const FolderListing& listing() const { return m_listing; }
+    /// The compact record of file `index`.
+    const ScannedFile& file(std::size_t index) const { return m_listing.files()[index]; }
+    /// Full path of file `index`, lossless (the folder as given to the scan, its folder, its name).
+    std::filesystem::path pathOf(std::size_t index) const { return m_listing.pathOf(file(index)); }
+    /// The file's name as text to show.
+    QString nameText(std::size_t index) const;
+    /// The file's folder relative to the scanned folder as text to show; "" for the folder itself.
+    QString relativeDirText(std::size_t index) const { return m_folderTexts[file(index).folder]; }
+    /// The lower-cased UTF-8 name of file `index`, as the name filter compares it.
+    std::string_view lowerName(std::size_t index) const;
+
+    /// Indices, ascending, of the files that pass `filter`.
+    std::vector<std::uint32_t> filter(const FileFilter& filter) const;
+    /// The members of `candidates` (ascending indices) that pass `filter`, in the same order.
+    std::vector<std::uint32_t> narrow(const FileFilter& filter, std::span<const std::uint32_t> candidates) const;
+
+    /// Heap bytes held by the store (listing records, names, search text, folder table).
+    std::size_t heapBytes() const;
+
+private:
+    std::vector<std::uint8_t> folderMatches(const std::string& query) const;
+
+    FolderListing m_listing;
+    std::string m_lowerNames;              ///< every lower-cased name followed by '\0'
+    std::vector<std::size_t> m_nameStarts; ///< offset of each name in m_lowerNames, plus the end
+    std::vector<std::string> m_lowerFolders;
+    std::vector<QString> m_folderTexts;
+};
+
+} // namespace quillmere::ui

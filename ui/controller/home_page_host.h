@@ -1,0 +1,37 @@
+#pragma once
+// What the home screen's controller needs from the window that shows it: modal dialogs, the
+// native folder picker, a hook after the next drawn frame, and the output log's scroll. The app
+// implements it with AppDialog, QFileDialog and its own widgets; tests answer from a script.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillmere::ui {
+
+class HomePageHost {
+public:
+    virtual ~HomePageHost() = default;
+
+    /// Shows a modal question with the actions "Cancel" and "Continue" (primary); calls `done`
+    /// once, with true only when "Continue" closed it (any other way of closing gives false).
+    virtual void confirm(const QString& message, std::function<void(bool)> done) = 0;
+
+    /// Shows a modal message with one "OK" action; calls `closed` once the dialog has gone,
+    /// however it was closed. `closed` may be empty.
+    virtual void alert(const QString& message, std::function<void()> closed) = 0;
+
+    /// Opens the native folder picker with `title`; calls `done` once with the chosen folder's
+    /// full path, or with nothing when the user cancelled.
+    virtual void pickFolder(const QString& title, std::function<void(std::optional<QString>)> done) = 0;
+
+    /// Runs `action` once, right after the next frame of the window has been drawn.
+    virtual void afterNextFrame(std::function<void()> action) = 0;
+
+    /// Scrolls the output log, if it is on screen, smoothly to its greatest scroll offset at this
+    /// moment, over `durationMs` milliseconds with an ease-out curve.
+    virtual void scrollLogToEnd(int durationMs) = 0;
+};
+
+} // namespace quillmere::ui

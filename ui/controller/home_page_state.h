@@ -1,0 +1,262 @@
+#pragma once
+// The home screen's controller: every piece of state the one screen shows, and every operation
+// its controls run. The view keeps nothing of its own: it draws from the read accessors below
+// after each changed() signal and calls the operations from its controls. Headless: dialogs, the
+// folder picker and frame timing come through HomePageHost.
+//
+// Threading: lives on the GUI thread; scans, flatten runs, undo runs and undo-log look-ups run
+// on worker threads and hand their results back to the GUI thread. Every state change made by
+// an operation or by a result that arrives ends in exactly one changed() signal. During a run,
+// progress is redrawn at most once per frame (~16 ms), and once more when the run ends.
+
+#include "controller/file_store.h"
+#include "controller/home_page_host.h"
+
+#include "quillmere/records.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillmere::ui {
+
+/// One file of the list, as the view shows it; built on demand from the compact store.
+struct FileItem {
+    std::filesystem::path file; ///< full path as the listing reported it (lossless)
+    QString name;               ///< the name with extension, as text to show
+    QString relativeDir;        ///< the holding folder relative to the source, "" for the source itself
+    std::int64_t size = 0;      ///< bytes; 0 when it could not be read
+    QString category;           ///< "Images", "Videos", "Audio", "Documents", "Archives" or "Others"
+    bool selected = true;       ///< included in the next run
+};
+
+/// Which kind of run is under way.
+enum class RunKind { none, flatten, undo };
+
+namespace detail {
+struct ResultRelay;
+struct RunChannel;
+} // namespace detail
+
+class HomePageState : public QObject {
+    Q_OBJECT
+public:
+    /// Duration of the output log's scroll to its end, in milliseconds.
+    static constexpr int logScrollDurationMs = 150;
+    /// Shortest interval between two progress redraws during a run, in milliseconds.
+    static constexpr int progressFrameMs = 16;
+
+    /// A screen state with every default; `host` must outlive it.
+    explicit HomePageState(HomePageHost& host, QObject* parent = nullptr);
+    /// Asks a running flatten to stop at its next file and drops every result still to come.
+    ~HomePageState() override;
+
+    // --- State, read by the view ------------------------------------------------------------
+
+    /// The chosen source folder as the user gave it, or nothing.
+    const std::optional<QString>& sourcePath() const { return m_sourcePath; }
+    /// The chosen different destination folder as the user gave it; nothing means the source itself.
+    const std::optional<QString>& destPath() const { return m_destPath; }
+    /// Move or copy (default move).
+    FlattenMode mode() const { return m_mode; }
+    /// What a run does with a taken target name (default autoRename).
+    ConflictStrategy conflictStrategy() const { return m_conflictStrategy; }
+    /// Delete the source folder after a run to a different destination (default false).
+    bool deleteSourceAfter() const { return m_deleteSourceAfter; }
+    /// Sort files into category subfolders (default false).
+    bool organizeByCategory() const { return m_organizeByCategory; }
+    /// Simulate only (default false).
+    bool dryRun() const { return m_dryRun; }
+    /// Number of files of the latest published scan (N of the action button).
+    int fileCount() const { return static_cast<int>(m_store->size()); }
+    /// File `index` (0 ≤ index < fileCount()) of the latest scan, in list order.
+    FileItem fileAt(int index) const;
+    /// True while the newest scan is under way.
+    bool scanning() const { return m_scanning; }
+    /// The name filter exactly as typed; the filter box shows this text.
+    const QString& filterQuery() const { return m_filterQuery; }
+    /// Label of the chosen category pill (default "All").
+    const QString& categoryFilter() const { return m_categoryFilter; }
+    /// True while a flatten or undo run is under way.
+    bool running() const { return m_runKind != RunKind::none; }
+    /// Which run is under way.
+    RunKind runKind() const { return m_runKind; }
+    /// True when the main button's "Cancel" does something: during a flatten, not during an undo.
+    bool cancelAvailable() const { return m_runKind == RunKind::flatten; }
+    /// True while a drag is over the window.
+    bool dragHovering() const { return m_dragHovering; }
+    /// True once the user asked the current flatten to stop (reset when the next flatten starts).
+    bool cancelRequested() const { return m_cancelRequested; }
+    /// Items handled so far in the current or last run.
+    std::int64_t progressCurrent() const { return m_progressCurrent; }
+    /// Items of the current or last run; 0 until the run reports its size.
+    std::int64_t progressTotal() const { return m_progressTotal; }
+    /// The status bar's text (default "Ready").
+    const QString& statusText() const { return m_statusText; }
+    /// The newest undo log, the target of "Undo Last"; nothing disables it.
+    const std::optional<std::filesystem::path>& lastUndoLogPath() const { return m_lastUndoLogPath; }
+    /// The output log's lines, oldest first.
+    const std::vector<LogEntry>& logs() const { return m_logs; }
+    /// Grows whenever logs() is emptied or appended to, so a view can tell a new log from an old one.
+    std::uint64_t logsRevision() const { return m_logsRevision; }
+
+    // --- Derived values --------------------------------------------------------------------
+
+    /// Indices into the file list of the files that pass the category and name filters, in list
+    /// order; kept up to date, recomputed only when the files or a filter change.
+    const std::vector<std::uint32_t>& visibleFiles() const { return m_visible; }
+    /// Grows whenever visibleFiles() is recomputed (not on ticks), so a list view knows when to reset.
+    std::uint64_t visibleFilesRevision() const { return m_visibleRevision; }
+    /// The item at `position` (0 ≤ position < visibleFiles().size()) of the visible files.
+    FileItem visibleFile(int position) const { return fileAt(static_cast<int>(m_visible[static_cast<std::size_t>(position)])); }
+    /// Whether the item at `position` of the visible files is ticked (cheaper than visibleFile).
+    bool visibleSelected(int position) const { return m_selected[m_visible[static_cast<std::size_t>(position)]] != 0; }
+    /// Number of visible files that are ticked; hidden ticked files are not counted.
+    int selectedCount() const { return m_selectedCount; }
+    /// True when a destination is set and is not the same text as the source.
+    bool diffDest() const { return m_destPath && (!m_sourcePath || *m_destPath != *m_sourcePath); }
+
+    // --- Operations ------------------------------------------------------------------------
+
+    /// Start-up: takes `initialSource` as the source, looks up the newest undo log in the
+    /// background, and scans the source right after the first frame.
+    void initState(const std::optional<QString>& initialSource);
+    /// Looks up the newest undo log in the background and, if one exists, makes it the undo target.
+    void checkExistingUndoLog();
+    /// Empties the file list and lists `folder` in the background; only the newest scan publishes
+    /// its list and ends the busy state. `done` runs when this scan has ended (published or not).
+    void scanFolder(const QString& folder, std::function<void()> done = {});
+    /// Flips the tick of the file at `position` of the visible files.
+    void toggleFile(int position);
+    /// Ticks every visible file; hidden files keep their ticks.
+    void selectAllVisible();
+    /// Unticks every visible file; hidden files keep their ticks.
+    void selectNoneVisible();
+    /// Chooses the category pill `label` ("All", "Images", "Videos", "Audio", "Docs", "Archives").
+    void setCategoryFilter(const QString& label);
+    /// Sets the name filter to `text` exactly as typed; the view calls it on every edit.
+    void setFilterQuery(const QString& text);
+    /// Empties the filter box and the name filter.
+    void clearFilter();
+    /// Removes every line from the output log.
+    void clearLog();
+    /// Sets the mode (move or copy).
+    void setMode(FlattenMode mode);
+    /// Sets the conflict strategy.
+    void setConflictStrategy(ConflictStrategy strategy);
+    /// Sets the delete-source option.
+    void setDeleteSourceAfter(bool on);
+    /// Sets the organise-by-category option.
+    void setOrganizeByCategory(bool on);
+    /// Sets the dry-run option.
+    void setDryRun(bool on);
+
+    /// Opens the folder picker for the source; a chosen folder becomes the source and is scanned.
+    /// `done` runs when the picker was cancelled or the scan it started has ended.
+    void pickSource(std::function<void()> done = {});
+    /// Opens the folder picker for the destination; a chosen folder becomes the destination,
+    /// unchecked. `done` runs when the picker has closed.
+    void pickDest(std::function<void()> done = {});
+    /// Takes the first of the dropped paths as the source if it is a folder (and scans it), else
+    /// says "Please drop a folder, not a file."; always ends the drag hover.
+    void handleDrop(const QStringList& paths);
+    /// Records whether a drag is over the window.
+    void setDragHovering(bool hovering);
+    /// Forgets the source and its file list; a scan still under way will not publish.
+    void clearSource();
+    /// Forgets the different destination (files then stay in the source folder).
+    void clearDest();
+
+    /// The main action: checks source, selection and destination, asks for confirmation, runs the
+    /// flatten in the background and reports it. `done` runs when the action has ended (after the
+    /// summary is closed, or at once when a check fails or the user declines).
+    void startFlatten(std::function<void()> done = {});
+    /// Asks the running flatten to stop before its next file; does nothing unless a flatten runs.
+    void requestCancel();
+    /// "Undo Last": confirms, undoes the newest undo log in the background and reports it.
+    /// `done` runs when the action has ended. An undo cannot be cancelled.
+    void startUndo(std::function<void()> done = {});
+    /// Appends one line to the output log and scrolls the log to its end after the next frame.
+    void addLog(const LogEntry& entry);
+
+    /// The window is closing: results still to come are dropped and no dialog is shown any more.
+    void dispose();
+    /// True once dispose() has run.
+    bool disposed() const { return m_disposed; }
+
+Q_SIGNALS:
+    /// The state has changed; the view redraws from it.
+    void changed();
+
+private:
+    struct PendingRun;
+
+    void startScan(const QString& folder, std::function<void()> done);
+    void publishScan(std::uint64_t generation, std::shared_ptr<const FileStore> store, std::function<void()> done);
+    void abandonScans();
+    void setFiles(std::shared_ptr<const FileStore> store);
+    void refreshVisible();
+    void recountSelected();
+    void appendLogs(const std::vector<LogEntry>& entries);
+    void requestLogScroll();
+    void alertUnlessGone(const QString& message, std::function<void()> closed);
+
+    void beginFlatten(bool sameFolder, std::function<void()> done);
+    void finishFlatten(std::shared_ptr<PendingRun> run);
+    void continueUndo(const std::optional<std::filesystem::path>& logPath, std::function<void()> done);
+    void beginUndo(std::filesystem::path logPath, std::function<void()> done);
+    void finishUndo(std::shared_ptr<PendingRun> run);
+    void failRun(std::shared_ptr<PendingRun> run);
+    void progressArrived(const std::shared_ptr<detail::RunChannel>& channel);
+    bool takeProgress();
+
+    HomePageHost& m_host;
+    std::shared_ptr<detail::ResultRelay> m_relay;
+
+    std::optional<QString> m_sourcePath;
+    std::optional<QString> m_destPath;
+    FlattenMode m_mode = FlattenMode::move;
+    ConflictStrategy m_conflictStrategy = ConflictStrategy::autoRename;
+    bool m_deleteSourceAfter = false;
+    bool m_organizeByCategory = false;
+    bool m_dryRun = false;
+    std::shared_ptr<const FileStore> m_store;
+    std::vector<std::uint8_t> m_selected;
+    bool m_scanning = false;
+    QString m_filterQuery;
+    QString m_categoryFilter = QStringLiteral("All");
+    RunKind m_runKind = RunKind::none;
+    bool m_dragHovering = false;
+    bool m_cancelRequested = false;
+    std::int64_t m_progressCurrent = 0;
+    std::int64_t m_progressTotal = 0;
+    QString m_statusText = QStringLiteral("Ready");
+    std::optional<std::filesystem::path> m_lastUndoLogPath;
+    std::vector<LogEntry> m_logs;
+    std::uint64_t m_logsRevision = 0;
+
+    // Derived and bookkeeping.
+    std::vector<std::uint32_t> m_visible;
+    FileFilter m_visibleFilter;
+    std::uint64_t m_visibleRevision = 0;
+    int m_selectedCount = 0;
+    std::uint64_t m_scanGeneration = 0;
+    std::uint64_t m_undoTargetVersion = 0;
+    bool m_scrollPending = false;
+    bool m_disposed = false;
+    std::shared_ptr<detail::RunChannel> m_channel;
+    QTimer m_progressTimer;
+    QElapsedTimer m_sinceProgressRedraw;
+};
+
+} // namespace quillmere::ui
