@@ -125,8 +125,10 @@ std::string describe(const std::exception_ptr& failure)
 
 } // namespace
 
-HomePageState::HomePageState(HomePageHost& host, QObject* parent)
-    : QObject(parent), m_host(host), m_relay(std::make_shared<detail::ResultRelay>(this)), m_store(emptyStore())
+HomePageState::HomePageState(HomePageHost& host, QObject* parent) : HomePageState(host, nullptr, parent) {}
+
+HomePageState::HomePageState(HomePageHost& host, std::shared_ptr<const FlattenEngine> engine, QObject* parent)
+    : QObject(parent), m_host(host), m_engine(engine ? std::move(engine) : std::make_shared<const FlattenEngine>()), m_relay(std::make_shared<detail::ResultRelay>(this)), m_store(emptyStore())
 {
     m_progressTimer.setSingleShot(true);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
@@ -391,8 +393,8 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
 void HomePageState::checkExistingUndoLog()
 {
     const std::uint64_t version = m_undoTargetVersion;
-    workerPool().start([this, relay = m_relay, version] {
-        auto latest = FlattenService::getLatestUndoLog();
+    workerPool().start([this, relay = m_relay, engine = m_engine, version] {
+        auto latest = engine->getLatestUndoLog();
         relay->post([this, version, latest = std::move(latest)] {
             // A run that has set the undo target since knows better than this older look-up.
             if (m_disposed || !latest || version != m_undoTargetVersion)
@@ -580,7 +582,7 @@ void HomePageState::beginFlatten(bool sameFolder, std::function<void()> done)
     ++m_logsRevision;
     Q_EMIT changed();
 
-    workerPool().start([this, relay = m_relay, run, store = m_store, chosen = std::move(chosen),
+    workerPool().start([this, relay = m_relay, engine = m_engine, run, store = m_store, chosen = std::move(chosen),
                         options = std::move(options)]() mutable {
         const auto channel = run->channel;
         const std::function<void()> deliver = [this, channel] { progressArrived(channel); };
@@ -590,7 +592,7 @@ void HomePageState::beginFlatten(bool sameFolder, std::function<void()> done)
                 options.selectedPaths.push_back(store->pathOf(i));
             chosen = {};
             store.reset();
-            run->flattenResult.emplace(FlattenService::flatten(
+            run->flattenResult.emplace(engine->flatten(
                 options, [&](const FlattenProgress& progress) { reportProgress(channel, relay, deliver, progress); },
                 [&channel] { return channel->cancel.load(); }));
         } catch (...) {
@@ -675,8 +677,8 @@ void HomePageState::startUndo(std::function<void()> done)
         return;
     }
     // No target remembered: ask for the newest log, for this undo only.
-    workerPool().start([this, relay = m_relay, done = std::move(done)] {
-        auto latest = FlattenService::getLatestUndoLog();
+    workerPool().start([this, relay = m_relay, engine = m_engine, done = std::move(done)] {
+        auto latest = engine->getLatestUndoLog();
         relay->post([this, latest = std::move(latest), done] { continueUndo(latest, done); });
     });
 }
@@ -719,13 +721,13 @@ void HomePageState::beginUndo(std::filesystem::path logPath, std::function<void(
     ++m_logsRevision;
     Q_EMIT changed();
 
-    workerPool().start([this, relay = m_relay, run, logPath = std::move(logPath)] {
+    workerPool().start([this, relay = m_relay, engine = m_engine, run, logPath = std::move(logPath)] {
         const auto channel = run->channel;
         const std::function<void()> deliver = [this, channel] { progressArrived(channel); };
         try {
-            run->undoResult.emplace(FlattenService::undo(
+            run->undoResult.emplace(engine->undo(
                 [&](const FlattenProgress& progress) { reportProgress(channel, relay, deliver, progress); }, logPath));
-            run->latestUndoLog = FlattenService::getLatestUndoLog();
+            run->latestUndoLog = engine->getLatestUndoLog();
         } catch (...) {
             run->failure = describe(std::current_exception());
         }

@@ -10,6 +10,7 @@
 // progress is redrawn at most once per frame (~16 ms), and once more when the run ends.
 
 #include "controller/file_store.h"
+#include "controller/flatten_engine.h"
 #include "controller/home_page_host.h"
 
 #include "quillmere/records.h"
@@ -58,6 +59,8 @@ public:
 
     /// A screen state with every default; `host` must outlive it.
     explicit HomePageState(HomePageHost& host, QObject* parent = nullptr);
+    /// The same, with the engine calls made through `engine` (a default FlattenEngine when null).
+    HomePageState(HomePageHost& host, std::shared_ptr<const FlattenEngine> engine, QObject* parent = nullptr);
     /// Asks a running flatten to stop at its next file and drops every result still to come.
     ~HomePageState() override;
 
@@ -221,6 +224,7 @@ private:
     bool takeProgress();
 
     HomePageHost& m_host;
+    std::shared_ptr<const FlattenEngine> m_engine;
     std::shared_ptr<detail::ResultRelay> m_relay;
 
     std::optional<QString> m_sourcePath;

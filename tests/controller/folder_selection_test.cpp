@@ -1,0 +1,185 @@
+// Choosing and clearing the source and destination: the pickers, drops and the hover flag.
+
+#include "controller_test_support.h"
+
+#include <QSignalSpy>
+
+using namespace qmtest;
+
+class FolderSelectionTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UndoLogHome> m_home;
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<UndoLogHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void pickSourceSetsAndScansTheChosenFolder()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), "sub/a.txt");
+        writeFile(dir.path(), "b.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        host.pickAnswers.push_back(dir.path());
+
+        QVERIFY(runAndWait([&](auto done) { state.pickSource(done); }));
+        QCOMPARE(host.pickTitles, QStringList{"Select source folder to flatten"});
+        QCOMPARE(state.sourcePath(), std::optional<QString>(dir.path()));
+        // The pick completes only once its scan has ended.
+        QVERIFY(!state.scanning());
+        QCOMPARE(visibleNames(state), (QStringList{"b.txt", "sub/a.txt"}));
+    }
+
+    void cancelledPickersChangeNothing()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), "a.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        state.handleDrop({dir.path()});
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+        QSignalSpy changes(&state, &HomePageState::changed);
+
+        QVERIFY(runAndWait([&](auto done) { state.pickSource(done); }));
+        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QCOMPARE(host.pickTitles, (QStringList{"Select source folder to flatten", "Select destination folder"}));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(state.sourcePath(), std::optional<QString>(dir.path()));
+        QVERIFY(!state.destPath());
+        QCOMPARE(state.fileCount(), 1);
+        QVERIFY(host.shown.empty());
+    }
+
+    void pickDestIsNotCheckedAndSameTextIsNoDifferentDestination()
+    {
+        QTemporaryDir dir;
+        ScriptedHost host;
+        HomePageState state(host);
+        state.handleDrop({dir.path()});
+        state.setDeleteSourceAfter(true);
+
+        host.pickAnswers.push_back(dir.path());
+        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QCOMPARE(state.destPath(), std::optional<QString>(dir.path()));
+        QVERIFY(!state.diffDest());
+
+        // Written differently, it counts as different here (no canonicalising), even inside the source.
+        host.pickAnswers.push_back(dir.path() + "/inside");
+        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(state.diffDest());
+
+        state.clearDest();
+        QVERIFY(!state.destPath());
+        QVERIFY(!state.diffDest());
+        QVERIFY(state.deleteSourceAfter());
+        QVERIFY(host.shown.empty());
+    }
+
+    void dropTakesTheFirstFolderOrRefusesAFile_data()
+    {
+        QTest::addColumn<QStringList>("dropped"); // names below the temporary folder
+        QTest::addColumn<QString>("newSource");   // "" when the source must not change
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("one folder") << QStringList{"second"} << "second" << false;
+        QTest::newRow("three folders, first taken") << QStringList{"second", "first", "third"} << "second" << false;
+        QTest::newRow("a file") << QStringList{"second/b.txt"} << "" << true;
+        QTest::newRow("a file before a folder") << QStringList{"second/b.txt", "third"} << "" << true;
+        QTest::newRow("a path that is gone") << QStringList{"missing"} << "" << true;
+        QTest::newRow("nothing") << QStringList{} << "" << false;
+    }
+
+    void dropTakesTheFirstFolderOrRefusesAFile()
+    {
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, newSource);
+        QFETCH(bool, refused);
+
+        QTemporaryDir dir;
+        writeFile(dir.path(), "first/a.txt");
+        writeFile(dir.path(), "second/b.txt");
+        writeFile(dir.path(), "third/c.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        state.handleDrop({dir.path() + "/first"});
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+
+        state.setDragHovering(true);
+        QVERIFY(state.dragHovering());
+        QStringList paths;
+        for (const QString& name : dropped)
+            paths << dir.path() + "/" + name;
+        QSignalSpy changes(&state, &HomePageState::changed);
+        state.handleDrop(paths);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!state.dragHovering());
+        QCOMPARE(host.alerts(), refused ? QStringList{"Please drop a folder, not a file."} : QStringList{});
+
+        const QString expectedSource = dir.path() + "/" + (newSource.isEmpty() ? QStringLiteral("first") : newSource);
+        QCOMPARE(state.sourcePath(), std::optional<QString>(expectedSource));
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+        QCOMPARE(state.fileCount(), 1);
+        QCOMPARE(text(state.fileAt(0).file), expectedSource + "/" + QString(newSource == "second" ? "b.txt" : "a.txt"));
+    }
+
+    void newSourceKeepsDestinationOptionsFiltersLogAndStatus()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), "one/a.jpg");
+        writeFile(dir.path(), "two/b.jpg");
+        ScriptedHost host;
+        HomePageState state(host);
+        state.handleDrop({dir.path() + "/one"});
+        host.pickAnswers.push_back(dir.path() + "/out");
+        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        state.setMode(FlattenMode::copy);
+        state.setConflictStrategy(ConflictStrategy::skip);
+        state.setOrganizeByCategory(true);
+        state.setCategoryFilter("Images");
+        state.setFilterQuery("b");
+        state.addLog(LogEntry("line", LogType::success));
+
+        state.handleDrop({dir.path() + "/two"});
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+        QCOMPARE(visibleNames(state), QStringList{"b.jpg"});
+
+        state.clearSource();
+        QVERIFY(!state.sourcePath());
+        QCOMPARE(state.fileCount(), 0);
+        QCOMPARE(state.destPath(), std::optional<QString>(dir.path() + "/out"));
+        QVERIFY(state.mode() == FlattenMode::copy);
+        QVERIFY(state.conflictStrategy() == ConflictStrategy::skip);
+        QVERIFY(state.organizeByCategory());
+        QCOMPARE(state.categoryFilter(), QStringLiteral("Images"));
+        QCOMPARE(state.filterQuery(), QStringLiteral("b"));
+        QCOMPARE(state.logs().size(), std::size_t(1));
+        QCOMPARE(state.statusText(), QStringLiteral("Ready"));
+    }
+
+    void closedScreenDropsLateResults()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), "a.txt");
+        ScriptedHost host;
+        auto state = std::make_unique<HomePageState>(host);
+        bool ended = false;
+        state->scanFolder(dir.path(), [&] { ended = true; });
+        state->dispose();
+        QVERIFY(waitUntil([&] { return ended; }));
+        QCOMPARE(state->fileCount(), 0);
+
+        // Destroyed while a scan is still listing: its result goes nowhere, and a new screen
+        // scanning the same folder meanwhile gets its own list.
+        state->scanFolder(dir.path());
+        state.reset();
+        HomePageState next(host);
+        QVERIFY(scanAndWait(next, dir.path()));
+        QCOMPARE(next.fileCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(FolderSelectionTest)
+#include "folder_selection_test.moc"
