@@ -8,6 +8,7 @@
 #include "quillmere/paths.h"
 
 #include <iostream>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
