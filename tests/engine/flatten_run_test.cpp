@@ -360,6 +360,34 @@ TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreates
     EXPECT_FALSE(run.result.undoLogPath().has_value());
 }
 
+TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre) {
+    write("a.jpg", "old");
+    write("sub/a.jpg", "new");
+    const Files before = snapshot(root);
+    struct Case {
+        ConflictStrategy strategy;
+        std::string line;
+        std::int64_t processed;
+        std::int64_t skipped;
+    };
+    const Case cases[] = {
+        {ConflictStrategy::autoRename, "[RENAME] Move: sub/a.jpg -> a (1).jpg", 1, 0},
+        {ConflictStrategy::skip, "Skipped duplicate: a.jpg", 0, 1},
+        {ConflictStrategy::overwrite, "[OVERWRITE] Move: sub/a.jpg -> a.jpg", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.strategy));
+        FlattenOptions o = options();
+        o.conflictStrategy = c.strategy;
+        o.dryRun = true;
+        RunOutcome run = runFlatten(o);
+        EXPECT_EQ(run.messages(), (std::vector<std::string>{kBanner, c.line}));
+        expectCounts(run.result, c.processed, c.skipped, 0);
+        EXPECT_EQ(snapshot(root), before);
+    }
+    EXPECT_TRUE(logFiles().empty());
+}
+
 TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination) {
     write("sub/a.jpg", "A");
     fs::path dest = work() / "never" / "made";
@@ -391,7 +419,7 @@ TEST_F(FlattenRun, AutoRenameTakesFirstFreeNameBuiltFromBaseAndExtension) {
         EXPECT_EQ(readFile(root / c.name), std::string("old ") + c.name);
         ASSERT_TRUE(fs::exists(root / c.renamed));
         EXPECT_EQ(readFile(root / c.renamed), std::string("new ") + c.name);
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), std::string("Moved: ") + c.renamed, LogType::success));
+        EXPECT_TRUE(oneLine(run.result.logs(), std::string("Moved: ") + c.renamed, LogType::success));
     }
     EXPECT_FALSE(fs::exists(root / "sub"));
 }
@@ -408,7 +436,8 @@ TEST_F(FlattenRun, SameNamedFilesFromTwoFoldersGetNumberedInHandlingOrder) {
 
         RunOutcome run = runFlatten(options());
         expectCounts(run.result, 2, 0, 0);
-        EXPECT_EQ(run.handled(), (std::vector<std::string>{"a.jpg", "a.jpg"}));
+        // The name before any renaming, once per file handled (the one already in place included).
+        EXPECT_EQ(run.handled(), std::vector<std::string>(existingAtTop ? 3 : 2, "a.jpg"));
 
         ASSERT_TRUE(run.result.undoLogPath().has_value());
         nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
@@ -443,7 +472,7 @@ TEST_F(FlattenRun, SkipLeavesTheFileWhereItIsAndKeepsItsFolder) {
     std::vector<std::string> lines = run.messages();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"Moved: b.txt", "Skipped duplicate: a.jpg"}));
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped duplicate: a.jpg", LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Skipped duplicate: a.jpg", LogType::info));
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     EXPECT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 1u);
 }

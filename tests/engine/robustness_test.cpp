@@ -48,8 +48,8 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes) {
     RunOutcome run = runFlatten(options());
     expectCounts(run.result, 2, 0, 0);
     const std::string shown = "photo" + kReplacement + " (1).jpg";
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: " + shown, LogType::success));
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: caf\xC3\xA9.txt", LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: " + shown, LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: caf\xC3\xA9.txt", LogType::success));
     EXPECT_EQ(readFile(root / ("photo\xFF" " (1).jpg")), "P");
     EXPECT_EQ(readFile(root / badName), "already here");
     bool progressShown = false;
@@ -69,7 +69,7 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes) {
     EXPECT_EQ(undo.result.errors(), 0);
     EXPECT_EQ(snapshot(root, false), before);
     EXPECT_EQ(readFile(root / badFolder / badName), "P");
-    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Restored: " + shown, LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: " + shown, LogType::success));
 }
 
 TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes) {
@@ -183,7 +183,7 @@ TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack) {
     RunOutcome run = runFlatten(options(dest));
 
     expectCounts(run.result, 2, 0, 0);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: big.bin", LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: big.bin", LogType::success));
     EXPECT_FALSE(fs::exists(root / "sub" / "big.bin"));
     ASSERT_TRUE(fs::exists(dest / "big.bin"));
     EXPECT_TRUE(readFile(dest / "big.bin") == big);
@@ -328,7 +328,7 @@ TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn) {
 
     expectCounts(run.result, 1, 0, 1);
     EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Moved: b.txt", LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: b.txt", LogType::success));
     EXPECT_EQ(readFile(root / "locked" / "a.txt"), "A");
     EXPECT_EQ(readFile(root / "b.txt"), "B");
     ASSERT_TRUE(run.result.undoLogPath().has_value());
@@ -345,9 +345,11 @@ TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted) 
 
     RunOutcome run = runFlatten(options());
 
+    // "locked/empty" cannot be removed and gets the warning. "locked" still holds "empty", so it
+    // is passed over as a folder with content: no warning for it, and it is not counted.
     expectCounts(run.result, 1, 0, 0);
     std::vector<std::string> lines = run.messages();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "Moved: a.jpg");
     EXPECT_TRUE(hasPrefix(lines[1], "Could not remove folder \"" + (root / "locked" / "empty").string() + "\": "));
     EXPECT_GT(lines[1].size(), ("Could not remove folder \"" + (root / "locked" / "empty").string() + "\": ").size());

@@ -238,6 +238,19 @@ TEST_F(LatestUndoLog, AbsentWithoutAFolderOrWithoutLogs) {
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 }
 
+TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndARunOnlyWarns) {
+    writeFile(logDir(), "not a folder");
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+
+    write("sub/a.jpg", "A");
+    RunOutcome run = runFlatten(options());
+    EXPECT_EQ(run.result.processed(), 1);
+    EXPECT_FALSE(run.result.undoLogPath().has_value());
+    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Warning: could not save undo log: ", LogType::warning));
+    EXPECT_EQ(readFile(logDir()), "not a folder");
+    EXPECT_EQ(readFile(root / "a.jpg"), "A");
+}
+
 TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName) {
     put("undo_9999999999999.json", 300);
     fs::path newest = put("undo_1000.json", 10);

@@ -177,7 +177,7 @@ TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing) {
     EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.jpg\": ", LogType::error));
-    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Restored: keep.txt", LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: keep.txt", LogType::success));
     EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "newcomer");
     EXPECT_EQ(readFile(root / "a.jpg"), "moved");
     EXPECT_EQ(readFile(root / "sub" / "keep.txt"), "K");
@@ -333,7 +333,7 @@ TEST_F(UndoRun, FailingEntryIsReportedAndTheRestStillRuns) {
     EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.txt\": ", LogType::error));
-    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Restored: b.txt", LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: b.txt", LogType::success));
     EXPECT_EQ(readFile(root / "a.txt"), "A");
     EXPECT_EQ(readFile(root / "s2" / "b.txt"), "B");
     EXPECT_FALSE(fs::exists(root / "s1" / "a.txt"));

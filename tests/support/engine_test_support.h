@@ -234,6 +234,26 @@ inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>&
     return failure;
 }
 
+/// True when exactly one line reads `line` and it has the given type; reports the lines otherwise.
+inline ::testing::AssertionResult oneLine(const std::vector<LogEntry>& logs, const std::string& line,
+                                          LogType type) {
+    int found = 0;
+    bool typeOk = true;
+    for (auto& entry : logs) {
+        if (entry.message() == line) {
+            ++found;
+            typeOk = typeOk && entry.type() == type;
+        }
+    }
+    if (found == 1 && typeOk)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << found << " line(s) read \"" << line << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
+    for (auto& entry : logs)
+        failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
+    return failure;
+}
+
 /// One flatten run with every progress report and cancel query recorded.
 struct RunOutcome {
     FlattenResult result;
