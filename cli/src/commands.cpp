@@ -63,13 +63,9 @@ int runFlatten(const FlattenCommand& command) {
         reportFailure("--delete-source has no effect without a different --dest; the source folder stays");
     }
 
-    std::vector<std::filesystem::path> selected = command.only;
-    if (selected.empty()) {
-        const FolderListing listing = scanFolder(command.source);
-        selected.reserve(listing.files().size());
-        for (const auto& file : listing.files()) selected.push_back(listing.pathOf(file));
-    }
-    const FlattenOptions options = makeFlattenOptions(command, std::move(selected));
+    FlattenOptions options = makeFlattenOptions(command, command.only);
+    // Without --only every file found is handled: the engine's own listing is enough.
+    options.allFiles = command.only.empty();
 
     std::optional<FlattenResult> result;
     {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -323,6 +324,62 @@ std::error_code writeFileAtomically(const fs::path& path, const std::string& con
 #endif
 }
 
+#ifndef _WIN32
+namespace {
+
+// Reads the type the directory listing already carries, asking the disk only when it does not.
+EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
+{
+    switch (entry->d_type) {
+    case DT_REG: return EntryKind::file;
+    case DT_DIR: return EntryKind::directory;
+    case DT_LNK: return EntryKind::symlink;
+    case DT_UNKNOWN: break;
+    default: return EntryKind::other;
+    }
+    struct stat info {};
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::none;
+    if (S_ISREG(info.st_mode)) return EntryKind::file;
+    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
+    if (S_ISLNK(info.st_mode)) return EntryKind::symlink;
+    return EntryKind::other;
+}
+
+struct OpenFolder {
+    DIR* handle;
+    fs::path path;
+};
+
+} // namespace
+
+void walkTree(const fs::path& root, const std::function<bool(const fs::path&, EntryKind)>& visit)
+{
+    std::vector<OpenFolder> stack;
+    if (DIR* handle = ::opendir(root.c_str()))
+        stack.push_back({handle, root});
+    while (!stack.empty()) {
+        errno = 0;
+        const struct dirent* entry = ::readdir(stack.back().handle);
+        if (!entry) {
+            // The end of the folder, or the rest of it cannot be read: go on with its parent.
+            ::closedir(stack.back().handle);
+            stack.pop_back();
+            continue;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        const EntryKind kind = kindOfDirent(::dirfd(stack.back().handle), entry);
+        fs::path path = stack.back().path / name;
+        const bool descend = visit(path, kind);
+        if (kind == EntryKind::directory && descend) {
+            if (DIR* child = ::opendir(path.c_str()))
+                stack.push_back({child, std::move(path)});
+        }
+    }
+}
+#else
 void walkTree(const fs::path& root, const std::function<bool(const fs::path&, EntryKind)>& visit)
 {
     std::error_code ec;
@@ -339,7 +396,6 @@ void walkTree(const fs::path& root, const std::function<bool(const fs::path&, En
         const fs::directory_entry entry = *it;
         it.increment(ec);
         if (ec) {
-            // The rest of this folder cannot be read; go on with its parent.
             it = fs::directory_iterator();
             ec.clear();
         }
@@ -356,6 +412,7 @@ void walkTree(const fs::path& root, const std::function<bool(const fs::path&, En
         }
     }
 }
+#endif
 
 std::string describe(const std::error_code& ec)
 {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -57,14 +57,26 @@ int removeEmptyDirs(const fs::path& folder, std::vector<LogEntry>& logs, bool dr
 
     int removed = 0;
     for (const auto& candidate : folders) {
-        if (fileops::kindOf(candidate) == EntryKind::none)
-            continue;
         std::error_code ec;
-        const bool occupied = fileops::hasEntries(candidate, ec);
-        if (!ec && occupied)
-            continue;
-        if (!ec && !dryRun)
+        if (dryRun) {
+            // Nothing may change: count the folders that are empty already.
+            if (fileops::kindOf(candidate) == EntryKind::none)
+                continue;
+            if (fileops::hasEntries(candidate, ec) && !ec)
+                continue;
+        } else {
+            // Removing only ever succeeds on an empty folder, so the attempt is the test; a refusal
+            // of another kind is a failure only if the folder really is empty.
             ec = fileops::removeEmptyDirectory(candidate);
+            if (ec == std::errc::no_such_file_or_directory || ec == std::errc::directory_not_empty ||
+                ec == std::errc::file_exists)
+                continue;
+            if (ec) {
+                std::error_code listError;
+                if (fileops::hasEntries(candidate, listError) && !listError)
+                    continue;
+            }
+        }
         if (ec) {
             logs.emplace_back("Could not remove folder \"" + displayText(candidate) + "\": " + fileops::describe(ec),
                               LogType::warning);
@@ -97,13 +109,10 @@ fs::path::string_type decimal(Number n)
 // "name (1)", "name (2)", ... from the start for every file; each candidate is still tested on disk.
 class UniqueNamer {
 public:
-    // The first free path in `folder` for `name`; fails on a candidate too long to exist.
+    // The first free path in `folder` for `name`, whose plain form is known to be taken; fails on
+    // a candidate too long to exist.
     std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result)
     {
-        if (fileops::kindOf(folder / name) == EntryKind::none) {
-            result = folder / name;
-            return {};
-        }
         const auto [base, extension] = splitName(name);
         auto& next = m_nextNumber[(folder / name).native()];
         if (next == 0)
@@ -117,17 +126,37 @@ public:
             candidate += extension;
             if (candidate.size() > maxNameLength)
                 return std::make_error_code(std::errc::filename_too_long);
-            const fs::path path = folder / candidate;
+            fs::path path = folder / candidate;
             if (fileops::kindOf(path) == EntryKind::none) {
-                result = path;
+                result = std::move(path);
+                m_lastFound = &next;
                 return {};
             }
         }
     }
 
+    // The name that the last uniqueDest gave is now in use: the next search starts after it.
+    void claimLast()
+    {
+        if (m_lastFound)
+            ++*m_lastFound;
+        m_lastFound = nullptr;
+    }
+
 private:
-    std::map<fs::path::string_type, unsigned long long> m_nextNumber;
+    std::unordered_map<fs::path::string_type, unsigned long long> m_nextNumber;
+    unsigned long long* m_lastFound = nullptr;
 };
+
+// True when two canonical paths name the same folder; on Windows letter case does not count.
+bool samePlace(const fs::path& a, const fs::path& b)
+{
+#ifdef _WIN32
+    return pathEquals(a, b);
+#else
+    return a.native() == b.native();
+#endif
+}
 
 // Moves a file: rename when possible; across file systems a complete copy first, then the
 // original is deleted. `replace` allows replacing a plain file that sits at the final path.
@@ -197,10 +226,10 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     wanted.reserve(options.selectedPaths.size());
     for (const auto& selected : options.selectedPaths)
         wanted.insert(canonicalPath(selected).native());
-    std::vector<fs::path> files;
-    for (auto& file : collectFiles(root)) {
-        if (wanted.erase(canonicalPath(file).native()) > 0)
-            files.push_back(std::move(file));
+    std::vector<fs::path> files = collectFiles(root);
+    if (!options.allFiles) {
+        // Keep the collected files that were chosen, each once, in the order of collection.
+        std::erase_if(files, [&](const fs::path& file) { return wanted.erase(canonicalPath(file).native()) == 0; });
     }
     const auto total = static_cast<std::int64_t>(files.size());
 
@@ -232,10 +261,10 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
         const std::string nameText = displayText(name);
         const fs::path targetFolder =
             options.organizeByCategory ? dest / fs::u8path(std::string(categoryOf(name))) : dest;
-        if (!sameFolder && (targetFolder.native() == root.native() || isWithin(targetFolder, root)))
+        if (!sameFolder && (samePlace(targetFolder, root) || isWithin(targetFolder, root)))
             placedInsideSource = true;
 
-        if (!pathEquals(file.parent_path(), targetFolder)) {
+        if (!samePlace(file.parent_path(), targetFolder)) {
             std::error_code ec;
             const fs::path target = targetFolder / name;
             const EntryKind targetKind = fileops::kindOf(target);
@@ -270,6 +299,8 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                                     : fileops::copyFile(file, finalPath, replace, /*durable=*/false);
                     }
                     if (!ec) {
+                        if (finalPath != target)
+                            namer.claimLast();
                         undoEntries.push_back({file, finalPath});
                         ++processed;
                         logs.emplace_back(std::string(moving ? "Moved" : "Copied") + ": " +

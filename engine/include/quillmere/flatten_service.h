@@ -30,6 +30,7 @@ struct FlattenOptions {
     bool dryRun = false;                              ///< report only, touch nothing
     bool deleteSource = false;                        ///< delete the source folder afterwards
     std::vector<std::filesystem::path> selectedPaths; ///< only files found below the source and named here are handled
+    bool allFiles = false;                            ///< handle every file found, ignoring selectedPaths
 };
 
 using ProgressCallback = std::function<void(const FlattenProgress&)>;
