@@ -1,0 +1,55 @@
+#pragma once
+// The large action button (flatten, cancel, undo): height 36, radius 6, icon 14 + 6 + label in
+// Inter 12.5/500. Without an action it is disabled. Styles: plain, primary (accent) and danger
+// (red, wins over primary). Fill and outline fade over 110 ms.
+
+#include "kit/kit_button.h"
+
+#include <QColor>
+
+namespace quillmere::ui {
+
+class ColorTransition;
+
+class AppButton : public KitButton {
+    Q_OBJECT
+public:
+    static constexpr int shapeHeight = 36;
+    static constexpr qreal radius = 6.0;
+    static constexpr int fadeMs = 110;
+    static constexpr int horizontalPadding = 16;
+
+    AppButton(const QString& label, char16_t icon, std::function<void()> onTap, bool primary = false,
+              bool danger = false, QWidget* parent = nullptr);
+
+    /// An empty action disables the button.
+    void setOnTap(std::function<void()> onTap) override;
+    void setLabel(const QString& label);
+    void setIcon(char16_t icon);
+    void setPrimary(bool primary);
+    void setDanger(bool danger);
+    bool isPrimary() const { return m_primary; }
+    bool isDanger() const { return m_danger; }
+
+    /// Colours the button is heading for in its current state.
+    QColor targetFill() const;
+    QColor targetOutline() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void refreshLook(bool animate) override;
+
+private:
+    QColor contentColor() const;
+
+    char16_t m_icon;
+    bool m_primary;
+    bool m_danger;
+    ColorTransition* m_fill;
+    ColorTransition* m_outline;
+};
+
+} // namespace quillmere::ui

@@ -1,0 +1,272 @@
+#include "kit/app_dialog.h"
+
+#include "kit/app_dialog_action.h"
+#include "kit/wrapped_text.h"
+#include "theme/fonts.h"
+#include "theme/palette.h"
+
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillmere::ui {
+
+namespace {
+
+constexpr int sidePadding = 20;
+constexpr int topPadding = 16;
+constexpr int bottomPadding = 18;
+
+/// The dialog's card: surfaceRaised, radius 9, 1-pixel border outline.
+class DialogPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(Palette::color(Palette::border), 1.0));
+        painter.setBrush(Palette::color(Palette::surfaceRaised));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppDialog::radius - 0.5,
+                                AppDialog::radius - 0.5);
+    }
+};
+
+/// A 1-pixel horizontal line in the border colour.
+class DialogRule : public QWidget {
+public:
+    explicit DialogRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter(this).fillRect(rect(), Palette::color(Palette::border));
+    }
+};
+
+} // namespace
+
+AppDialog::AppDialog(const QString& message, QWidget* window)
+    : QWidget(window != nullptr ? window->window() : nullptr), m_panel(new DialogPanel(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+    hide();
+
+    auto* titleLabel = new QLabel(title, m_panel);
+    titleLabel->setFont(Fonts::inter(13.0, 600));
+    QPalette titlePalette = titleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, Palette::color(Palette::textPrimary));
+    titleLabel->setPalette(titlePalette);
+
+    m_message = new WrappedText(message, Fonts::inter(12.5, 400), 12.5, 1.55,
+                                Palette::color(Palette::textSecondary), m_panel);
+
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->setContentsMargins(0, topPadding, 0, bottomPadding);
+    panelLayout->setSpacing(0);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    titleRow->addWidget(titleLabel);
+    panelLayout->addLayout(titleRow);
+    panelLayout->addSpacing(8);
+    panelLayout->addWidget(new DialogRule(m_panel));
+    panelLayout->addSpacing(12);
+    auto* messageRow = new QHBoxLayout;
+    messageRow->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    messageRow->addWidget(m_message);
+    panelLayout->addLayout(messageRow);
+    panelLayout->addSpacing(18);
+    m_actionRow = new QHBoxLayout;
+    // The actions' focus margin already gives them 2 pixels of room on each side.
+    m_actionRow->setContentsMargins(sidePadding - 2, 0, sidePadding - 2, 0);
+    m_actionRow->setSpacing(0);
+    m_actionRow->addStretch(1);
+    panelLayout->addLayout(m_actionRow);
+
+    if (parentWidget() != nullptr) {
+        parentWidget()->installEventFilter(this);
+    }
+}
+
+AppDialog::~AppDialog() = default;
+
+QString AppDialog::message() const
+{
+    return m_message->text();
+}
+
+AppDialogAction* AppDialog::addAction(const QString& label, bool primary, std::function<void()> onTap)
+{
+    auto* action = new AppDialogAction(label, std::move(onTap), primary, m_panel);
+    // Each action is preceded by an 8-pixel gap (less the focus margins of the two neighbours).
+    m_actionRow->addSpacing(m_actions.empty() ? 0 : 8 - 2 * AppDialogAction::focusMargin);
+    m_actionRow->addWidget(action);
+    m_actions.push_back(action);
+    return action;
+}
+
+AppDialogAction* AppDialog::addClosingAction(const QString& label, bool primary, QVariant value)
+{
+    return addAction(label, primary, [this, value] { done(value); });
+}
+
+void AppDialog::placePanel()
+{
+    if (parentWidget() == nullptr) {
+        return;
+    }
+    setGeometry(parentWidget()->rect());
+    const int room = width() - 2 * windowMargin;
+    const int panelWidth = std::clamp(room, minWidth, maxWidth);
+    QLayout* layout = m_panel->layout();
+    layout->activate();
+    const int panelHeight = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth)
+                                                        : layout->sizeHint().height();
+    m_panel->setGeometry((width() - panelWidth) / 2, std::max(0, (height() - panelHeight) / 2), panelWidth,
+                         panelHeight);
+}
+
+void AppDialog::showOverWindow()
+{
+    placePanel();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void AppDialog::open()
+{
+    showOverWindow();
+}
+
+QVariant AppDialog::exec()
+{
+    QVariant result;
+    QEventLoop loop;
+    connect(this, &AppDialog::closed, &loop, [&result, &loop](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    showOverWindow();
+    loop.exec(QEventLoop::DialogExec);
+    return result;
+}
+
+void AppDialog::done(const QVariant& value)
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    hide();
+    if (parentWidget() != nullptr) {
+        parentWidget()->removeEventFilter(this);
+    }
+    Q_EMIT closed(value);
+    deleteLater();
+}
+
+bool AppDialog::confirm(QWidget* window, const QString& question)
+{
+    auto* dialog = new AppDialog(question, window);
+    dialog->addClosingAction(QStringLiteral("Cancel"), false, false);
+    dialog->addClosingAction(QStringLiteral("Continue"), true, true);
+    const QVariant value = dialog->exec();
+    return value.isValid() && value.toBool();
+}
+
+void AppDialog::alert(QWidget* window, const QString& text)
+{
+    auto* dialog = new AppDialog(text, window);
+    dialog->addClosingAction(QStringLiteral("OK"), false);
+    dialog->exec();
+}
+
+void AppDialog::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter(this).fillRect(rect(), QColor::fromRgba(backdropColor));
+}
+
+void AppDialog::mousePressEvent(QMouseEvent* event)
+{
+    m_pressOnBackdrop = !m_panel->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void AppDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool onBackdrop = !m_panel->geometry().contains(event->position().toPoint());
+    if (m_pressOnBackdrop && onBackdrop) {
+        done();
+    }
+    m_pressOnBackdrop = false;
+    event->accept();
+}
+
+void AppDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        done();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const auto primary = std::find_if(m_actions.rbegin(), m_actions.rend(),
+                                          [](const AppDialogAction* a) { return a->isPrimary(); });
+        if (primary != m_actions.rend()) {
+            (*primary)->click();
+        } else if (!m_actions.empty()) {
+            m_actions.back()->click();
+        }
+        return;
+    }
+    default:
+        // Nothing typed here reaches the screen beneath.
+        event->accept();
+        return;
+    }
+}
+
+bool AppDialog::focusNextPrevChild(bool next)
+{
+    // Keep keyboard focus within the dialog: cycle through its actions.
+    if (m_actions.empty()) {
+        return true;
+    }
+    const auto count = static_cast<int>(m_actions.size());
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        if (m_actions[static_cast<std::size_t>(i)]->hasFocus()) {
+            current = i;
+        }
+    }
+    int target = 0;
+    if (current < 0) {
+        target = next ? 0 : count - 1;
+    } else {
+        target = (current + (next ? 1 : count - 1)) % count;
+    }
+    m_actions[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool AppDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        placePanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quillmere::ui

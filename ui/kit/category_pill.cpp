@@ -1,0 +1,95 @@
+#include "kit/category_pill.h"
+
+#include "kit/color_transition.h"
+#include "theme/fonts.h"
+#include "theme/palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quillmere::ui {
+
+namespace {
+
+QFont labelFont(bool selected)
+{
+    return Fonts::inter(10.0, selected ? 500 : 400);
+}
+
+} // namespace
+
+CategoryPill::CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
+    : KitButton(parent),
+      m_selected(selected),
+      m_fill(new ColorTransition(this, fadeMs)),
+      m_outline(new ColorTransition(this, fadeMs))
+{
+    setText(label);
+    setCheckable(true);
+    setChecked(selected);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setOnTap(std::move(onTap));
+    refreshLook(false);
+}
+
+void CategoryPill::setLabel(const QString& label)
+{
+    setText(label);
+    updateGeometry();
+    update();
+}
+
+void CategoryPill::setSelected(bool selected)
+{
+    if (selected == m_selected) {
+        return;
+    }
+    m_selected = selected;
+    setChecked(selected);
+    updateGeometry();
+    refreshLook(true);
+}
+
+QColor CategoryPill::targetFill() const
+{
+    return Palette::color(m_selected ? Palette::accentTint : Palette::surface);
+}
+
+QColor CategoryPill::targetOutline() const
+{
+    return Palette::color(m_selected ? Palette::withOpacity(Palette::accent, 0.5) : Palette::border);
+}
+
+void CategoryPill::refreshLook(bool animate)
+{
+    m_fill->setTarget(targetFill(), animate);
+    m_outline->setTarget(targetOutline(), animate);
+}
+
+QSize CategoryPill::sizeHint() const
+{
+    // Sized for the wider (medium-weight) label so the pill does not jump when selected.
+    const qreal textWidth = std::ceil(QFontMetricsF(labelFont(true)).horizontalAdvance(text()));
+    return {static_cast<int>(textWidth) + 2 * horizontalPadding + 2 * focusMargin, shapeHeight + 2 * focusMargin};
+}
+
+void CategoryPill::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF shape = shapeRect();
+    painter.setPen(QPen(m_outline->current(), 1.0));
+    painter.setBrush(m_fill->current());
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+
+    const QFont font = labelFont(m_selected);
+    painter.setFont(font);
+    painter.setPen(Palette::color(m_selected ? Palette::accent : Palette::textSecondary));
+    painter.drawText(shape, Qt::AlignCenter,
+                     QFontMetricsF(font).elidedText(text(), Qt::ElideRight, shape.width() - 2 * horizontalPadding + 1));
+    paintFocusRing(painter, shape, radius);
+}
+
+} // namespace quillmere::ui

@@ -1,0 +1,43 @@
+#pragma once
+// A one-of-several choice (mode, conflict strategy): a 14 × 14 dot and the label on one line.
+// Chosen: white centre in a 4.5-wide accent ring, label Inter 11/500 textPrimary. Not chosen:
+// a 1.5-wide border ring, label Inter 11/400 textSecondary. The dot fades over 100 ms. When not
+// enabled it looks the same, shows the forbidden cursor and ignores clicks.
+
+#include "kit/kit_button.h"
+
+namespace quillmere::ui {
+
+class ColorTransition;
+
+class CheckboxModeTile : public KitButton {
+    Q_OBJECT
+public:
+    static constexpr qreal dotSize = 14.0;
+    static constexpr qreal gap = 8.0;
+    static constexpr int shapeHeight = 24;
+    static constexpr int fadeMs = 100;
+
+    CheckboxModeTile(const QString& label, bool selected, bool enabled, std::function<void()> onTap,
+                     QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    void setSelected(bool selected);
+    void setTileEnabled(bool enabled);
+    bool isSelected() const { return m_selected; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void refreshLook(bool animate) override;
+
+private:
+    bool m_selected;
+    ColorTransition* m_ring;
+    ColorTransition* m_centre;
+};
+
+} // namespace quillmere::ui

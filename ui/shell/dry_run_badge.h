@@ -1,0 +1,21 @@
+#pragma once
+// The header's "DRY RUN MODE" badge: small semi-bold accent text on accentTint, framed by a
+// 1-pixel accent line at 0.4 opacity, slightly rounded.
+
+#include <QWidget>
+
+namespace quillmere::ui {
+
+class DryRunBadge : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString text = QStringLiteral("DRY RUN MODE");
+
+    explicit DryRunBadge(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace quillmere::ui

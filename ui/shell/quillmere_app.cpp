@@ -1,0 +1,52 @@
+#include "shell/quillmere_app.h"
+
+#include "shell/home_page.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QLocale>
+
+namespace quillmere::ui {
+
+QuillmereApp::QuillmereApp(std::optional<QString> initialSource) : m_initialSource(std::move(initialSource))
+{
+}
+
+void QuillmereApp::setUp(QApplication& app)
+{
+    QCoreApplication::setApplicationName(title);
+    QCoreApplication::setOrganizationName(title);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setWindowIcon(icon());
+    Theme::apply(app);
+}
+
+QPixmap QuillmereApp::iconImage()
+{
+    return QPixmap(QStringLiteral(":/images/app_icon.png"));
+}
+
+QIcon QuillmereApp::icon()
+{
+    return QIcon(iconImage());
+}
+
+std::unique_ptr<HomePage> QuillmereApp::createWindow() const
+{
+    auto window = std::make_unique<HomePage>(m_initialSource);
+    window->setWindowTitle(title);
+    window->setWindowIcon(icon());
+    window->setMinimumSize(560, 480);
+    window->resize(1080, 780);
+    return window;
+}
+
+int QuillmereApp::run(QApplication& app) const
+{
+    setUp(app);
+    const std::unique_ptr<HomePage> window = createWindow();
+    window->show();
+    return QApplication::exec();
+}
+
+} // namespace quillmere::ui
