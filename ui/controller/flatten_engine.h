@@ -1,9 +1,10 @@
 #pragma once
-// The engine calls the home screen makes, behind one replaceable object. The default forwards
+// The engine calls the home screen makes (scan, flatten, undo, undo-log look-up), behind one replaceable object. The default forwards
 // to quillmere::FlattenService; a test may wrap it to pause or observe a run. Called on worker
 // threads, so implementations must be safe to call from any thread.
 
 #include "quillmere/flatten_service.h"
+#include "quillmere/folder_scan.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,8 @@ public:
     {
         return FlattenService::undo(onProgress, logPath);
     }
+    /// The sorted listing of a folder tree (quillmere::scanFolder); never throws.
+    virtual FolderListing scanFolder(const std::filesystem::path& folder) const { return quillmere::scanFolder(folder); }
     /// The newest undo log, or nothing (FlattenService::getLatestUndoLog).
     virtual std::optional<std::filesystem::path> getLatestUndoLog() const { return FlattenService::getLatestUndoLog(); }
 };

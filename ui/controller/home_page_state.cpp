@@ -178,8 +178,9 @@ void HomePageState::refreshVisible()
     FileFilter next{categoryFilterIndex(m_categoryFilter),
                     toLowerUtf8(std::string_view(query.constData(), static_cast<std::size_t>(query.size())))};
     const FileFilter& last = m_visibleFilter;
-    // A filter that can only let fewer files through looks at the files visible now.
-    const bool narrowing = last.category != FileFilter::noCategory &&
+    // A filter that can only let fewer files through looks at the files visible now, when they
+    // are few; over most of the list one search through all names at once is quicker.
+    const bool narrowing = m_visible.size() <= m_store->size() / 8 && last.category != FileFilter::noCategory &&
                            (last.category == FileFilter::allCategories || last.category == next.category) &&
                            next.query.find(last.query) != std::string::npos;
     if (narrowing) {
@@ -344,10 +345,10 @@ void HomePageState::startScan(const QString& folder, std::function<void()> done)
     const std::uint64_t generation = ++m_scanGeneration;
     m_scanning = true;
     setFiles(nullptr);
-    workerPool().start([this, relay = m_relay, generation, path = toFsPath(folder), done = std::move(done)]() mutable {
+    workerPool().start([this, relay = m_relay, engine = m_engine, generation, path = toFsPath(folder), done = std::move(done)]() mutable {
         std::shared_ptr<const FileStore> store;
         try {
-            store = std::make_shared<const FileStore>(quillmere::scanFolder(path));
+            store = std::make_shared<const FileStore>(engine->scanFolder(path));
         } catch (...) {
             store = emptyStore();
         }
