@@ -510,6 +510,11 @@ void HomePageState::startFlatten(std::function<void()> done)
         if (done)
             done();
     };
+    if (running()) {
+        if (done)
+            done();
+        return;
+    }
     if (!m_sourcePath || !isExistingFolder(*m_sourcePath))
         return refuse("Select a valid source folder first.");
     if (m_selectedCount == 0)
@@ -540,7 +545,7 @@ void HomePageState::startFlatten(std::function<void()> done)
 
     QPointer<HomePageState> self(this);
     m_host.confirm(message, [self, sameFolder, done = std::move(done)](bool accepted) mutable {
-        if (self && !self->m_disposed && accepted && self->m_sourcePath)
+        if (self && !self->m_disposed && accepted && self->m_sourcePath && !self->running())
             self->beginFlatten(sameFolder, std::move(done));
         else if (done)
             done();
@@ -673,6 +678,11 @@ void HomePageState::failRun(std::shared_ptr<PendingRun> run)
 
 void HomePageState::startUndo(std::function<void()> done)
 {
+    if (running()) {
+        if (done)
+            done();
+        return;
+    }
     if (m_lastUndoLogPath) {
         continueUndo(m_lastUndoLogPath, std::move(done));
         return;
@@ -700,7 +710,7 @@ void HomePageState::continueUndo(const std::optional<std::filesystem::path>& log
     QPointer<HomePageState> self(this);
     m_host.confirm(QStringLiteral("Restore all files to their original locations?"),
                    [self, path = *logPath, done = std::move(done)](bool accepted) mutable {
-                       if (self && !self->m_disposed && accepted)
+                       if (self && !self->m_disposed && accepted && !self->running())
                            self->beginUndo(std::move(path), std::move(done));
                        else if (done)
                            done();

@@ -126,6 +126,10 @@ public:
     bool visibleSelected(int position) const { return m_selected[m_visible[static_cast<std::size_t>(position)]] != 0; }
     /// Number of visible files that are ticked; hidden ticked files are not counted.
     int selectedCount() const { return m_selectedCount; }
+    /// True when the main action may start: a source, no run, no scan, and a ticked visible file.
+    bool canStartFlatten() const { return m_sourcePath && !running() && !m_scanning && m_selectedCount > 0; }
+    /// True when "Undo Last" may start: an undo target and no run.
+    bool canUndo() const { return m_lastUndoLogPath && !running(); }
     /// True when a destination is set and is not the same text as the source.
     bool diffDest() const { return m_destPath && (!m_sourcePath || *m_destPath != *m_sourcePath); }
 
@@ -182,12 +186,13 @@ public:
 
     /// The main action: checks source, selection and destination, asks for confirmation, runs the
     /// flatten in the background and reports it. `done` runs when the action has ended (after the
-    /// summary is closed, or at once when a check fails or the user declines).
+    /// summary is closed, or at once when a check fails, the user declines or a run is under way).
     void startFlatten(std::function<void()> done = {});
     /// Asks the running flatten to stop before its next file; does nothing unless a flatten runs.
     void requestCancel();
     /// "Undo Last": confirms, undoes the newest undo log in the background and reports it.
-    /// `done` runs when the action has ended. An undo cannot be cancelled.
+    /// `done` runs when the action has ended (at once while a run is under way). An undo cannot
+    /// be cancelled.
     void startUndo(std::function<void()> done = {});
     /// Appends one line to the output log and scrolls the log to its end after the next frame.
     void addLog(const LogEntry& entry);

@@ -1,0 +1,149 @@
+// The name and category filter over a larger listing, typed and erased a key at a time, checked
+// against a plain reference; names with non-ASCII letters and with bytes that are not UTF-8.
+
+#include "controller_test_support.h"
+
+#include "quillmere/categories.h"
+#include "quillmere/paths.h"
+
+#include <fstream>
+#include <random>
+
+using namespace qmtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Serves one fixed listing for every scan.
+class ListingEngine : public FlattenEngine {
+public:
+    explicit ListingEngine(FolderListing listing) : m_listing(std::move(listing)) {}
+    FolderListing scanFolder(const fs::path&) const override { return m_listing; }
+
+private:
+    FolderListing m_listing;
+};
+
+FolderListing makeListing()
+{
+    const std::vector<fs::path> folders{fs::path(), "Reports", "Reports/Q3 Übersicht", "photos/ÄRCHIV", "music", "misc/deep"};
+    const std::vector<std::string> stems{"report", "Report", "IMG_0042", "ÜBER ALLES", "straße", "notes", "a b", "x",
+                                         "q3-report", "song", "Ärger", "bad\xff\xfe"};
+    const std::vector<std::string> extensions{".pdf", ".JPG", ".mp3", ".txt", "", ".tar.gz", ".Docx"};
+    std::mt19937 random(7);
+    std::vector<ScannedFile> files;
+    for (int i = 0; i < 600; ++i) {
+        ScannedFile file;
+        file.name = stems[random() % stems.size()] + std::to_string(i % 13) + extensions[random() % extensions.size()];
+        file.folder = static_cast<std::uint32_t>(random() % folders.size());
+        file.category = static_cast<std::uint8_t>(categoryIndexOf(file.name));
+        files.push_back(std::move(file));
+    }
+    return FolderListing("/listing", folders, std::move(files));
+}
+
+/// The filter rule written out plainly, one file at a time.
+std::vector<std::uint32_t> reference(const FolderListing& listing, const QString& category, const QString& query)
+{
+    std::vector<std::uint32_t> out;
+    const QByteArray q = query.toUtf8();
+    const std::string lowered = toLowerUtf8(std::string_view(q.constData(), static_cast<std::size_t>(q.size())));
+    for (std::uint32_t i = 0; i < listing.files().size(); ++i) {
+        const ScannedFile& f = listing.files()[i];
+        const std::string_view name = categoryNames[f.category];
+        if (category == "Docs" ? name != "Documents" : category != "All" && QString::fromLatin1(name.data(), qsizetype(name.size())) != category)
+            continue;
+        if (!lowered.empty() && toLowerUtf8(displayText(fs::path(f.name))).find(lowered) == std::string::npos &&
+            toLowerUtf8(displayText(listing.folders()[f.folder])).find(lowered) == std::string::npos)
+            continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+} // namespace
+
+class FileFilterTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UndoLogHome> m_home;
+
+private Q_SLOTS:
+    void init() { m_home = std::make_unique<UndoLogHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void typingAndErasingMatchesThePlainRule_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("ascii word") << "All" << "report3.pdf";
+        QTest::newRow("upper-case query") << "All" << "REPORT1";
+        QTest::newRow("letters outside ASCII") << "All" << "ÜBER";
+        QTest::newRow("sharp s and umlaut folder") << "All" << "straße";
+        QTest::newRow("folder names") << "All" << "q3 übersicht";
+        QTest::newRow("space inside") << "All" << "a b1";
+        QTest::newRow("with category") << "Docs" << "report";
+        QTest::newRow("images") << "Images" << "img_0042";
+        QTest::newRow("others") << "Others" << "bad";
+        QTest::newRow("unknown pill") << "Pictures" << "x";
+    }
+
+    void typingAndErasingMatchesThePlainRule()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, word);
+        const FolderListing listing = makeListing();
+        ScriptedHost host;
+        HomePageState state(host, std::make_shared<ListingEngine>(listing));
+        QVERIFY(scanAndWait(state, "/listing"));
+        QCOMPARE(state.fileCount(), 600);
+
+        state.setCategoryFilter(category);
+        QCOMPARE(state.visibleFiles(), reference(listing, category, QString()));
+        for (int i = 1; i <= word.size(); ++i) {
+            state.setFilterQuery(word.left(i));
+            QCOMPARE(state.visibleFiles(), reference(listing, category, word.left(i)));
+        }
+        for (int i = static_cast<int>(word.size()) - 1; i >= 0; --i) {
+            state.setFilterQuery(word.left(i));
+            QCOMPARE(state.visibleFiles(), reference(listing, category, word.left(i)));
+        }
+        // Switching the pill under a query, then away again.
+        state.setFilterQuery(word.left(3));
+        state.setCategoryFilter("All");
+        QCOMPARE(state.visibleFiles(), reference(listing, "All", word.left(3)));
+        state.setCategoryFilter(category);
+        QCOMPARE(state.visibleFiles(), reference(listing, category, word.left(3)));
+        QCOMPARE(static_cast<std::size_t>(state.selectedCount()), state.visibleFiles().size());
+    }
+
+    void namesThatAreNotUtf8KeepTheirBytesThroughARun()
+    {
+        QTemporaryDir dir;
+        const fs::path root = toFsPath(dir.path());
+        const std::string odd = std::string("caf\xe9") + ".txt"; // Latin-1 bytes, not UTF-8
+        fs::create_directories(root / "sub");
+        { std::ofstream(root / "sub" / odd) << "bytes"; }
+        writeFile(dir.path(), "sub/plain.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        state.handleDrop({dir.path()});
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+        QCOMPARE(state.fileCount(), 2);
+        const FileItem item = state.fileAt(0);
+        QCOMPARE(item.name, QStringLiteral("caf\uFFFD.txt"));
+        QCOMPARE(item.file, root / "sub" / odd);
+        state.setFilterQuery("CAF");
+        QCOMPARE(state.visibleFiles().size(), std::size_t(1));
+        host.confirmAnswers.push_back(true);
+
+        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QCOMPARE(state.statusText(), QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s)"));
+        QVERIFY(fs::is_regular_file(root / odd));
+        QVERIFY(fs::is_regular_file(root / "sub" / "plain.txt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileFilterTest)
+#include "file_filter_test.moc"
