@@ -79,8 +79,11 @@ void BuyCoffeeButton::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF shape = shapeRect();
-    painter.setPen(QPen(m_outline->current(), 1.0));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(m_fill->current());
+    painter.drawRoundedRect(shape, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(m_outline->current(), 1.0));
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     const QColor accent = Palette::color(Palette::accent);
     content().paint(painter, shape.adjusted(horizontalPadding, 0, -horizontalPadding, 0), accent, accent);

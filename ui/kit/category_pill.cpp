@@ -80,8 +80,11 @@ void CategoryPill::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF shape = shapeRect();
-    painter.setPen(QPen(m_outline->current(), 1.0));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(m_fill->current());
+    painter.drawRoundedRect(shape, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(m_outline->current(), 1.0));
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
 
     const QFont font = labelFont(m_selected);
