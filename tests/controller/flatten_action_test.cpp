@@ -16,6 +16,7 @@ struct Shot {
     std::int64_t current;
     std::int64_t total;
     std::size_t logLines;
+    bool scanning;
 };
 
 /// An engine that reports many files at full speed and moves none.
@@ -50,7 +51,8 @@ private:
     static void watch(HomePageState& state, std::vector<Shot>& shots)
     {
         QObject::connect(&state, &HomePageState::changed, &state, [&state, &shots] {
-            shots.push_back({state.running(), state.statusText(), state.progressCurrent(), state.progressTotal(), state.logs().size()});
+            shots.push_back({state.running(), state.statusText(), state.progressCurrent(), state.progressTotal(), state.logs().size(),
+                             state.scanning()});
         });
     }
 
@@ -213,13 +215,7 @@ private Q_SLOTS:
         std::vector<Shot> shots;
         watch(state, shots);
 
-        bool ended = false;
-        bool rescanningAtEnd = false;
-        state.startFlatten([&] {
-            ended = true;
-            rescanningAtEnd = state.scanning();
-        });
-        QVERIFY(waitUntil([&] { return ended; }));
+        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
 
         // Start: "Processing…", counters at 0, log emptied; end: the counts.
         QVERIFY(shots.size() >= 2);
@@ -246,7 +242,9 @@ private Q_SLOTS:
         // On disk, and in the rescanned list.
         QCOMPARE(filesBelow(root), (QStringList{"a.txt", "b.jpg", "c.pdf", "top.txt"}));
         QVERIFY(foldersBelow(root).isEmpty());
-        QVERIFY(rescanningAtEnd);
+        // The end state's redraw already shows the rescan under way.
+        const auto end = std::find_if(shots.begin(), shots.end(), [](const Shot& shot) { return !shot.running; });
+        QVERIFY(end != shots.end() && end->scanning);
         QVERIFY(waitUntil([&] { return !state.scanning(); }));
         QCOMPARE(visibleNames(state), (QStringList{"a.txt", "b.jpg", "c.pdf", "top.txt"}));
 
@@ -309,17 +307,15 @@ private Q_SLOTS:
         state.setOrganizeByCategory(true);
         host.confirmAnswers.push_back(true);
 
-        bool rescanning = true;
-        QVERIFY(runAndWait([&](auto done) {
-            state.startFlatten([&, done] {
-                rescanning = state.scanning();
-                done();
-            });
-        }));
+        std::vector<Shot> shots;
+        watch(state, shots);
+        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
         QCOMPARE(state.statusText(), QStringLiteral("Dry Run Preview: 3 file(s) simulated"));
         QCOMPARE(host.alerts(), QStringList{"Dry Run Simulation Complete\n\n3 file(s) simulated. No files were modified."});
         QCOMPARE(state.logs().front().message(), std::string("=== DRY RUN SIMULATION MODE (No files modified) ==="));
-        QVERIFY(!rescanning);
+        // No rescan: the list, ticks included, stays as it was.
+        QVERIFY(!shots.empty() && !shots.back().running && !shots.back().scanning);
+        QVERIFY(!state.scanning());
         QCOMPARE(state.selectedCount(), 3);
         QVERIFY(!state.fileAt(3).selected);
         QCOMPARE(state.lastUndoLogPath(), undoTarget);
