@@ -79,6 +79,9 @@ void KitSheet::focus(QWidget* control)
 {
     control->window()->activateWindow();
     settle(30);
+    // The window's activation may already have focused the control (without a ring): take the
+    // focus away and bring it back the way the Tab key does.
+    control->clearFocus();
     control->setFocus(Qt::TabFocusReason);
 }
 
