@@ -9,13 +9,6 @@ namespace quillmere::ui {
 
 namespace {
 
-/// Heap bytes of a std::string's own buffer (none while the text fits the inline buffer).
-std::size_t stringHeap(const std::string& text)
-{
-    constexpr std::size_t inlineCapacity = sizeof(std::string) > 16 ? 15 : 0;
-    return text.capacity() > inlineCapacity ? text.capacity() + 1 : 0;
-}
-
 /// Position of `needle` in `haystack` from `from` on, or npos.
 std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from)
 {
@@ -147,26 +140,6 @@ std::vector<std::uint32_t> FileStore::narrow(const FileFilter& filter, std::span
         out.push_back(i);
     }
     return out;
-}
-
-std::size_t FileStore::heapBytes() const
-{
-    std::size_t bytes = m_listing.files().capacity() * sizeof(ScannedFile);
-#ifndef _WIN32
-    for (const auto& f : m_listing.files())
-        bytes += stringHeap(f.name);
-#endif
-    bytes += m_listing.folders().capacity() * sizeof(std::filesystem::path);
-    for (const auto& folder : m_listing.folders())
-        bytes += folder.native().capacity();
-    bytes += m_lowerNames.capacity() + m_nameStarts.capacity() * sizeof(std::size_t);
-    bytes += m_lowerFolders.capacity() * sizeof(std::string);
-    for (const auto& folder : m_lowerFolders)
-        bytes += stringHeap(folder);
-    bytes += m_folderTexts.capacity() * sizeof(QString);
-    for (const auto& text : m_folderTexts)
-        bytes += static_cast<std::size_t>(text.capacity()) * sizeof(QChar);
-    return bytes;
 }
 
 } // namespace quillmere::ui

@@ -62,9 +62,6 @@ public:
     /// The members of `candidates` (ascending indices) that pass `filter`, in the same order.
     std::vector<std::uint32_t> narrow(const FileFilter& filter, std::span<const std::uint32_t> candidates) const;
 
-    /// Heap bytes held by the store (listing records, names, search text, folder table).
-    std::size_t heapBytes() const;
-
 private:
     std::vector<std::uint8_t> folderMatches(const std::string& query) const;
 
