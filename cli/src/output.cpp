@@ -4,6 +4,7 @@
 #include "quillmere/paths.h"
 
 #include <nlohmann/json.hpp>
+#include <quillmere/json_text.h>
 
 #include <cmath>
 #include <cstdio>
@@ -29,12 +30,19 @@ std::string_view colourOf(LogType type) {
     return {};
 }
 
-Json logsJson(const std::vector<LogEntry>& logs) {
-    Json list = Json::array();
-    for (const auto& entry : logs) {
-        list.push_back({{"type", std::string(logTypeName(entry.type()))}, {"message", entry.message()}});
+// The run's lines are written straight as text: a run over 100,000 files has as many lines, and
+// a JSON document of them would cost several times their size in memory.
+void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs) {
+    out += '[';
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (i > 0) out += ',';
+        out += "{\"type\":";
+        appendJsonString(out, logTypeName(logs[i].type()));
+        out += ",\"message\":";
+        appendJsonString(out, logs[i].message());
+        out += '}';
     }
-    return list;
+    out += ']';
 }
 
 std::string dump(const Json& json) {
@@ -92,21 +100,26 @@ std::string undoSummary(const UndoResult& result) {
 }
 
 std::string flattenJson(const FlattenResult& result) {
-    Json json = Json::object();
-    json["processed"] = result.processed();
-    json["skipped"] = result.skipped();
-    json["errors"] = result.errors();
-    json["undoLogPath"] = result.undoLogPath() ? Json(displayText(*result.undoLogPath())) : Json(nullptr);
-    json["logs"] = logsJson(result.logs());
-    return dump(json);
+    std::string out = "{\"processed\":" + std::to_string(result.processed()) +
+                      ",\"skipped\":" + std::to_string(result.skipped()) +
+                      ",\"errors\":" + std::to_string(result.errors()) + ",\"undoLogPath\":";
+    if (result.undoLogPath()) {
+        appendJsonString(out, displayText(*result.undoLogPath()));
+    } else {
+        out += "null";
+    }
+    out += ",\"logs\":";
+    appendLogsJson(out, result.logs());
+    out += "}\n";
+    return out;
 }
 
 std::string undoJson(const UndoResult& result) {
-    Json json = Json::object();
-    json["restored"] = result.restored();
-    json["errors"] = result.errors();
-    json["logs"] = logsJson(result.logs());
-    return dump(json);
+    std::string out = "{\"restored\":" + std::to_string(result.restored()) +
+                      ",\"errors\":" + std::to_string(result.errors()) + ",\"logs\":";
+    appendLogsJson(out, result.logs());
+    out += "}\n";
+    return out;
 }
 
 std::string scanJson(const FolderListing& listing) {

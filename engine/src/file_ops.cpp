@@ -1,6 +1,7 @@
 #include "file_ops.h"
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -348,16 +349,25 @@ EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
 
 struct OpenFolder {
     DIR* handle;
-    fs::path path;
+    PathText path;
 };
+
+PathText joined(const PathText& folder, const char* name)
+{
+    PathText path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
 
 } // namespace
 
-void walkTree(const fs::path& root, const std::function<bool(const fs::path&, EntryKind)>& visit)
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit)
 {
     std::vector<OpenFolder> stack;
     if (DIR* handle = ::opendir(root.c_str()))
-        stack.push_back({handle, root});
+        stack.push_back({handle, root.native()});
     while (!stack.empty()) {
         errno = 0;
         const struct dirent* entry = ::readdir(stack.back().handle);
@@ -370,9 +380,10 @@ void walkTree(const fs::path& root, const std::function<bool(const fs::path&, En
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        const EntryKind kind = kindOfDirent(::dirfd(stack.back().handle), entry);
-        fs::path path = stack.back().path / name;
-        const bool descend = visit(path, kind);
+        const int folderHandle = ::dirfd(stack.back().handle);
+        const EntryKind kind = kindOfDirent(folderHandle, entry);
+        PathText path = joined(stack.back().path, name);
+        const bool descend = visit(WalkEntry{path, path.size() - std::strlen(name), kind, folderHandle});
         if (kind == EntryKind::directory && descend) {
             if (DIR* child = ::opendir(path.c_str()))
                 stack.push_back({child, std::move(path)});
@@ -380,7 +391,7 @@ void walkTree(const fs::path& root, const std::function<bool(const fs::path&, En
     }
 }
 #else
-void walkTree(const fs::path& root, const std::function<bool(const fs::path&, EntryKind)>& visit)
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit)
 {
     std::error_code ec;
     std::vector<fs::directory_iterator> stack;
@@ -401,7 +412,9 @@ void walkTree(const fs::path& root, const std::function<bool(const fs::path&, En
         }
         std::error_code typeError;
         const EntryKind kind = kindFrom(entry.symlink_status(typeError).type());
-        const bool descend = visit(entry.path(), kind);
+        const PathText& path = entry.path().native();
+        const std::size_t nameOffset = path.size() - entry.path().filename().native().size();
+        const bool descend = visit(WalkEntry{path, nameOffset, kind, -1});
         if (kind == EntryKind::directory && descend) {
             fs::directory_iterator child(entry.path(), ec);
             if (ec) {
@@ -413,6 +426,20 @@ void walkTree(const fs::path& root, const std::function<bool(const fs::path&, En
     }
 }
 #endif
+
+std::int64_t sizeOf(const WalkEntry& entry)
+{
+#ifndef _WIN32
+    struct stat info {};
+    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+#else
+    std::error_code ec;
+    const auto size = fs::file_size(fs::path(entry.path), ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+#endif
+}
 
 std::string describe(const std::error_code& ec)
 {

@@ -2,6 +2,7 @@
 // The engine's thin seam over the file system: every call that changes or inspects the disk on
 // behalf of a run goes through here, returning an error code instead of throwing.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,10 +52,24 @@ std::error_code readFile(const fs::path& path, std::string& contents);
 /// The file is readable by the owner only.
 std::error_code writeFileAtomically(const fs::path& path, const std::string& contents);
 
-/// Walks the tree below `root` depth first without following links: every entry is visited with
-/// its full path and its own kind, a folder's content right after the folder. Folders that cannot
-/// be read are passed over. Return false from `visit` for a folder to not descend into it.
-void walkTree(const fs::path& root, const std::function<bool(const fs::path&, EntryKind)>& visit);
+/// Native text of a path; the walker hands these out to spare building a path object per entry.
+using PathText = fs::path::string_type;
+
+/// One entry met by walkTree.
+struct WalkEntry {
+    const PathText& path;   ///< the root's text, a separator and the path below it
+    std::size_t nameOffset; ///< where the entry's own name starts in `path`
+    EntryKind kind;         ///< the entry's own kind (links are not followed)
+    int folderHandle;       ///< the open folder holding it (POSIX), -1 elsewhere
+};
+
+/// Walks the tree below `root` depth first without following links, visiting every entry, a
+/// folder's content right after the folder. Folders that cannot be read are passed over. Return
+/// false from `visit` for a folder to not descend into it.
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit);
+
+/// The size of a file met by walkTree, or -1 when it cannot be read.
+std::int64_t sizeOf(const WalkEntry& entry);
 
 /// A human-readable description of an error.
 std::string describe(const std::error_code& ec);

@@ -31,32 +31,37 @@ constexpr std::string_view cancelledLine = "Cancelled by user.";
 // Longest file name most file systems accept, in bytes (code units on Windows).
 constexpr std::size_t maxNameLength = 255;
 
-std::vector<fs::path> collectFiles(const fs::path& folder)
+// The plain files below a folder in listing order, and the folders met on the way.
+struct Collected {
+    std::vector<fileops::PathText> files;
+    std::vector<fileops::PathText> folders;
+};
+
+Collected collectFiles(const fs::path& folder)
 {
-    std::vector<fs::path> files;
-    fileops::walkTree(folder, [&](const fs::path& path, EntryKind kind) {
-        if (kind == EntryKind::file)
-            files.push_back(path);
+    Collected found;
+    fileops::walkTree(folder, [&](const fileops::WalkEntry& entry) {
+        if (entry.kind == EntryKind::file)
+            found.files.push_back(entry.path);
+        else if (entry.kind == EntryKind::directory)
+            found.folders.push_back(entry.path);
         return true;
     });
-    return files;
+    return found;
 }
 
-int removeEmptyDirs(const fs::path& folder, std::vector<LogEntry>& logs, bool dryRun)
+// Removes (or in a dry run counts) the empty folders among `folders`, all below the source
+// folder, deepest first. The list comes from the run's own listing: the run itself creates no
+// folder below the source other than those it adds to the list.
+int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry>& logs, bool dryRun)
 {
-    std::vector<fs::path> folders;
-    fileops::walkTree(folder, [&](const fs::path& path, EntryKind kind) {
-        if (kind == EntryKind::directory)
-            folders.push_back(path);
-        return true;
-    });
     // Deepest first: a folder's path is longer than its parent's.
-    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
-        return a.native().size() > b.native().size();
-    });
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const fileops::PathText& a, const fileops::PathText& b) { return a.size() > b.size(); });
 
     int removed = 0;
-    for (const auto& candidate : folders) {
+    for (const auto& candidateText : folders) {
+        const fs::path candidate(candidateText);
         std::error_code ec;
         if (dryRun) {
             // Nothing may change: count the folders that are empty already.
@@ -226,10 +231,13 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     wanted.reserve(options.selectedPaths.size());
     for (const auto& selected : options.selectedPaths)
         wanted.insert(canonicalPath(selected).native());
-    std::vector<fs::path> files = collectFiles(root);
+    Collected collected = collectFiles(root);
+    std::vector<fileops::PathText>& files = collected.files;
     if (!options.allFiles) {
         // Keep the collected files that were chosen, each once, in the order of collection.
-        std::erase_if(files, [&](const fs::path& file) { return wanted.erase(canonicalPath(file).native()) == 0; });
+        std::erase_if(files, [&](const fileops::PathText& file) {
+            return wanted.erase(canonicalPath(file).native()) == 0;
+        });
     }
     const auto total = static_cast<std::int64_t>(files.size());
 
@@ -250,17 +258,26 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     UniqueNamer namer;
     std::unordered_set<fs::path::string_type> readyFolders;
     const std::string verb = moving ? "Move" : "Copy";
+    // The target folders: the destination itself, or one per category.
+    std::vector<fs::path> targetFolders;
+    if (options.organizeByCategory) {
+        for (const auto category : categoryNames)
+            targetFolders.push_back(dest / fs::u8path(std::string(category)));
+    } else {
+        targetFolders.push_back(dest);
+    }
 
-    for (const auto& file : files) {
+    for (auto& fileText : files) {
         if (isCancelled && isCancelled()) {
             logs.emplace_back(std::string(cancelledLine), LogType::warning);
             cancelled = true;
             break;
         }
+        const fs::path file(std::move(fileText));
         const fs::path name = file.filename();
         const std::string nameText = displayText(name);
-        const fs::path targetFolder =
-            options.organizeByCategory ? dest / fs::u8path(std::string(categoryOf(name))) : dest;
+        const fs::path& targetFolder =
+            targetFolders[options.organizeByCategory ? static_cast<std::size_t>(categoryIndexOf(nameText)) : 0];
         if (!sameFolder && (samePlace(targetFolder, root) || isWithin(targetFolder, root)))
             placedInsideSource = true;
 
@@ -291,6 +308,8 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                             ec = fileops::createDirectories(targetFolder);
                         if (!ec)
                             readyFolders.insert(targetFolder.native());
+                        if (!ec && isWithin(targetFolder, root))
+                            collected.folders.push_back(targetFolder.native());
                     }
                     if (!ec) {
                         // Only a plain file may be replaced; anything else at the final path makes it fail.
@@ -301,7 +320,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                     if (!ec) {
                         if (finalPath != target)
                             namer.claimLast();
-                        undoEntries.push_back({file, finalPath});
+                        undoEntries.push_back({file.native(), finalPath.native()});
                         ++processed;
                         logs.emplace_back(std::string(moving ? "Moved" : "Copied") + ": " +
                                               displayText(finalPath.filename()),
@@ -322,7 +341,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     }
 
     if (moving && sameFolder) {
-        const int removed = removeEmptyDirs(root, logs, dryRun);
+        const int removed = removeEmptyDirs(std::move(collected.folders), logs, dryRun);
         if (removed > 0)
             logs.emplace_back(std::string(dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
                                   std::to_string(removed) + " empty subfolder(s).",

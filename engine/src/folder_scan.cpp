@@ -15,6 +15,19 @@
 namespace fs = std::filesystem;
 
 namespace quillmere {
+namespace {
+
+// A file name as UTF-8 text for comparing and classifying.
+std::string nameText(const fs::path::string_type& name)
+{
+#ifdef _WIN32
+    return displayText(fs::path(name));
+#else
+    return detail::replaceInvalidUtf8(name);
+#endif
+}
+
+} // namespace
 
 fs::path FolderListing::pathOf(const ScannedFile& file) const
 {
@@ -37,21 +50,24 @@ FolderListing scanFolder(const fs::path& folder)
     std::unordered_map<fs::path::string_type, std::uint32_t> folderIndex{{fs::path::string_type(), 0}};
     std::vector<ScannedFile> files;
 
-    fileops::walkTree(folder, [&](const fs::path& path, fileops::EntryKind kind) {
-        if (kind != fileops::EntryKind::file)
+    // Every path the walker hands out starts with the folder's own text and a separator.
+    const std::size_t rootLength = folder.native().size() +
+        (folder.native().empty() || folder.native().back() == fs::path::preferred_separator ? 0 : 1);
+    fileops::walkTree(folder, [&](const fileops::WalkEntry& entry) {
+        if (entry.kind != fileops::EntryKind::file)
             return true;
-        const fs::path relative = path.lexically_relative(folder);
-        fs::path relativeDir = relative.parent_path();
-        auto [slot, added] = folderIndex.try_emplace(relativeDir.native(), static_cast<std::uint32_t>(folders.size()));
+        const fileops::PathText& path = entry.path;
+        const std::size_t nameStart = entry.nameOffset;
+        const fileops::PathText relativeDir =
+            nameStart > rootLength ? path.substr(rootLength, nameStart - 1 - rootLength) : fileops::PathText();
+        auto [slot, added] = folderIndex.try_emplace(relativeDir, static_cast<std::uint32_t>(folders.size()));
         if (added)
-            folders.push_back(std::move(relativeDir));
-        std::error_code ec;
-        const auto size = fs::file_size(path, ec);
+            folders.emplace_back(relativeDir);
         ScannedFile file;
-        file.name = path.filename().native();
-        file.size = ec ? 0 : static_cast<std::int64_t>(size);
+        file.name = path.substr(nameStart);
+        file.size = std::max<std::int64_t>(0, fileops::sizeOf(entry));
         file.folder = slot->second;
-        file.category = static_cast<std::uint8_t>(categoryIndexOf(displayText(path.filename())));
+        file.category = static_cast<std::uint8_t>(categoryIndexOf(nameText(file.name)));
         files.push_back(std::move(file));
         return true;
     });
@@ -64,7 +80,7 @@ FolderListing scanFolder(const fs::path& folder)
     std::vector<std::string> keys;
     keys.reserve(files.size());
     for (const auto& file : files)
-        keys.push_back(folderKeys[file.folder] + detail::lowerUtf8(displayText(fs::path(file.name))));
+        keys.push_back(folderKeys[file.folder] + detail::lowerUtf8(nameText(file.name)));
     std::vector<std::uint32_t> order(files.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });

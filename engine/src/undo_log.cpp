@@ -1,5 +1,6 @@
 #include "undo_log.h"
 
+#include "quillmere/json_text.h"
 #include "quillmere/paths.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +45,18 @@ std::optional<fs::path> fromHex(const std::string& hex)
     return fs::path(std::move(native));
 }
 
-void putPath(nlohmann::ordered_json& object, const std::string& key, const fs::path& path)
+// Appends `"key":"text"` and, for a path that is not valid UTF-8, `,"keyRaw":"hex"`.
+void putPath(std::string& out, std::string_view key, const fs::path& path)
 {
-    object[key] = displayText(path);
-    if (!isValidUtf8Path(path))
-        object[key + "Raw"] = toHex(path);
+    appendJsonString(out, key);
+    out += ':';
+    appendJsonString(out, displayText(path));
+    if (!isValidUtf8Path(path)) {
+        out += ',';
+        appendJsonString(out, std::string(key) + "Raw");
+        out += ':';
+        appendJsonString(out, toHex(path));
+    }
 }
 
 } // namespace
@@ -56,21 +64,27 @@ void putPath(nlohmann::ordered_json& object, const std::string& key, const fs::p
 std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest,
                           const std::vector<UndoEntry>& entries)
 {
-    const std::string modeText(modeName(mode));
-    nlohmann::ordered_json log;
-    log["mode"] = modeText;
-    putPath(log, "root", root);
-    putPath(log, "dest", dest);
-    auto list = nlohmann::ordered_json::array();
-    for (const auto& entry : entries) {
-        nlohmann::ordered_json item;
-        putPath(item, "src", entry.src);
-        putPath(item, "dest", entry.dest);
-        item["mode"] = modeText;
-        list.push_back(std::move(item));
+    std::string modeMember = "\"mode\":";
+    appendJsonString(modeMember, modeName(mode));
+
+    std::string out = "{" + modeMember + ",";
+    putPath(out, "root", root);
+    out += ',';
+    putPath(out, "dest", dest);
+    out += ",\"entries\":[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += '{';
+        putPath(out, "src", fs::path(entries[i].src));
+        out += ',';
+        putPath(out, "dest", fs::path(entries[i].dest));
+        out += ',';
+        out += modeMember;
+        out += '}';
     }
-    log["entries"] = std::move(list);
-    return log.dump();
+    out += "]}";
+    return out;
 }
 
 std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::string& key)

@@ -15,8 +15,8 @@ namespace quillmere::detail {
 
 /// One file moved or copied by a run.
 struct UndoEntry {
-    std::filesystem::path src;
-    std::filesystem::path dest;
+    std::filesystem::path::string_type src;
+    std::filesystem::path::string_type dest;
 };
 
 /// The log's text for a run.
