@@ -2,6 +2,7 @@
 
 #include "shell/home_page.h"
 #include "theme/theme.h"
+#include "view/home_screen_view.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -34,6 +35,7 @@ QIcon QuillmereApp::icon()
 std::unique_ptr<HomePage> QuillmereApp::createWindow() const
 {
     auto window = std::make_unique<HomePage>(m_initialSource);
+    window->setBody(new HomeScreenView(*window));
     window->setWindowTitle(title);
     window->setWindowIcon(icon());
     window->setMinimumSize(560, 480);

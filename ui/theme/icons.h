@@ -22,6 +22,11 @@ public:
     static constexpr char16_t search = 0xE8B6;
     static constexpr char16_t check = 0xE5CA;
     static constexpr char16_t coffee = 0xE541;    // local_cafe
+    static constexpr char16_t folderUpload = 0xE9A3; // drive_folder_upload
+    static constexpr char16_t swap = 0xE8D4;      // swap_horiz
+    static constexpr char16_t compress = 0xE94D;
+    static constexpr char16_t preview = 0xF1C5;
+    static constexpr char16_t history = 0xE889;
 };
 
 } // namespace quillmere::ui

@@ -1,0 +1,69 @@
+#include "view/action_row.h"
+
+#include "controller/home_page_state.h"
+#include "kit/app_button.h"
+#include "theme/icons.h"
+
+#include <QHBoxLayout>
+
+namespace quillmere::ui {
+
+ActionRow::ActionRow(HomePageState& state, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_main(new AppButton(QStringLiteral("Flatten Folder"), Icons::compress, {}, true, false, this)),
+      m_undo(new AppButton(QStringLiteral("Undo Last"), Icons::history, {}, false, false, this))
+{
+    m_main->setObjectName(QStringLiteral("mainAction"));
+    m_undo->setObjectName(QStringLiteral("undoLast"));
+    m_main->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(this);
+    // The buttons keep their focus rings outside their shapes: the shapes line up with the edges.
+    layout->setContentsMargins(-AppButton::focusMargin, 0, -AppButton::focusMargin, 0);
+    layout->setSpacing(10 - 2 * AppButton::focusMargin);
+    layout->addWidget(m_main, 1);
+    layout->addWidget(m_undo);
+    render();
+}
+
+QString ActionRow::mainLabel(const HomePageState& state)
+{
+    const int selected = state.selectedCount();
+    const int all = state.fileCount();
+    if (state.dryRun()) {
+        return QStringLiteral("Preview Simulation (%1)").arg(selected);
+    }
+    if (all > 0 && selected == all) {
+        return QStringLiteral("Flatten All (%1)").arg(selected);
+    }
+    if (all > 0) {
+        return QStringLiteral("Flatten Selected (%1)").arg(selected);
+    }
+    return QStringLiteral("Flatten Folder");
+}
+
+void ActionRow::render()
+{
+    HomePageState* state = &m_state;
+    const QString label = m_state.running() ? QStringLiteral("Cancel") : mainLabel(m_state);
+    if (m_main->text() != label) {
+        m_main->setLabel(label);
+    }
+    if (m_state.running()) {
+        m_main->setIcon(Icons::stop);
+        m_main->setPrimary(false);
+        m_main->setDanger(true);
+        // An undo cannot be stopped between files: its "Cancel" stays, disabled.
+        m_main->setOnTap(m_state.cancelAvailable() ? std::function<void()>([state] { state->requestCancel(); })
+                                                   : std::function<void()>());
+    } else {
+        m_main->setIcon(m_state.dryRun() ? Icons::preview : Icons::compress);
+        m_main->setDanger(false);
+        m_main->setPrimary(true);
+        m_main->setOnTap(m_state.canStartFlatten() ? std::function<void()>([state] { state->startFlatten(); })
+                                                   : std::function<void()>());
+    }
+    m_undo->setOnTap(m_state.canUndo() ? std::function<void()>([state] { state->startUndo(); }) : std::function<void()>());
+}
+
+} // namespace quillmere::ui

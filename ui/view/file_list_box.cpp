@@ -1,0 +1,103 @@
+#include "view/file_list_box.h"
+
+#include "controller/home_page_state.h"
+#include "kit/file_list_view.h"
+#include "theme/fonts.h"
+#include "theme/palette.h"
+#include "view/busy_indicator.h"
+#include "view/view_text.h"
+#include "view/visible_files_model.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillmere::ui {
+
+FileListBox::FileListBox(HomePageState& state, QWidget* parent)
+    : RoundedBox(6.0, Palette::surface, Palette::border, parent),
+      m_state(state),
+      m_model(new VisibleFilesModel(state, this)),
+      m_list(new FileListView(this)),
+      m_busy(new BusyIndicator),
+      m_busyPage(new QWidget(this)),
+      m_message(viewtext::label(QString(), Fonts::inter(11.5, 400), Palette::textMuted, this)),
+      m_pages(new QStackedLayout)
+{
+    setObjectName(QStringLiteral("fileListBox"));
+    m_list->setObjectName(QStringLiteral("fileList"));
+    m_message->setObjectName(QStringLiteral("fileListMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_list->setModel(m_model);
+    m_list->setOnRowTap([&state](int row) { state.toggleFile(row); });
+    m_list->setAccessibleName(QStringLiteral("Files"));
+
+    auto* busyLayout = new QVBoxLayout(m_busyPage);
+    busyLayout->addWidget(m_busy, 0, Qt::AlignCenter);
+    m_busy->setParent(m_busyPage);
+
+    m_pages->addWidget(m_busyPage);
+    m_pages->addWidget(m_message);
+    m_pages->addWidget(m_list);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(5, 5, 5, 5);
+    outer->setSpacing(0);
+    outer->addLayout(m_pages);
+
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_heightAnimation.setDuration(heightAnimationMs);
+    m_heightAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_heightAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setFixedHeight(value.toInt()); });
+    render();
+}
+
+int FileListBox::heightFor(std::size_t visibleCount)
+{
+    if (visibleCount == 0) {
+        return emptyHeight;
+    }
+    const std::size_t natural = std::min<std::size_t>(visibleCount, 100) * 26 + 10;
+    return std::clamp(static_cast<int>(natural), 65, 130);
+}
+
+void FileListBox::render()
+{
+    m_model->sync();
+    const bool running = m_state.running();
+    if (m_list->rowsEnabled() == running) {
+        m_list->setRowsEnabled(!running);
+    }
+    QWidget* page = m_list;
+    if (m_state.scanning()) {
+        page = m_busyPage;
+    } else if (!m_state.sourcePath()) {
+        m_message->setText(noSourceText);
+        page = m_message;
+    } else if (m_state.visibleFiles().empty()) {
+        m_message->setText(noMatchText);
+        page = m_message;
+    }
+    m_pages->setCurrentWidget(page);
+    // Keyboard focus reaches the list only when it shows rows.
+    m_list->setFocusPolicy(page == m_list ? Qt::TabFocus : Qt::NoFocus);
+
+    const int target = heightFor(m_state.visibleFiles().size());
+    if (target == m_targetHeight) {
+        return;
+    }
+    const bool first = m_targetHeight < 0;
+    m_targetHeight = target;
+    m_heightAnimation.stop();
+    if (first || !isVisible()) {
+        setFixedHeight(target);
+        return;
+    }
+    m_heightAnimation.setStartValue(height());
+    m_heightAnimation.setEndValue(target);
+    m_heightAnimation.start();
+}
+
+} // namespace quillmere::ui

@@ -1,0 +1,55 @@
+#pragma once
+// The box under the filter row: a busy indicator while a scan runs, a centred message when
+// there is nothing to list, or the scrolling file list. Its height follows the number of
+// visible files (60 when there are none; 26 per file plus 10, kept within 65–130), changing
+// over 150 ms.
+
+#include "view/rounded_box.h"
+
+#include <QVariantAnimation>
+
+class QLabel;
+class QStackedLayout;
+
+namespace quillmere::ui {
+
+class BusyIndicator;
+class FileListView;
+class HomePageState;
+class VisibleFilesModel;
+
+class FileListBox : public RoundedBox {
+    Q_OBJECT
+public:
+    static constexpr int emptyHeight = 60;
+    static constexpr int heightAnimationMs = 150;
+    static inline const QString noSourceText = QStringLiteral("Select a folder to see its files");
+    static inline const QString noMatchText = QStringLiteral("No matching files found");
+
+    explicit FileListBox(HomePageState& state, QWidget* parent = nullptr);
+
+    /// The box height for `visibleCount` visible files.
+    static int heightFor(std::size_t visibleCount);
+
+    void render();
+
+    /// The height the box is heading for.
+    int targetHeight() const { return m_targetHeight; }
+    FileListView* listView() const { return m_list; }
+    VisibleFilesModel* model() const { return m_model; }
+    BusyIndicator* busyIndicator() const { return m_busy; }
+    QLabel* messageLabel() const { return m_message; }
+
+private:
+    HomePageState& m_state;
+    VisibleFilesModel* m_model;
+    FileListView* m_list;
+    BusyIndicator* m_busy;
+    QWidget* m_busyPage;
+    QLabel* m_message;
+    QStackedLayout* m_pages;
+    QVariantAnimation m_heightAnimation;
+    int m_targetHeight = -1;
+};
+
+} // namespace quillmere::ui

@@ -1,0 +1,106 @@
+#include "view/file_list_section.h"
+
+#include "controller/home_page_state.h"
+#include "kit/category_pill.h"
+#include "kit/kit_button.h"
+#include "kit/quick_link.h"
+#include "theme/fonts.h"
+#include "theme/palette.h"
+#include "view/file_list_box.h"
+#include "view/filter_box.h"
+#include "view/section_label.h"
+#include "view/view_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quillmere::ui {
+
+const QStringList& FileListSection::pillLabels()
+{
+    static const QStringList labels{QStringLiteral("All"),  QStringLiteral("Images"), QStringLiteral("Videos"),
+                                    QStringLiteral("Docs"), QStringLiteral("Audio"),  QStringLiteral("Archives")};
+    return labels;
+}
+
+FileListSection::FileListSection(HomePageState& state, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, this)),
+      m_links(new QWidget(this)),
+      m_all(new QuickLink(QStringLiteral("All"), [&state] { state.selectAllVisible(); }, m_links)),
+      m_none(new QuickLink(QStringLiteral("None"), [&state] { state.selectNoneVisible(); }, m_links)),
+      m_filter(new FilterBox(state, this)),
+      m_listBox(new FileListBox(state, this))
+{
+    m_count->setObjectName(QStringLiteral("selectionCount"));
+    m_all->setObjectName(QStringLiteral("selectAll"));
+    m_none->setObjectName(QStringLiteral("selectNone"));
+
+    auto* linkRow = new QHBoxLayout(m_links);
+    linkRow->setContentsMargins(0, 0, 0, 0);
+    linkRow->setSpacing(0);
+    linkRow->addWidget(m_all);
+    linkRow->addSpacing(4);
+    linkRow->addWidget(viewtext::label(QStringLiteral("·"), Fonts::inter(11.0, 400), Palette::textMuted, m_links));
+    linkRow->addSpacing(4);
+    linkRow->addWidget(m_none);
+
+    // Links and pills keep their focus rings outside their shapes: the shapes end at the edge.
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, -KitButton::focusMargin, 0);
+    heading->setSpacing(0);
+    heading->addWidget(new SectionLabel(QStringLiteral("Files"), this));
+    heading->addSpacing(10);
+    heading->addWidget(m_count);
+    heading->addStretch(1);
+    heading->addWidget(m_links);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(0, 0, -KitButton::focusMargin, 0);
+    filterRow->setSpacing(0);
+    filterRow->addWidget(m_filter, 1);
+    filterRow->addSpacing(10 - KitButton::focusMargin);
+    for (const QString& label : pillLabels()) {
+        auto* pill = new CategoryPill(label, label == state.categoryFilter(), [&state, label] { state.setCategoryFilter(label); }, this);
+        pill->setObjectName(QStringLiteral("pill") + label);
+        filterRow->addSpacing(m_pills.empty() ? 0 : 6 - 2 * KitButton::focusMargin);
+        filterRow->addWidget(pill);
+        m_pills.push_back(pill);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The heading row is as tall as the links with their focus margins.
+    auto* headingHolder = new QWidget(this);
+    headingHolder->setLayout(heading);
+    headingHolder->setFixedHeight(m_all->sizeHint().height());
+    layout->addWidget(headingHolder);
+    layout->addSpacing(6);
+    layout->addLayout(filterRow);
+    layout->addSpacing(8);
+    layout->addWidget(m_listBox);
+    render();
+}
+
+void FileListSection::render()
+{
+    const auto visible = m_state.visibleFiles().size();
+    m_count->setVisible(visible > 0);
+    if (visible > 0) {
+        const QString count = QStringLiteral("%1 / %2 selected").arg(m_state.selectedCount()).arg(visible);
+        if (m_count->text() != count) {
+            m_count->setText(count);
+        }
+    }
+    m_links->setVisible(m_state.fileCount() > 0 && !m_state.running());
+    for (CategoryPill* pill : m_pills) {
+        pill->setSelected(pill->text() == m_state.categoryFilter());
+    }
+    m_filter->render();
+    m_listBox->render();
+}
+
+} // namespace quillmere::ui

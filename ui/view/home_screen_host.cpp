@@ -1,0 +1,99 @@
+#include "view/home_screen_host.h"
+
+#include "kit/app_dialog.h"
+#include "view/output_log_pane.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QTimer>
+
+namespace quillmere::ui {
+
+HomeScreenHost::HomeScreenHost(QWidget* window, QObject* parent) : QObject(parent), m_window(window)
+{
+    m_window->installEventFilter(this);
+}
+
+void HomeScreenHost::confirm(const QString& message, std::function<void(bool)> done)
+{
+    if (!m_window) {
+        done(false);
+        return;
+    }
+    auto* dialog = new AppDialog(message, m_window);
+    dialog->addClosingAction(QStringLiteral("Cancel"), false, false);
+    dialog->addClosingAction(QStringLiteral("Continue"), true, true);
+    connect(dialog, &AppDialog::closed, this,
+            [done = std::move(done)](const QVariant& value) { done(value.isValid() && value.toBool()); });
+    dialog->open();
+}
+
+void HomeScreenHost::alert(const QString& message, std::function<void()> closed)
+{
+    if (!m_window) {
+        if (closed) {
+            closed();
+        }
+        return;
+    }
+    auto* dialog = new AppDialog(message, m_window);
+    dialog->addClosingAction(QStringLiteral("OK"), false);
+    connect(dialog, &AppDialog::closed, this, [closed = std::move(closed)](const QVariant&) {
+        if (closed) {
+            closed();
+        }
+    });
+    dialog->open();
+}
+
+void HomeScreenHost::pickFolder(const QString& title, std::function<void(std::optional<QString>)> done)
+{
+    // The picker waits in its own loop; start it from the event loop so the click that asked
+    // for it has finished first.
+    QTimer::singleShot(0, this, [this, title, done = std::move(done)] {
+        const QString folder = QFileDialog::getExistingDirectory(m_window, title);
+        done(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
+    });
+}
+
+void HomeScreenHost::afterNextFrame(std::function<void()> action)
+{
+    m_frameActions.push_back(std::move(action));
+    m_framePending = true;
+    if (m_window && m_window->isVisible()) {
+        m_window->update();
+        // A window that is not drawn (minimised, covered) still gets its actions, a little later.
+        QTimer::singleShot(frameFallbackMs, this, &HomeScreenHost::runFrameActions);
+    } else {
+        // Nothing on screen paints: the next turn of the loop stands in for the frame.
+        QTimer::singleShot(0, this, &HomeScreenHost::runFrameActions);
+    }
+}
+
+bool HomeScreenHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Paint && m_framePending) {
+        m_framePending = false;
+        QTimer::singleShot(0, this, &HomeScreenHost::runFrameActions);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HomeScreenHost::runFrameActions()
+{
+    m_framePending = false;
+    std::vector<std::function<void()>> actions;
+    actions.swap(m_frameActions);
+    for (auto& action : actions) {
+        action();
+    }
+}
+
+void HomeScreenHost::scrollLogToEnd(int durationMs)
+{
+    if (m_logPane) {
+        m_logPane->scrollToEnd(durationMs);
+    }
+}
+
+} // namespace quillmere::ui

@@ -1,0 +1,198 @@
+#include "view/home_screen_view.h"
+
+#include "controller/home_page_state.h"
+#include "kit/app_button.h"
+#include "kit/buy_coffee_button.h"
+#include "kit/category_pill.h"
+#include "kit/checkbox_mode_tile.h"
+#include "kit/checkbox_option_tile.h"
+#include "kit/file_list_view.h"
+#include "kit/quick_link.h"
+#include "kit/text_icon_button.h"
+#include "shell/header_bar.h"
+#include "shell/home_page.h"
+#include "view/action_row.h"
+#include "view/dest_row.h"
+#include "view/file_list_box.h"
+#include "view/file_list_section.h"
+#include "view/filter_box.h"
+#include "view/folder_chip.h"
+#include "view/home_screen_host.h"
+#include "view/icon_button.h"
+#include "view/options_section.h"
+#include "view/output_log_label_row.h"
+#include "view/output_log_pane.h"
+#include "view/source_section.h"
+#include "view/source_zone.h"
+#include "view/status_bar.h"
+#include "view/window_drop_target.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace quillmere::ui {
+
+namespace {
+
+constexpr int workTopMargin = 16;
+constexpr int workBottomMargin = 14;
+
+} // namespace
+
+HomeScreenView::HomeScreenView(HomePage& page)
+    : QWidget(&page), m_page(page), m_host(std::make_unique<HomeScreenHost>(&page)),
+      m_state(std::make_unique<HomePageState>(*m_host))
+{
+    setObjectName(QStringLiteral("homeScreen"));
+
+    // --- Work area: one block that scrolls when the window is too short for it ---------------
+    m_workArea = new QScrollArea(this);
+    m_workArea->setObjectName(QStringLiteral("workArea"));
+    m_workArea->setFrameShape(QFrame::NoFrame);
+    m_workArea->setWidgetResizable(true);
+    m_workArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_workArea->setFocusPolicy(Qt::NoFocus);
+    m_workArea->viewport()->setAutoFillBackground(false);
+    m_workArea->setAutoFillBackground(false);
+    m_workContent = new QWidget;
+    m_workContent->setObjectName(QStringLiteral("workContent"));
+    m_workContent->setAutoFillBackground(false);
+    m_source = new SourceSection(*m_state, m_workContent);
+    m_files = new FileListSection(*m_state, m_workContent);
+    m_options = new OptionsSection(*m_state, m_workContent);
+    m_actions = new ActionRow(*m_state, m_workContent);
+    auto* work = new QVBoxLayout(m_workContent);
+    work->setContentsMargins(sideMargin, workTopMargin, sideMargin, workBottomMargin);
+    work->setSpacing(0);
+    work->addWidget(m_source);
+    work->addSpacing(14);
+    work->addWidget(m_files);
+    work->addSpacing(16);
+    work->addWidget(m_options);
+    work->addSpacing(16 - AppButton::focusMargin);
+    work->addWidget(m_actions);
+    work->addStretch(1);
+    m_workArea->setWidget(m_workContent);
+    m_workArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+
+    // --- Output log ----------------------------------------------------------------------
+    auto* logLabelHolder = new QWidget(this);
+    m_logLabel = new OutputLogLabelRow(*m_state, logLabelHolder);
+    auto* labelMargins = new QVBoxLayout(logLabelHolder);
+    labelMargins->setContentsMargins(sideMargin, 8, sideMargin, 6);
+    labelMargins->addWidget(m_logLabel);
+
+    auto* logHolder = new QWidget(this);
+    m_logPane = new OutputLogPane(*m_state, logHolder);
+    auto* logMargins = new QVBoxLayout(logHolder);
+    logMargins->setContentsMargins(sideMargin, 0, sideMargin, 14);
+    logMargins->addWidget(m_logPane);
+    logHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    logHolder->setMinimumHeight(64);
+    m_host->setLogPane(m_logPane);
+
+    m_status = new StatusBar(*m_state, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_workArea, 4);
+    layout->addWidget(logLabelHolder);
+    layout->addWidget(logHolder, 1);
+    layout->addWidget(m_status);
+
+    m_dropTarget = new WindowDropTarget(&page, *m_state);
+
+    auto* find = new QShortcut(QKeySequence::Find, &page);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        QLineEdit* field = m_files->filterBox()->field();
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+    });
+
+    connect(m_workArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitWorkAreaMargin(); });
+    m_page.installEventFilter(this);
+    connect(m_state.get(), &HomePageState::changed, this, &HomeScreenView::render);
+    chainTabOrder();
+    render();
+    m_state->initState(m_page.initialSource());
+}
+
+HomeScreenView::~HomeScreenView()
+{
+    disconnect(m_state.get(), nullptr, this, nullptr);
+    m_state->dispose();
+    // The regions read the controller: they go before it.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        delete child;
+    }
+}
+
+void HomeScreenView::render()
+{
+    m_page.header()->setDryRun(m_state->dryRun());
+    m_source->render();
+    m_files->render();
+    m_options->render();
+    m_actions->render();
+    m_logLabel->render();
+    m_logPane->render();
+    m_status->render();
+}
+
+bool HomeScreenView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_page && event->type() == QEvent::Close) {
+        m_state->dispose();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeScreenView::fitWorkAreaMargin()
+{
+    // Keep the work area's right edge in line with the log pane whether or not its scroll bar shows.
+    QScrollBar* bar = m_workArea->verticalScrollBar();
+    const int right = bar->maximum() > 0 ? std::max(0, sideMargin - bar->sizeHint().width()) : sideMargin;
+    QMargins margins = m_workContent->layout()->contentsMargins();
+    if (margins.right() != right) {
+        margins.setRight(right);
+        m_workContent->layout()->setContentsMargins(margins);
+    }
+}
+
+void HomeScreenView::chainTabOrder()
+{
+    std::vector<QWidget*> chain{m_page.header()->buyCoffeeButton(),
+                                m_source->zone(),
+                                m_source->zone()->chip()->clearButton(),
+                                m_source->destRow()->chip()->clearButton(),
+                                m_source->destRow()->setDifferentButton(),
+                                m_files->allLink(),
+                                m_files->noneLink(),
+                                m_files->filterBox()->field(),
+                                m_files->filterBox()->clearButton()};
+    for (CategoryPill* pill : m_files->pills()) {
+        chain.push_back(pill);
+    }
+    chain.push_back(m_files->listBox()->listView());
+    for (QWidget* tile : std::initializer_list<QWidget*>{
+             m_options->moveTile(), m_options->copyTile(), m_options->autoRenameTile(), m_options->skipTile(),
+             m_options->overwriteTile(), m_options->categoryTile(), m_options->dryRunTile(),
+             m_options->deleteSourceTile()}) {
+        chain.push_back(tile);
+    }
+    chain.push_back(m_actions->mainButton());
+    chain.push_back(m_actions->undoButton());
+    chain.push_back(m_logLabel->clearLink());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+} // namespace quillmere::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The choices for the next run under "Mode & Conflict Resolution": the mode row (move or copy),
+// the conflict row (auto-rename, skip, overwrite), the extra options (category folders, dry
+// run) and, only while the destination differs from the source, the delete-source option.
+// No choice can change while a run is under way.
+
+#include <QWidget>
+
+namespace quillmere::ui {
+
+class CheckboxModeTile;
+class CheckboxOptionTile;
+class HomePageState;
+
+class OptionsSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptionsSection(HomePageState& state, QWidget* parent = nullptr);
+
+    void render();
+
+    CheckboxModeTile* moveTile() const { return m_move; }
+    CheckboxModeTile* copyTile() const { return m_copy; }
+    CheckboxModeTile* autoRenameTile() const { return m_autoRename; }
+    CheckboxModeTile* skipTile() const { return m_skip; }
+    CheckboxModeTile* overwriteTile() const { return m_overwrite; }
+    CheckboxOptionTile* categoryTile() const { return m_category; }
+    CheckboxOptionTile* dryRunTile() const { return m_dryRun; }
+    CheckboxOptionTile* deleteSourceTile() const { return m_deleteSource; }
+
+private:
+    HomePageState& m_state;
+    CheckboxModeTile* m_move;
+    CheckboxModeTile* m_copy;
+    CheckboxModeTile* m_autoRename;
+    CheckboxModeTile* m_skip;
+    CheckboxModeTile* m_overwrite;
+    CheckboxOptionTile* m_category;
+    CheckboxOptionTile* m_dryRun;
+    CheckboxOptionTile* m_deleteSource;
+};
+
+} // namespace quillmere::ui

@@ -1,0 +1,81 @@
+#include "view/output_log_pane.h"
+
+#include "controller/home_page_state.h"
+#include "theme/fonts.h"
+#include "theme/palette.h"
+#include "view/log_line_delegate.h"
+#include "view/log_lines_model.h"
+#include "view/view_text.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace quillmere::ui {
+
+OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
+    : RoundedBox(6.0, Palette::surface, Palette::border, parent),
+      m_model(new LogLinesModel(state, this)),
+      m_lines(new QListView(this)),
+      m_empty(viewtext::label(emptyText, Fonts::inter(11.5, 400), Palette::textMuted, this)),
+      m_pages(new QStackedLayout)
+{
+    setObjectName(QStringLiteral("outputLog"));
+    m_lines->setObjectName(QStringLiteral("logLines"));
+    m_empty->setObjectName(QStringLiteral("logEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+
+    m_lines->setModel(m_model);
+    m_lines->setItemDelegate(new LogLineDelegate(m_lines));
+    m_lines->setFrameShape(QFrame::NoFrame);
+    m_lines->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lines->setFocusPolicy(Qt::NoFocus);
+    m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so the wrapping width never changes with the number of lines.
+    m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_lines->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lines->verticalScrollBar()->setSingleStep(LogLineDelegate::lineHeight);
+    m_lines->setResizeMode(QListView::Adjust);
+    m_lines->setLayoutMode(QListView::Batched);
+    m_lines->setBatchSize(2000);
+    m_lines->setAutoFillBackground(false);
+    m_lines->viewport()->setAutoFillBackground(false);
+    m_lines->setAccessibleName(QStringLiteral("Output Log"));
+
+    m_pages->addWidget(m_empty);
+    m_pages->addWidget(m_lines);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 7, 1, 7);
+    layout->setSpacing(0);
+    layout->addLayout(m_pages);
+
+    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_lines->verticalScrollBar()->setValue(value.toInt()); });
+    render();
+}
+
+void OutputLogPane::render()
+{
+    m_model->sync();
+    m_pages->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_lines);
+}
+
+void OutputLogPane::scrollToEnd(int durationMs)
+{
+    if (m_model->rowCount() == 0) {
+        return;
+    }
+    m_lines->doItemsLayout();
+    QScrollBar* bar = m_lines->verticalScrollBar();
+    m_scroll.stop();
+    m_scroll.setDuration(durationMs);
+    m_scroll.setStartValue(bar->value());
+    m_scroll.setEndValue(bar->maximum());
+    m_scroll.start();
+}
+
+} // namespace quillmere::ui

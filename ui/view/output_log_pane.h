@@ -1,0 +1,41 @@
+#pragma once
+// The output log pane: a framed box showing "No output yet" or the run's lines, oldest at the
+// top, in a list that builds only the lines in view and scrolls by itself.
+
+#include "view/rounded_box.h"
+
+#include <QVariantAnimation>
+
+class QLabel;
+class QListView;
+class QStackedLayout;
+
+namespace quillmere::ui {
+
+class HomePageState;
+class LogLinesModel;
+
+class OutputLogPane : public RoundedBox {
+    Q_OBJECT
+public:
+    static inline const QString emptyText = QStringLiteral("No output yet");
+
+    explicit OutputLogPane(HomePageState& state, QWidget* parent = nullptr);
+
+    void render();
+    /// Scrolls smoothly to the greatest scroll offset at this moment, easing out.
+    void scrollToEnd(int durationMs);
+
+    QListView* lines() const { return m_lines; }
+    QLabel* emptyLabel() const { return m_empty; }
+    LogLinesModel* model() const { return m_model; }
+
+private:
+    LogLinesModel* m_model;
+    QListView* m_lines;
+    QLabel* m_empty;
+    QStackedLayout* m_pages;
+    QVariantAnimation m_scroll;
+};
+
+} // namespace quillmere::ui
