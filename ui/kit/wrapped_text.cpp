@@ -26,6 +26,13 @@ int layOut(QTextLayout& layout, qreal width)
     return count == 0 ? 1 : count;
 }
 
+/// The text as a text layout breaks it: a line feed starts a new line.
+QString withLineBreaks(QString text)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
 } // namespace
 
 WrappedText::WrappedText(const QString& text, QFont font, qreal pixelSize, qreal lineHeight, QColor color,
@@ -41,7 +48,7 @@ WrappedText::WrappedText(const QString& text, QFont font, qreal pixelSize, qreal
 
 int WrappedText::lineCountForWidth(int width) const
 {
-    QTextLayout layout(m_text, m_font);
+    QTextLayout layout(withLineBreaks(m_text), m_font);
     return layOut(layout, std::max(1, width));
 }
 
@@ -65,7 +72,7 @@ void WrappedText::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    QTextLayout layout(m_text, m_font);
+    QTextLayout layout(withLineBreaks(m_text), m_font);
     layOut(layout, width());
     const QFontMetricsF metrics(m_font);
     // Centre each line's glyph box (ascent + descent) in its line box.

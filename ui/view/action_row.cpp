@@ -18,8 +18,7 @@ ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     m_undo->setObjectName(QStringLiteral("undoLast"));
     m_main->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
-    // The buttons keep their focus rings outside their shapes: the shapes line up with the edges.
-    layout->setContentsMargins(-AppButton::focusMargin, 0, -AppButton::focusMargin, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10 - 2 * AppButton::focusMargin);
     layout->addWidget(m_main, 1);
     layout->addWidget(m_undo);

@@ -47,9 +47,11 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     linkRow->addSpacing(4);
     linkRow->addWidget(m_none);
 
-    // Links and pills keep their focus rings outside their shapes: the shapes end at the edge.
+    // The section's edge runs through the kit controls' focus margins: plain widgets step in by
+    // that margin so every drawn edge lines up.
+    const int inset = KitButton::focusMargin;
     auto* heading = new QHBoxLayout;
-    heading->setContentsMargins(0, 0, -KitButton::focusMargin, 0);
+    heading->setContentsMargins(inset, 0, 0, 0);
     heading->setSpacing(0);
     heading->addWidget(new SectionLabel(QStringLiteral("Files"), this));
     heading->addSpacing(10);
@@ -58,7 +60,7 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     heading->addWidget(m_links);
 
     auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(0, 0, -KitButton::focusMargin, 0);
+    filterRow->setContentsMargins(inset, 0, 0, 0);
     filterRow->setSpacing(0);
     filterRow->addWidget(m_filter, 1);
     filterRow->addSpacing(10 - KitButton::focusMargin);
@@ -81,7 +83,10 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     layout->addSpacing(6);
     layout->addLayout(filterRow);
     layout->addSpacing(8);
-    layout->addWidget(m_listBox);
+    auto* boxRow = new QHBoxLayout;
+    boxRow->setContentsMargins(inset, 0, inset, 0);
+    boxRow->addWidget(m_listBox);
+    layout->addLayout(boxRow);
     render();
 }
 

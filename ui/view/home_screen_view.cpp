@@ -7,6 +7,7 @@
 #include "kit/checkbox_mode_tile.h"
 #include "kit/checkbox_option_tile.h"
 #include "kit/file_list_view.h"
+#include "kit/kit_button.h"
 #include "kit/quick_link.h"
 #include "kit/text_icon_button.h"
 #include "shell/header_bar.h"
@@ -66,7 +67,10 @@ HomeScreenView::HomeScreenView(HomePage& page)
     m_options = new OptionsSection(*m_state, m_workContent);
     m_actions = new ActionRow(*m_state, m_workContent);
     auto* work = new QVBoxLayout(m_workContent);
-    work->setContentsMargins(sideMargin, workTopMargin, sideMargin, workBottomMargin);
+    // The kit controls keep a focus margin around their shapes; the regions step their plain
+    // widgets in by as much, so every drawn edge is sideMargin from the window's edge.
+    const int edge = sideMargin - KitButton::focusMargin;
+    work->setContentsMargins(edge, workTopMargin, edge, workBottomMargin);
     work->setSpacing(0);
     work->addWidget(m_source);
     work->addSpacing(14);
@@ -83,7 +87,7 @@ HomeScreenView::HomeScreenView(HomePage& page)
     auto* logLabelHolder = new QWidget(this);
     m_logLabel = new OutputLogLabelRow(*m_state, logLabelHolder);
     auto* labelMargins = new QVBoxLayout(logLabelHolder);
-    labelMargins->setContentsMargins(sideMargin, 8, sideMargin, 6);
+    labelMargins->setContentsMargins(sideMargin, 8, sideMargin - KitButton::focusMargin, 6);
     labelMargins->addWidget(m_logLabel);
 
     auto* logHolder = new QWidget(this);
@@ -158,7 +162,8 @@ void HomeScreenView::fitWorkAreaMargin()
 {
     // Keep the work area's right edge in line with the log pane whether or not its scroll bar shows.
     QScrollBar* bar = m_workArea->verticalScrollBar();
-    const int right = bar->maximum() > 0 ? std::max(0, sideMargin - bar->sizeHint().width()) : sideMargin;
+    const int edge = sideMargin - KitButton::focusMargin;
+    const int right = bar->maximum() > 0 ? std::max(0, edge - bar->sizeHint().width()) : edge;
     QMargins margins = m_workContent->layout()->contentsMargins();
     if (margins.right() != right) {
         margins.setRight(right);

@@ -3,6 +3,7 @@
 #include "controller/home_page_state.h"
 #include "kit/checkbox_mode_tile.h"
 #include "kit/checkbox_option_tile.h"
+#include "kit/kit_button.h"
 #include "view/section_label.h"
 
 #include <QGridLayout>
@@ -72,6 +73,7 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* label = new SectionLabel(QStringLiteral("Mode & Conflict Resolution"), this);
+    label->setContentsMargins(KitButton::focusMargin, 0, 0, 0);
     layout->addWidget(label);
     layout->addSpacing(2);
     layout->addLayout(equalRow({m_move, m_copy}, 2));

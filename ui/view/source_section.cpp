@@ -5,7 +5,6 @@
 #include "view/section_label.h"
 #include "view/source_zone.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace quillmere::ui {
@@ -16,16 +15,20 @@ SourceSection::SourceSection(HomePageState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new SectionLabel(QStringLiteral("Source folder"), this));
+    // The work area's edge runs through the kit controls' focus margins: plain widgets step in
+    // by that margin so every drawn edge lines up.
+    const int inset = KitButton::focusMargin;
+    auto* sourceLabel = new SectionLabel(QStringLiteral("Source folder"), this);
+    auto* destLabel = new SectionLabel(QStringLiteral("Destination"), this);
+    sourceLabel->setContentsMargins(inset, 0, 0, 0);
+    destLabel->setContentsMargins(inset, 0, 0, 0);
+    m_destRow->setContentsMargins(inset, 0, inset, 0);
+    layout->addWidget(sourceLabel);
     // The zone keeps a focus margin around its box: its edges line up with the rest.
     layout->addSpacing(6 - KitButton::focusMargin);
-    // The zone keeps its focus ring outside its box: let the box itself line up with the edges.
-    auto* zoneRow = new QHBoxLayout;
-    zoneRow->setContentsMargins(-KitButton::focusMargin, 0, -KitButton::focusMargin, 0);
-    zoneRow->addWidget(m_zone);
-    layout->addLayout(zoneRow);
+    layout->addWidget(m_zone);
     layout->addSpacing(14 - KitButton::focusMargin);
-    layout->addWidget(new SectionLabel(QStringLiteral("Destination"), this));
+    layout->addWidget(destLabel);
     layout->addSpacing(6);
     layout->addWidget(m_destRow);
 }
