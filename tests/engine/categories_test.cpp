@@ -65,6 +65,9 @@ struct CategoryCase {
     const char* extension;
 };
 
+// Shows the file name in test names and failure messages instead of raw bytes.
+void PrintTo(const CategoryCase& c, std::ostream* os) { *os << '"' << c.fileName << '"'; }
+
 class CategoryOfName : public ::testing::TestWithParam<CategoryCase> {};
 
 TEST_P(CategoryOfName, GivesCategoryByLastExtension) {

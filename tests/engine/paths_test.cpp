@@ -15,6 +15,9 @@ struct CanonicalCase {
     const char* expected;
 };
 
+// Shows the input path in test names and failure messages instead of raw bytes.
+void PrintTo(const CanonicalCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+
 class PosixCanonicalText : public ::testing::TestWithParam<CanonicalCase> {};
 
 TEST_P(PosixCanonicalText, Normalises) {
