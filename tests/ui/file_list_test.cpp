@@ -5,7 +5,6 @@
 #include "kit/file_row_list_model.h"
 #include "ui_test_support.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -30,12 +29,16 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
     FileRowData fileRow(int row) const override
     {
+        ++m_rowsAsked;
         return {QStringLiteral("file-%1.bin").arg(row), QStringLiteral("folder/%1").arg(row / 100), row * 10LL,
                 row % 3 == 0};
     }
+    // How many rows the view has asked for: only those on screen should be.
+    int rowsAsked() const { return m_rowsAsked; }
 
 private:
     int m_rows;
+    mutable int m_rowsAsked = 0;
 };
 
 struct ListFixture {
@@ -185,8 +188,6 @@ private Q_SLOTS:
         auto* layout = new QVBoxLayout(&panel);
         layout->addWidget(view);
         GeneratedModel model(1'000'000);
-        QElapsedTimer timer;
-        timer.start();
         view->setModel(&model);
         panel.resize(420, 400);
         panel.show();
@@ -194,7 +195,8 @@ private Q_SLOTS:
         view->scrollToBottom();
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
         view->grab();
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        // A view that measured every row would ask for all million of them.
+        QVERIFY2(model.rowsAsked() < 2000, qPrintable(QStringLiteral("%1 rows asked").arg(model.rowsAsked())));
         QCOMPARE(view->verticalScrollBar()->maximum() + view->viewport()->height(),
                  1'000'000 * FileRowDelegate::rowHeight);
         view->setModel(nullptr);
