@@ -23,18 +23,20 @@ runs="${BENCH_RUNS:-5}"
 [ -d "$work/tree" ] || python3 "$here/make_tree.py" "$work/tree" --files "$files"
 [ -d "$work/same" ] || python3 "$here/make_tree.py" "$work/same" --same-name "$same"
 
-fresh() { echo "rm -rf '$work/run' '$work/appdata' && cp -a '$work/$1' '$work/run'"; }
+fresh() { echo "rm -rf '$work/run' '$work/appdata' && cp -a '$work/$1' '$work/run' && sync"; }
 
 echo "== flatten: $files files, move in place, auto-rename"
 hyperfine --runs "$runs" --prepare "$(fresh tree)" --export-markdown "$out/flatten.md" \
   -n quillmere-cli "'$cli' flatten '$work/run' --json > /dev/null" \
   -n baseline "'$baseline' '$work/run'" \
+  -n baseline+sweep "'$baseline' '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete" \
   -n python-script "python3 '$here/naive_flatten.py' '$work/run'"
 
 echo "== flatten: $same files all named cover.jpg"
 hyperfine --runs "$runs" --prepare "$(fresh same)" --export-markdown "$out/same-name.md" \
   -n quillmere-cli "'$cli' flatten '$work/run' --json > /dev/null" \
   -n baseline "'$baseline' '$work/run'" \
+  -n baseline+sweep "'$baseline' '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete" \
   -n python-script "python3 '$here/naive_flatten.py' '$work/run'"
 
 echo "== scan: $files files"
