@@ -31,8 +31,7 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
       m_links(new QWidget(this)),
       m_all(new QuickLink(QStringLiteral("All"), [&state] { state.selectAllVisible(); }, m_links)),
       m_none(new QuickLink(QStringLiteral("None"), [&state] { state.selectNoneVisible(); }, m_links)),
-      m_filter(new FilterBox(state, this)),
-      m_listBox(new FileListBox(state, this))
+      m_filter(new FilterBox(state, this))
 {
     m_count->setObjectName(QStringLiteral("selectionCount"));
     m_all->setObjectName(QStringLiteral("selectAll"));
@@ -71,6 +70,9 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
         filterRow->addWidget(pill);
         m_pills.push_back(pill);
     }
+
+    // Made after the pills: the Tab key follows the order in which controls are made.
+    m_listBox = new FileListBox(state, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

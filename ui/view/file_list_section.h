@@ -42,7 +42,7 @@ private:
     QuickLink* m_none;
     FilterBox* m_filter;
     std::vector<CategoryPill*> m_pills;
-    FileListBox* m_listBox;
+    FileListBox* m_listBox = nullptr;
 };
 
 } // namespace quillmere::ui

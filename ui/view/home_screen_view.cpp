@@ -59,6 +59,8 @@ HomeScreenView::HomeScreenView(HomePage& page)
     m_workArea->setFocusPolicy(Qt::NoFocus);
     m_workArea->viewport()->setAutoFillBackground(false);
     m_workArea->setAutoFillBackground(false);
+    // The Tab key visits the controls in the order they are made: every region makes its
+    // controls in reading order, and the regions are made top to bottom.
     m_workContent = new QWidget;
     m_workContent->setObjectName(QStringLiteral("workContent"));
     m_workContent->setAutoFillBackground(false);
@@ -122,7 +124,6 @@ HomeScreenView::HomeScreenView(HomePage& page)
     connect(m_workArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitWorkAreaMargin(); });
     m_page.installEventFilter(this);
     connect(m_state.get(), &HomePageState::changed, this, &HomeScreenView::render);
-    chainTabOrder();
     render();
     m_state->initState(m_page.initialSource());
 }
@@ -168,35 +169,6 @@ void HomeScreenView::fitWorkAreaMargin()
     if (margins.right() != right) {
         margins.setRight(right);
         m_workContent->layout()->setContentsMargins(margins);
-    }
-}
-
-void HomeScreenView::chainTabOrder()
-{
-    std::vector<QWidget*> chain{m_page.header()->buyCoffeeButton(),
-                                m_source->zone(),
-                                m_source->zone()->chip()->clearButton(),
-                                m_source->destRow()->chip()->clearButton(),
-                                m_source->destRow()->setDifferentButton(),
-                                m_files->allLink(),
-                                m_files->noneLink(),
-                                m_files->filterBox()->field(),
-                                m_files->filterBox()->clearButton()};
-    for (CategoryPill* pill : m_files->pills()) {
-        chain.push_back(pill);
-    }
-    chain.push_back(m_files->listBox()->listView());
-    for (QWidget* tile : std::initializer_list<QWidget*>{
-             m_options->moveTile(), m_options->copyTile(), m_options->autoRenameTile(), m_options->skipTile(),
-             m_options->overwriteTile(), m_options->categoryTile(), m_options->dryRunTile(),
-             m_options->deleteSourceTile()}) {
-        chain.push_back(tile);
-    }
-    chain.push_back(m_actions->mainButton());
-    chain.push_back(m_actions->undoButton());
-    chain.push_back(m_logLabel->clearLink());
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
     }
 }
 

@@ -55,7 +55,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void chainTabOrder();
     void fitWorkAreaMargin();
 
     HomePage& m_page;

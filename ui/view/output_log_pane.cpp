@@ -55,6 +55,24 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     m_scroll.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_lines->verticalScrollBar()->setValue(value.toInt()); });
+    // Long logs are laid out in batches: the end keeps moving after the scroll has started.
+    // Follow it until the user scrolls or the log is replaced.
+    QScrollBar* bar = m_lines->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int /*min*/, int max) {
+        if (!m_followEnd) {
+            return;
+        }
+        if (m_scroll.state() == QAbstractAnimation::Running) {
+            m_scroll.setEndValue(max);
+        } else {
+            m_lines->verticalScrollBar()->setValue(max);
+        }
+    });
+    connect(bar, &QScrollBar::actionTriggered, this, [this] {
+        m_followEnd = false;
+        m_scroll.stop();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_followEnd = false; });
     render();
 }
 
@@ -71,6 +89,7 @@ void OutputLogPane::scrollToEnd(int durationMs)
     }
     m_lines->doItemsLayout();
     QScrollBar* bar = m_lines->verticalScrollBar();
+    m_followEnd = true;
     m_scroll.stop();
     m_scroll.setDuration(durationMs);
     m_scroll.setStartValue(bar->value());

@@ -36,6 +36,7 @@ private:
     QLabel* m_empty;
     QStackedLayout* m_pages;
     QVariantAnimation m_scroll;
+    bool m_followEnd = false;
 };
 
 } // namespace quillmere::ui

@@ -1,0 +1,257 @@
+// Pointer, keyboard and drag-and-drop input on the real window: ticking rows, the filter box and
+// pills, folders dropped anywhere on the window, the source zone's picker, Tab order, Enter on
+// the main button and Ctrl+F.
+
+#include "view_test_support.h"
+
+#include "kit/category_pill.h"
+#include "kit/file_list_view.h"
+#include "kit/kit_button.h"
+#include "kit/quick_link.h"
+#include "kit/text_icon_button.h"
+#include "shell/header_bar.h"
+#include "theme/palette.h"
+#include "view/action_row.h"
+#include "view/dest_row.h"
+#include "view/file_list_box.h"
+#include "view/file_list_section.h"
+#include "view/filter_box.h"
+#include "view/folder_chip.h"
+#include "view/icon_button.h"
+#include "view/output_log_pane.h"
+#include "view/source_section.h"
+#include "view/source_zone.h"
+#include "view/status_bar.h"
+#include "view/visible_files_model.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace viewtest;
+
+namespace {
+
+void makeTree(const QString& root)
+{
+    writeFile(root, QStringLiteral("pics/a.jpg"));
+    writeFile(root, QStringLiteral("pics/b.png"));
+    writeFile(root, QStringLiteral("docs/report.pdf"));
+    writeFile(root, QStringLiteral("docs/notes.txt"));
+    writeFile(root, QStringLiteral("other.xyz"));
+}
+
+QMimeData* urlsOf(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    data->setUrls(urls);
+    return data;
+}
+
+/// The colour of the source zone's frame, in the middle of its top edge.
+QRgb zoneFrame(SourceZone* zone)
+{
+    return testsupport::pixelAt(zone, QPoint(zone->width() / 2, KitButton::focusMargin));
+}
+
+} // namespace
+
+class HomeScreenInputTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { testsupport::setUpApplication(); }
+
+    void tickAndFilter()
+    {
+        QTemporaryDir tree;
+        makeTree(tree.path());
+        Screen screen(tree.path());
+        FileListSection* files = screen.view->fileListSection();
+        FileListView* list = files->listBox()->listView();
+        QLabel* count = files->countLabel();
+        QTRY_COMPARE(count->text(), QStringLiteral("5 / 5 selected"));
+        QTRY_COMPARE(list->model()->rowCount(), 5);
+        QCOMPARE(files->listBox()->targetHeight(), 130);
+
+        // A click on a row ticks it out; the model is not reset for a tick.
+        const int resets = files->listBox()->model()->resetCount();
+        const QRect firstRow = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+        QCOMPARE(count->text(), QStringLiteral("4 / 5 selected"));
+        QVERIFY(!screen.state().visibleSelected(0));
+        QCOMPARE(files->listBox()->model()->resetCount(), resets);
+        QCOMPARE(screen.view->actionRow()->mainButton()->text(), QStringLiteral("Flatten Selected (4)"));
+
+        // Typing filters; the clear mark shows from the first character.
+        QLineEdit* field = files->filterBox()->field();
+        QCOMPARE(field->placeholderText(), QStringLiteral("Filter files by name…"));
+        QVERIFY(!files->filterBox()->clearButton()->isVisible());
+        QTest::keyClicks(field, QStringLiteral("re"));
+        QCOMPARE(screen.state().filterQuery(), QStringLiteral("re"));
+        QVERIFY(files->filterBox()->clearButton()->isVisible());
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(count->text(), QStringLiteral("1 / 1 selected"));
+        QTRY_COMPARE(files->listBox()->height(), 65);
+        QTest::keyClicks(field, QStringLiteral("zzz"));
+        QVERIFY(!count->isVisible());
+        QVERIFY(files->linkGroup()->isVisible());
+        QCOMPARE(files->listBox()->messageLabel()->text(), QStringLiteral("No matching files found"));
+        QTRY_COMPARE(files->listBox()->height(), 60);
+        click(files->filterBox()->clearButton());
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(screen.state().filterQuery(), QString());
+        QVERIFY(!files->filterBox()->clearButton()->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("4 / 5 selected"));
+
+        // Pills: "Docs" shows the documents; "Others" only under "All".
+        QStringList labels;
+        for (CategoryPill* pill : files->pills()) {
+            labels.append(pill->text());
+        }
+        QCOMPARE(labels, FileListSection::pillLabels());
+        QCOMPARE(labels, (QStringList{QStringLiteral("All"), QStringLiteral("Images"), QStringLiteral("Videos"),
+                                      QStringLiteral("Docs"), QStringLiteral("Audio"), QStringLiteral("Archives")}));
+        click(files->pills()[3]);
+        QVERIFY(files->pills()[3]->isSelected());
+        QVERIFY(!files->pills()[0]->isSelected());
+        QCOMPARE(list->model()->rowCount(), 2);
+        click(files->pills()[2]);
+        QCOMPARE(files->listBox()->messageLabel()->text(), QStringLiteral("No matching files found"));
+        QVERIFY(!count->isVisible());
+        click(files->pills()[0]);
+        QCOMPARE(list->model()->rowCount(), 5);
+
+        click(files->allLink());
+        QCOMPARE(count->text(), QStringLiteral("5 / 5 selected"));
+    }
+
+    void dropsAnywhereOnTheWindow()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        makeTree(first.path());
+        writeFile(second.path(), QStringLiteral("x/only.txt"));
+        Screen screen(first.path());
+        HomePage* window = screen.window.get();
+        SourceZone* zone = screen.view->sourceSection()->zone();
+        QTRY_COMPARE(screen.state().fileCount(), 5);
+        const QRgb chosen = testsupport::over(Palette::withOpacity(Palette::accent, 0.45), Palette::surface);
+        QTRY_VERIFY(testsupport::near(zoneFrame(zone), chosen));
+
+        // A drag over the status bar lights up the source zone.
+        std::unique_ptr<QMimeData> data(urlsOf({second.path()}));
+        const QPoint overStatus = screen.view->statusBar()->mapTo(window, QPoint(40, 10));
+        QDragEnterEvent enter(overStatus, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(screen.state().dragHovering());
+        QTRY_VERIFY2(testsupport::near(zoneFrame(zone), Palette::accent), qPrintable(testsupport::hex(zoneFrame(zone))));
+        QVERIFY(zone->targetFill() == Palette::color(Palette::accentTint));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(window, &leave);
+        QVERIFY(!screen.state().dragHovering());
+        QTRY_VERIFY(testsupport::near(zoneFrame(zone), chosen));
+
+        // A drop over the header takes the folder as the source.
+        const QPoint overHeader = window->header()->geometry().center();
+        QDragEnterEvent enterAgain(overHeader, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enterAgain);
+        QDropEvent drop(QPointF(overHeader), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(!screen.state().dragHovering());
+        QCOMPARE(screen.state().sourcePath(), std::optional<QString>(second.path()));
+        QTRY_COMPARE(screen.state().fileCount(), 1);
+        QCOMPARE(zone->chip()->nameText(), FolderChip::displayName(second.path()));
+        QCOMPARE(zone->chip()->pathText(), second.path());
+
+        // A dropped file is refused with a message.
+        std::unique_ptr<QMimeData> fileData(urlsOf({second.path() + QStringLiteral("/x/only.txt")}));
+        QDragEnterEvent fileEnter(overHeader, Qt::CopyAction, fileData.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &fileEnter);
+        QDropEvent fileDrop(QPointF(overHeader), Qt::CopyAction, fileData.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &fileDrop);
+        QCOMPARE(screen.answer(QStringLiteral("OK")), QStringLiteral("Please drop a folder, not a file."));
+        QCOMPARE(screen.state().sourcePath(), std::optional<QString>(second.path()));
+
+        // "Clear" forgets the source only.
+        click(zone->chip()->clearButton());
+        QVERIFY(!screen.state().sourcePath());
+        QTRY_VERIFY(screen.noDialogOpen());
+        QVERIFY(zone->emptyContent()->isVisible());
+        QCOMPARE(screen.view->fileListSection()->listBox()->messageLabel()->text(),
+                 QStringLiteral("Select a folder to see its files"));
+    }
+
+    void sourceZoneOpensThePicker()
+    {
+        QTemporaryDir tree;
+        makeTree(tree.path());
+        Screen screen(std::nullopt);
+        SourceZone* zone = screen.view->sourceSection()->zone();
+        QCOMPARE(zone->cursor().shape(), Qt::PointingHandCursor);
+        QString title;
+        answerNextPicker(tree.path(), &title);
+        click(zone);
+        QTRY_VERIFY(screen.state().sourcePath().has_value());
+        QCOMPARE(title, QStringLiteral("Select source folder to flatten"));
+        QTRY_COMPARE(screen.state().fileCount(), 5);
+        QVERIFY(zone->chip()->isVisible());
+    }
+
+    void keyboard()
+    {
+        QTemporaryDir tree;
+        makeTree(tree.path());
+        Screen screen(tree.path());
+        HomeScreenView* view = screen.view;
+        QTRY_COMPARE(screen.state().fileCount(), 5);
+        screen.window->activateWindow();
+        QTRY_VERIFY(screen.window->isActiveWindow());
+
+        // Ctrl+F puts the cursor in the filter box.
+        QTest::keyClick(screen.window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(view->fileListSection()->filterBox()->field()->hasFocus());
+
+        // Tab goes through the controls in reading order.
+        SourceZone* zone = view->sourceSection()->zone();
+        zone->setFocus(Qt::TabFocusReason);
+        const std::vector<QWidget*> expected{
+            zone->chip()->clearButton(),
+            view->sourceSection()->destRow()->setDifferentButton(),
+            view->fileListSection()->allLink(),
+            view->fileListSection()->noneLink(),
+            view->fileListSection()->filterBox()->field(),
+            view->fileListSection()->pills()[0],
+        };
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        for (int i = 1; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view->fileListSection()->listBox()->listView());
+        for (int i = 0; i < 8; ++i) { // the seven tiles shown, then the main button
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        AppButton* main = view->actionRow()->mainButton();
+        QCOMPARE(QApplication::focusWidget(), main);
+
+        // Enter on the focused main button asks for the confirmation.
+        QTest::keyClick(main, Qt::Key_Return);
+        screen.answer(QStringLiteral("Cancel"));
+        QTRY_VERIFY(screen.noDialogOpen());
+    }
+};
+
+QTEST_MAIN(HomeScreenInputTest)
+#include "home_screen_input_test.moc"

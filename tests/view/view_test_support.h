@@ -1,0 +1,163 @@
+#pragma once
+// Shared pieces of the home screen tests: the real window started on a folder, an undo-log
+// folder of its own, throw-away trees, dialogs answered through the window, and a watchdog.
+
+#include "ui_test_support.h"
+
+#include "controller/home_page_state.h"
+#include "kit/app_button.h"
+#include "kit/app_dialog.h"
+#include "kit/app_dialog_action.h"
+#include "shell/home_page.h"
+#include "shell/quillmere_app.h"
+#include "view/home_screen_view.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace viewtest {
+
+using namespace quillmere::ui;
+
+/// Writes `content` to `root`/`relative`, making the folders on the way.
+inline void writeFile(const QString& root, const QString& relative, const QByteArray& content = "x")
+{
+    const QString path = root + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+/// Every file under `root`, as paths relative to it, sorted.
+inline QStringList filesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(QDir(root).relativeFilePath(it.next()));
+    }
+    files.sort();
+    return files;
+}
+
+/// The window as the program opens it, on `source`, with undo logs kept in a folder of its own.
+class Screen {
+public:
+    explicit Screen(std::optional<QString> source, QSize size = {1100, 800})
+    {
+        qputenv("LOCALAPPDATA", m_appData.path().toLocal8Bit());
+        window = QuillmereApp(std::move(source)).createWindow();
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = qobject_cast<HomeScreenView*>(window->body());
+        QVERIFY(view != nullptr);
+        // A failing test never waits forever on a dialog: close whatever is still open.
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [w = QPointer<HomePage>(window.get())] {
+            if (auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                picker->reject();
+            }
+            if (w) {
+                for (AppDialog* dialog : w->findChildren<AppDialog*>()) {
+                    dialog->done();
+                }
+            }
+        });
+        m_watchdog.start(60000);
+    }
+
+    HomePageState& state() const { return view->state(); }
+
+    /// The dialog shown over the window, once there is one.
+    AppDialog* waitForDialog() const
+    {
+        AppDialog* found = nullptr;
+        const auto open = [&] {
+            for (AppDialog* dialog : window->findChildren<AppDialog*>()) {
+                if (!dialog->isClosed() && dialog->isVisible()) {
+                    found = dialog;
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(open, 15000)) {
+            return nullptr;
+        }
+        return found;
+    }
+
+    /// Clicks the dialog's action labelled `label`; returns the dialog's message.
+    QString answer(const QString& label) const
+    {
+        AppDialog* dialog = waitForDialog();
+        if (dialog == nullptr) {
+            return QStringLiteral("<no dialog>");
+        }
+        const QString message = dialog->message();
+        for (AppDialogAction* action : dialog->actions()) {
+            if (action->text() == label) {
+                QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+                return message;
+            }
+        }
+        return QStringLiteral("<no action %1>").arg(label);
+    }
+
+    bool noDialogOpen() const
+    {
+        for (AppDialog* dialog : window->findChildren<AppDialog*>()) {
+            if (!dialog->isClosed()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<HomePage> window;
+    HomeScreenView* view = nullptr;
+
+private:
+    QTemporaryDir m_appData;
+    QTimer m_watchdog;
+};
+
+/// Answers the next folder picker with `folder`. The picker waits in a loop of its own, so it is
+/// answered from a timer that looks for it on every turn of that loop.
+inline void answerNextPicker(const QString& folder, QString* title)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, folder, title] {
+        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (picker == nullptr) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        *title = picker->windowTitle();
+        picker->setDirectory(folder);
+        picker->selectFile(folder);
+        static_cast<QDialog*>(picker)->accept();
+    });
+    poll->start();
+}
+
+/// Clicks a widget in its middle.
+inline void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace viewtest
