@@ -153,7 +153,8 @@ private Q_SLOTS:
         const QImage shot = window->grab().toImage();
         QCOMPARE(shot.pixel(window->width() / 2, 10) | 0xFF000000u, Palette::surface);
         QCOMPARE(shot.pixel(window->width() / 2, header->height() - 1) | 0xFF000000u, Palette::border);
-        QCOMPARE(shot.pixel(window->width() / 2, header->height() + 40) | 0xFF000000u, Palette::background);
+        // The screen's ground shows in the side margin beside the regions.
+        QCOMPARE(shot.pixel(8, header->height() + 40) | 0xFF000000u, Palette::background);
     }
 
     void dryRunBadgeFollowsTheSwitch()
