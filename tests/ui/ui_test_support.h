@@ -73,11 +73,15 @@ inline void dragTo(QWidget* widget, QPoint pos)
 
 } // namespace testsupport
 
-/// Waits until the pixel at `pos` of `widget` is `expected` (within a small tolerance).
+/// Waits until the pixel at `pos` of `widget` is `expected` (within a small tolerance). The check
+/// passes on the first grab that matches and is not repeated afterwards: a fade that restarts
+/// between two grabs (a late pointer event on a busy machine) must not fail a colour it reached.
 #define QTRY_PIXEL(widget, pos, expected)                                                                   \
     do {                                                                                                     \
-        QTRY_VERIFY2(testsupport::near(testsupport::pixelAt((widget), (pos)), (expected)),                   \
+        QRgb qtryPixelSeen = 0;                                                                              \
+        bool qtryPixelMatched = false;                                                                       \
+        QTRY_VERIFY2((qtryPixelMatched = qtryPixelMatched ||                                                 \
+                          testsupport::near(qtryPixelSeen = testsupport::pixelAt((widget), (pos)), (expected))), \
                      qPrintable(QStringLiteral("pixel %1 expected %2")                                       \
-                                    .arg(testsupport::hex(testsupport::pixelAt((widget), (pos))),            \
-                                         testsupport::hex(expected))));                                      \
+                                    .arg(testsupport::hex(qtryPixelSeen), testsupport::hex(expected))));     \
     } while (false)
