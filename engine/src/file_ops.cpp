@@ -1,6 +1,7 @@
 #include "file_ops.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
