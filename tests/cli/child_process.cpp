@@ -55,10 +55,10 @@ bool drain(int fd, std::string& target) {
 
 } // namespace
 
-Child::Child(const ChildSpec& spec) : m_terminal(spec.terminal) {
-    std::vector<std::string> argv = {spec.program};
-    argv.insert(argv.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> envp = buildEnvironment(spec.env);
+Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal) {
+    std::vector<std::string> argv = {launch.program};
+    argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+    std::vector<std::string> envp = buildEnvironment(launch.env);
     auto argvPointers = pointers(argv);
     auto envPointers = pointers(envp);
 
@@ -144,8 +144,8 @@ ChildOutput Child::finish() {
     return output;
 }
 
-ChildOutput runChild(const ChildSpec& spec) {
-    Child child(spec);
+ChildOutput runChild(const ChildLaunch& launch) {
+    Child child(launch);
     return child.finish();
 }
 

@@ -17,7 +17,7 @@ struct ChildOutput {
     std::string err;    ///< standard error (empty with a terminal)
 };
 
-struct ChildSpec {
+struct ChildLaunch {
     std::vector<std::string> args;  ///< arguments after the program name
     /// Environment changes on top of this process's environment: a value sets, nothing unsets.
     std::map<std::string, std::optional<std::string>> env;
@@ -28,7 +28,7 @@ struct ChildSpec {
 /// A started child; finish() collects its output and waits for it.
 class Child {
 public:
-    explicit Child(const ChildSpec& spec);
+    explicit Child(const ChildLaunch& launch);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -44,6 +44,6 @@ private:
 };
 
 /// Starts the child and waits for it.
-ChildOutput runChild(const ChildSpec& spec);
+ChildOutput runChild(const ChildLaunch& launch);
 
 } // namespace quillmere::test

@@ -269,7 +269,7 @@ TEST(CliFlatten, InterruptCancelsBetweenFilesAndKeepsWhatWasDone) {
     Sandbox box;
     constexpr int total = 20000;
     for (int i = 0; i < total; ++i) box.write("src/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".txt", "");
-    Child child(box.spec({"flatten", arg(box, "src"), "--dest", arg(box, "out"), "--json"}));
+    Child child(box.launch({"flatten", arg(box, "src"), "--dest", arg(box, "out"), "--json"}));
 
     // Once the first file has arrived, the run is under way and the handler is in place.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

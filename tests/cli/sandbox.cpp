@@ -35,20 +35,20 @@ void Sandbox::write(std::string_view relative, std::string_view content) const {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-ChildSpec Sandbox::spec(std::vector<std::string> args) const {
-    ChildSpec spec;
-    spec.args = std::move(args);
-    spec.env["LOCALAPPDATA"] = (m_root / "appdata").string();
-    spec.env["NO_COLOR"] = std::nullopt;
-    return spec;
+ChildLaunch Sandbox::launch(std::vector<std::string> args) const {
+    ChildLaunch launch;
+    launch.args = std::move(args);
+    launch.env["LOCALAPPDATA"] = (m_root / "appdata").string();
+    launch.env["NO_COLOR"] = std::nullopt;
+    return launch;
 }
 
 ChildOutput Sandbox::run(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env,
                          bool terminal) const {
-    ChildSpec childSpec = spec(std::move(args));
-    for (auto& [name, value] : env) childSpec.env[name] = value;
-    childSpec.terminal = terminal;
-    return runChild(childSpec);
+    ChildLaunch childLaunch = launch(std::move(args));
+    for (auto& [name, value] : env) childLaunch.env[name] = value;
+    childLaunch.terminal = terminal;
+    return runChild(childLaunch);
 }
 
 std::map<std::string, std::string> snapshot(const fs::path& folder) {

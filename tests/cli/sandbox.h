@@ -37,7 +37,7 @@ public:
     /// Runs the CLI with LOCALAPPDATA inside the sandbox and NO_COLOR unset unless `env` says otherwise.
     ChildOutput run(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
                     bool terminal = false) const;
-    ChildSpec spec(std::vector<std::string> args) const;
+    ChildLaunch launch(std::vector<std::string> args) const;
 
 private:
     fs::path m_root;
