@@ -5,6 +5,7 @@
 #include "view/home_screen_view.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLocale>
 
 namespace quillmere::ui {
@@ -39,7 +40,14 @@ std::unique_ptr<HomePage> QuillmereApp::createWindow() const
     window->setWindowTitle(title);
     window->setWindowIcon(icon());
     window->setMinimumSize(560, 480);
-    window->resize(1080, 780);
+    // Tall enough to show the whole work area, from the source zone to the action row, without
+    // scrolling; smaller screens get nine tenths of their free area.
+    QSize size(1080, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize free = screen->availableGeometry().size() * 0.9;
+        size = size.boundedTo(free).expandedTo(window->minimumSize());
+    }
+    window->resize(size);
     return window;
 }
 
