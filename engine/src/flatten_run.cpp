@@ -236,7 +236,12 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     if (!options.allFiles) {
         // Keep the collected files that were chosen, each once, in the order of collection.
         std::erase_if(files, [&](const fileops::PathText& file) {
+#ifdef _WIN32
             return wanted.erase(canonicalPath(file).native()) == 0;
+#else
+            // Listed below the canonical root, a path is canonical already: names are never "." or "..".
+            return wanted.erase(file) == 0;
+#endif
         });
     }
     const auto total = static_cast<std::int64_t>(files.size());
