@@ -106,131 +106,110 @@ UsageError extraArgument(std::string_view token) {
     return {"unexpected argument: " + std::string(token)};
 }
 
-/// Reads `--json` (the one option several commands share); false when `option` is not it.
-bool takeJson(const OptionToken& option, bool& json, std::optional<UsageError>& error) {
-    if (option.name != "--json") return false;
-    if (option.inlineValue) error = flagWithValue(option.name);
-    json = true;
-    return true;
-}
+using TokenError = std::optional<UsageError>;
 
-ParseResult parseFlatten(const std::vector<std::string>& args) {
-    FlattenCommand command;
-    bool haveSource = false;
+/// Walks the tokens after the command name: each positional goes to `onPositional`, each option
+/// (split at '=') to `onOption` with the walker for reading its value. The first error ends it.
+template <class OnPositional, class OnOption>
+TokenError walkTokens(const std::vector<std::string>& args, OnPositional onPositional, OnOption onOption) {
     TokenWalker walker(args);
     while (!walker.done()) {
         bool isOption = false;
         const auto next = walker.next(isOption);
         if (!next) break;
-        const std::string_view token = *next;
-        if (!isOption) {
-            if (haveSource) return extraArgument(token);
-            if (token.empty()) return UsageError{"SOURCE must not be empty"};
-            command.source = std::filesystem::path(std::string(token));
-            haveSource = true;
-            continue;
-        }
-        const OptionToken option = splitOption(token);
-        std::optional<UsageError> error;
-        if (takeJson(option, command.json, error)) {
-            if (error) return *error;
-            continue;
-        }
-        const auto flag = [&](bool& target) -> std::optional<UsageError> {
-            if (option.inlineValue) return flagWithValue(option.name);
-            target = true;
-            return std::nullopt;
-        };
-        if (option.name == "--copy") {
-            if (option.inlineValue) return flagWithValue(option.name);
-            command.mode = FlattenMode::copy;
-        } else if (option.name == "--by-category") {
-            if (auto e = flag(command.byCategory)) return *e;
-        } else if (option.name == "--dry-run") {
-            if (auto e = flag(command.dryRun)) return *e;
-        } else if (option.name == "--delete-source") {
-            if (auto e = flag(command.deleteSource)) return *e;
-        } else if (option.name == "--dest" || option.name == "--only" || option.name == "--conflict") {
-            const auto value = walker.value(option);
-            if (!value) return missingValue(option.name);
-            if (value->empty()) return UsageError{"option " + std::string(option.name) + " needs a non-empty value"};
-            if (option.name == "--dest") {
-                if (command.dest) return UsageError{"option --dest given more than once"};
-                command.dest = std::filesystem::path(std::string(*value));
-            } else if (option.name == "--only") {
-                command.only.emplace_back(std::string(*value));
-            } else {
-                const auto strategy = parseConflict(*value);
-                if (!strategy) {
-                    return UsageError{"--conflict must be rename, skip or overwrite, not '" + std::string(*value) + "'"};
-                }
-                command.conflict = *strategy;
-            }
-        } else {
-            return unknownOption("flatten", option.name);
-        }
+        TokenError error = isOption ? onOption(splitOption(*next), walker) : onPositional(*next);
+        if (error) return error;
     }
-    if (!haveSource) return UsageError{"flatten needs a SOURCE folder"};
+    return std::nullopt;
+}
+
+/// Takes a command's one positional path into `slot`; a second one, or an empty one, is an error.
+TokenError takePath(std::optional<std::filesystem::path>& slot, std::string_view token, std::string_view label) {
+    if (slot) return extraArgument(token);
+    if (token.empty()) return UsageError{std::string(label) + " must not be empty"};
+    slot = std::filesystem::path(std::string(token));
+    return std::nullopt;
+}
+
+/// Sets a flag option, which takes no value.
+TokenError takeFlag(const OptionToken& option, bool& target) {
+    if (option.inlineValue) return flagWithValue(option.name);
+    target = true;
+    return std::nullopt;
+}
+
+/// For commands whose only option is `--json`.
+auto jsonOnly(std::string_view command, bool& json) {
+    return [command, &json](const OptionToken& option, TokenWalker&) -> TokenError {
+        if (option.name != "--json") return unknownOption(command, option.name);
+        return takeFlag(option, json);
+    };
+}
+
+ParseResult parseFlatten(const std::vector<std::string>& args) {
+    FlattenCommand command;
+    std::optional<std::filesystem::path> source;
+    const auto onOption = [&command](const OptionToken& option, TokenWalker& walker) -> TokenError {
+        if (option.name == "--json") return takeFlag(option, command.json);
+        if (option.name == "--by-category") return takeFlag(option, command.byCategory);
+        if (option.name == "--dry-run") return takeFlag(option, command.dryRun);
+        if (option.name == "--delete-source") return takeFlag(option, command.deleteSource);
+        if (option.name == "--copy") {
+            bool copy = false;
+            if (auto error = takeFlag(option, copy)) return error;
+            command.mode = FlattenMode::copy;
+            return std::nullopt;
+        }
+        if (option.name != "--dest" && option.name != "--only" && option.name != "--conflict")
+            return unknownOption("flatten", option.name);
+
+        const auto value = walker.value(option);
+        if (!value) return missingValue(option.name);
+        if (value->empty()) return UsageError{"option " + std::string(option.name) + " needs a non-empty value"};
+        if (option.name == "--dest") {
+            if (command.dest) return UsageError{"option --dest given more than once"};
+            command.dest = std::filesystem::path(std::string(*value));
+        } else if (option.name == "--only") {
+            command.only.emplace_back(std::string(*value));
+        } else {
+            const auto strategy = parseConflict(*value);
+            if (!strategy) {
+                return UsageError{"--conflict must be rename, skip or overwrite, not '" + std::string(*value) + "'"};
+            }
+            command.conflict = *strategy;
+        }
+        return std::nullopt;
+    };
+    const auto onPositional = [&source](std::string_view token) { return takePath(source, token, "SOURCE"); };
+    if (auto error = walkTokens(args, onPositional, onOption)) return *error;
+    if (!source) return UsageError{"flatten needs a SOURCE folder"};
+    command.source = std::move(*source);
     return Command{std::move(command)};
 }
 
 ParseResult parseUndo(const std::vector<std::string>& args) {
     UndoCommand command;
-    TokenWalker walker(args);
-    while (!walker.done()) {
-        bool isOption = false;
-        const auto next = walker.next(isOption);
-        if (!next) break;
-        const std::string_view token = *next;
-        if (!isOption) {
-            if (command.logFile) return extraArgument(token);
-            if (token.empty()) return UsageError{"LOGFILE must not be empty"};
-            command.logFile = std::filesystem::path(std::string(token));
-            continue;
-        }
-        const OptionToken option = splitOption(token);
-        std::optional<UsageError> error;
-        if (!takeJson(option, command.json, error)) return unknownOption("undo", option.name);
-        if (error) return *error;
-    }
+    const auto onPositional = [&command](std::string_view token) { return takePath(command.logFile, token, "LOGFILE"); };
+    if (auto error = walkTokens(args, onPositional, jsonOnly("undo", command.json))) return *error;
     return Command{std::move(command)};
 }
 
 ParseResult parseLatestLog(const std::vector<std::string>& args) {
-    TokenWalker walker(args);
-    while (!walker.done()) {
-        bool isOption = false;
-        const auto next = walker.next(isOption);
-        if (!next) break;
-        const std::string_view token = *next;
-        if (isOption) return unknownOption("latest-log", splitOption(token).name);
-        return extraArgument(token);
-    }
+    const auto onPositional = [](std::string_view token) -> TokenError { return extraArgument(token); };
+    const auto onOption = [](const OptionToken& option, TokenWalker&) -> TokenError {
+        return unknownOption("latest-log", option.name);
+    };
+    if (auto error = walkTokens(args, onPositional, onOption)) return *error;
     return Command{LatestLogCommand{}};
 }
 
 ParseResult parseScan(const std::vector<std::string>& args) {
     ScanCommand command;
-    bool haveSource = false;
-    TokenWalker walker(args);
-    while (!walker.done()) {
-        bool isOption = false;
-        const auto next = walker.next(isOption);
-        if (!next) break;
-        const std::string_view token = *next;
-        if (!isOption) {
-            if (haveSource) return extraArgument(token);
-            if (token.empty()) return UsageError{"SOURCE must not be empty"};
-            command.source = std::filesystem::path(std::string(token));
-            haveSource = true;
-            continue;
-        }
-        const OptionToken option = splitOption(token);
-        std::optional<UsageError> error;
-        if (!takeJson(option, command.json, error)) return unknownOption("scan", option.name);
-        if (error) return *error;
-    }
-    if (!haveSource) return UsageError{"scan needs a SOURCE folder"};
+    std::optional<std::filesystem::path> source;
+    const auto onPositional = [&source](std::string_view token) { return takePath(source, token, "SOURCE"); };
+    if (auto error = walkTokens(args, onPositional, jsonOnly("scan", command.json))) return *error;
+    if (!source) return UsageError{"scan needs a SOURCE folder"};
+    command.source = std::move(*source);
     return Command{std::move(command)};
 }
 
