@@ -46,13 +46,6 @@ void AppButton::setOnTap(std::function<void()> onTap)
     refreshLook(true);
 }
 
-void AppButton::setLabel(const QString& label)
-{
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 void AppButton::setIcon(char16_t icon)
 {
     m_icon = icon;

@@ -24,7 +24,6 @@ public:
 
     /// An empty action disables the button.
     void setOnTap(std::function<void()> onTap) override;
-    void setLabel(const QString& label);
     void setIcon(char16_t icon);
     void setPrimary(bool primary);
     void setDanger(bool danger);

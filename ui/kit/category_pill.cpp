@@ -34,13 +34,6 @@ CategoryPill::CategoryPill(const QString& label, bool selected, std::function<vo
     refreshLook(false);
 }
 
-void CategoryPill::setLabel(const QString& label)
-{
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 void CategoryPill::setSelected(bool selected)
 {
     if (selected == m_selected) {

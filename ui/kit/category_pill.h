@@ -19,7 +19,6 @@ public:
 
     CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     QColor targetFill() const;

@@ -36,13 +36,6 @@ CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, bool ena
     refreshLook(false);
 }
 
-void CheckboxModeTile::setLabel(const QString& label)
-{
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 void CheckboxModeTile::setSelected(bool selected)
 {
     if (selected == m_selected) {

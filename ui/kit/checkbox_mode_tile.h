@@ -21,7 +21,6 @@ public:
     CheckboxModeTile(const QString& label, bool selected, bool enabled, std::function<void()> onTap,
                      QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
     void setSelected(bool selected);
     void setTileEnabled(bool enabled);
     bool isSelected() const { return m_selected; }

@@ -37,13 +37,6 @@ CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, bool en
     refreshLook(false);
 }
 
-void CheckboxOptionTile::setLabel(const QString& label)
-{
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 void CheckboxOptionTile::setValue(bool value)
 {
     if (value == m_value) {

@@ -18,7 +18,6 @@ public:
     CheckboxOptionTile(const QString& label, bool value, bool enabled, std::function<void()> onTap,
                        QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
     void setValue(bool value);
     void setTileEnabled(bool enabled);
     bool value() const { return m_value; }

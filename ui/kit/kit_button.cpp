@@ -23,6 +23,13 @@ KitButton::KitButton(QWidget* parent) : QAbstractButton(parent)
     connect(this, &QAbstractButton::released, this, [this] { refreshLook(true); });
 }
 
+void KitButton::setLabel(const QString& label)
+{
+    setText(label);
+    updateGeometry();
+    update();
+}
+
 void KitButton::setOnTap(std::function<void()> onTap)
 {
     m_onTap = std::move(onTap);

@@ -27,6 +27,9 @@ public:
     /// Space around the drawn shape that holds the focus ring.
     static constexpr int focusMargin = 2;
 
+    /// Shows `label` as the control's text and lays the control out anew for its width.
+    void setLabel(const QString& label);
+
     /// The action a click runs. Runs once per click, never when not interactive.
     virtual void setOnTap(std::function<void()> onTap);
     bool hasOnTap() const { return static_cast<bool>(m_onTap); }

@@ -26,13 +26,6 @@ QuickLink::QuickLink(const QString& label, std::function<void()> onTap, QWidget*
     setOnTap(std::move(onTap));
 }
 
-void QuickLink::setLabel(const QString& label)
-{
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 QColor QuickLink::textColor() const
 {
     return Palette::color(isHovered() ? Palette::accent : Palette::textMuted);

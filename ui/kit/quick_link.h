@@ -11,7 +11,6 @@ class QuickLink : public KitButton {
 public:
     QuickLink(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
     QColor textColor() const;
 
     QSize sizeHint() const override;

@@ -32,13 +32,6 @@ TextIconButton::TextIconButton(const QString& label, char16_t icon, std::functio
     refreshLook(false);
 }
 
-void TextIconButton::setLabel(const QString& label)
-{
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 void TextIconButton::setIcon(char16_t icon)
 {
     m_icon = icon;

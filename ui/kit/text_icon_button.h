@@ -19,7 +19,6 @@ public:
 
     TextIconButton(const QString& label, char16_t icon, std::function<void()> onTap, QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
     void setIcon(char16_t icon);
     QColor targetFill() const;
 
