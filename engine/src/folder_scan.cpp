@@ -27,6 +27,18 @@ std::string nameText(const fs::path::string_type& name)
 #endif
 }
 
+// The sort key's two parts: the lower-cased folder with "/" after it, and the lower-cased name.
+// Kept apart so a listing lowers each folder once, not once per file.
+std::string folderKey(const fs::path& relativeDir)
+{
+    return detail::lowerUtf8(displayText(relativeDir)) + "/";
+}
+
+std::string nameKey(const fs::path::string_type& name)
+{
+    return detail::lowerUtf8(nameText(name));
+}
+
 } // namespace
 
 fs::path FolderListing::pathOf(const ScannedFile& file) const
@@ -37,11 +49,7 @@ fs::path FolderListing::pathOf(const ScannedFile& file) const
 
 std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
 {
-    // The key is always built with "/" so the order is the same on every platform's separator.
-    std::string key = displayText(relativeDir);
-    key += '/';
-    key += displayText(name);
-    return detail::lowerUtf8(key);
+    return folderKey(relativeDir) + nameKey(name.native());
 }
 
 FolderListing scanFolder(const fs::path& folder)
@@ -76,11 +84,11 @@ FolderListing scanFolder(const fs::path& folder)
     std::vector<std::string> folderKeys;
     folderKeys.reserve(folders.size());
     for (const auto& relativeDir : folders)
-        folderKeys.push_back(detail::lowerUtf8(displayText(relativeDir)) + "/");
+        folderKeys.push_back(folderKey(relativeDir));
     std::vector<std::string> keys;
     keys.reserve(files.size());
     for (const auto& file : files)
-        keys.push_back(folderKeys[file.folder] + detail::lowerUtf8(nameText(file.name)));
+        keys.push_back(folderKeys[file.folder] + nameKey(file.name));
     std::vector<std::uint32_t> order(files.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
