@@ -1,5 +1,6 @@
 #include "quillmere/categories.h"
 
+#include "name_parts.h"
 #include "text_case.h"
 
 namespace quillmere {
@@ -28,10 +29,7 @@ const std::array<CategoryRow, 5> categoryExtensions = {{
 
 std::string_view extensionOf(std::string_view fileName)
 {
-    const auto dot = fileName.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    return fileName.substr(dot);
+    return fileName.substr(detail::extensionStart(fileName));
 }
 
 int categoryIndexOf(std::string_view fileName)

@@ -7,6 +7,7 @@
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
+#include "name_parts.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
 
@@ -96,9 +97,7 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry
 std::pair<fs::path::string_type, fs::path::string_type> splitName(const fs::path& name)
 {
     const auto& text = name.native();
-    const auto dot = text.rfind(fs::path::value_type('.'));
-    if (dot == fs::path::string_type::npos || dot == 0)
-        return {text, {}};
+    const std::size_t dot = detail::extensionStart(std::basic_string_view<fs::path::value_type>(text));
     return {text.substr(0, dot), text.substr(dot)};
 }
 
