@@ -5,6 +5,7 @@
 
 #include "quillmere/records.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,6 +32,9 @@ struct FlattenOptions {
     bool deleteSource = false;                        ///< delete the source folder afterwards
     std::vector<std::filesystem::path> selectedPaths; ///< only files found below the source and named here are handled
     bool allFiles = false;                            ///< handle every file found, ignoring selectedPaths
+    /// When set and it turns true, the file under way is abandoned (left as it was) and the run
+    /// ends as a cancel does: what was done so far is swept, kept and written to the undo log.
+    const std::atomic<bool>* stopNow = nullptr;
 };
 
 using ProgressCallback = std::function<void(const FlattenProgress&)>;
