@@ -3,16 +3,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <vector>
 
 #ifndef _WIN32
+#include "folder_handles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -50,20 +54,54 @@ fs::path temporarySibling(const fs::path& target)
 
 #ifndef _WIN32
 
-int renameNoReplaceSyscall(const char* from, const char* to)
+using detail::atPath;
+using detail::Fd;
+
+int renameAt(const fs::path& from, const fs::path& to, unsigned flags)
 {
+    return atPath(from, [&](int fromFolder, const char* fromName) {
+        return atPath(to, [&](int toFolder, const char* toName) {
 #ifdef SYS_renameat2
-    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1 /* RENAME_NOREPLACE */));
-#else
-    errno = ENOSYS;
-    return -1;
+            if (flags != 0)
+                return static_cast<int>(syscall(SYS_renameat2, fromFolder, fromName, toFolder, toName, flags));
 #endif
+            if (flags != 0) {
+                errno = ENOSYS;
+                return -1;
+            }
+            return ::renameat(fromFolder, fromName, toFolder, toName);
+        });
+    });
 }
 
-std::error_code copyContents(int in, int out)
+EntryKind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode)) return EntryKind::file;
+    if (S_ISDIR(mode)) return EntryKind::directory;
+    if (S_ISLNK(mode)) return EntryKind::symlink;
+    return EntryKind::other;
+}
+
+EntryKind statKind(const fs::path& path, int flags)
+{
+    struct stat info {};
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, flags); }) != 0)
+        return EntryKind::none;
+    return kindOfMode(info.st_mode);
+}
+
+// Opens a path of any length; O_NOFOLLOW in `flags` refuses a link as the last component.
+Fd openAt(const fs::path& path, int flags, mode_t mode = 0)
+{
+    return Fd(atPath(path, [&](int folder, const char* name) { return ::openat(folder, name, flags, mode); }));
+}
+
+std::error_code copyContents(int in, int out, const std::atomic<bool>* stop)
 {
     std::vector<char> buffer(1 << 20);
     for (;;) {
+        if (stop && stop->load())
+            return std::make_error_code(std::errc::operation_canceled);
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR)
@@ -84,10 +122,84 @@ std::error_code copyContents(int in, int out)
     }
 }
 
+// Errors of the extended-attribute calls that mean "not here": the file system has no such
+// attributes, or this namespace is not ours to set. The copy goes on without them.
+bool attributeUnsupported(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP || error == EPERM || error == EACCES;
+}
+
+std::error_code copyExtendedAttributes(int in, int out)
+{
+    ssize_t size = ::flistxattr(in, nullptr, 0);
+    if (size < 0)
+        return attributeUnsupported(errno) ? std::error_code() : lastError();
+    std::vector<char> names(static_cast<size_t>(size));
+    size = ::flistxattr(in, names.data(), names.size());
+    if (size < 0)
+        return attributeUnsupported(errno) ? std::error_code() : lastError();
+    std::vector<char> value;
+    for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+        ssize_t length = ::fgetxattr(in, name, nullptr, 0);
+        if (length < 0)
+            continue; // gone meanwhile
+        value.resize(static_cast<size_t>(length));
+        length = ::fgetxattr(in, name, value.data(), value.size());
+        if (length < 0)
+            continue;
+        if (::fsetxattr(out, name, value.data(), static_cast<size_t>(length), 0) != 0 && !attributeUnsupported(errno))
+            return lastError();
+    }
+    return {};
+}
+
+// Gives the copy the original's owner and group where the process may (as root), and otherwise
+// drops the setuid and setgid bits, so a copy never runs with rights its owner did not have.
+std::error_code copyOwnershipAndMode(int out, const struct stat& info)
+{
+    mode_t mode = info.st_mode & 07777;
+    if (::fchown(out, info.st_uid, info.st_gid) != 0)
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    if (::fchmod(out, mode) != 0)
+        return lastError();
+    return {};
+}
+
+// Creates a new, empty temporary file beside `target`.
+Fd createTemporarySibling(const fs::path& target, fs::path& temporary)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = temporarySibling(target);
+        Fd out = openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (out.valid() || errno != EEXIST)
+            return out;
+    }
+    return Fd();
+}
+
 #endif
 
 } // namespace
 
+#ifndef _WIN32
+EntryKind kindOf(const fs::path& path)
+{
+    return statKind(path, 0);
+}
+
+EntryKind linkKindOf(const fs::path& path)
+{
+    return statKind(path, AT_SYMLINK_NOFOLLOW);
+}
+
+std::optional<Identity> identityOf(const fs::path& path)
+{
+    struct stat info {};
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, 0); }) != 0)
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+#else
 EntryKind kindOf(const fs::path& path)
 {
     std::error_code ec;
@@ -100,10 +212,29 @@ EntryKind linkKindOf(const fs::path& path)
     return kindFrom(fs::symlink_status(path, ec).type());
 }
 
+std::optional<Identity> identityOf(const fs::path&)
+{
+    return std::nullopt; // no inode numbers to compare here
+}
+#endif
+
 std::error_code createDirectories(const fs::path& path)
 {
     std::error_code ec;
     fs::create_directories(path, ec);
+#ifndef _WIN32
+    if (ec == std::errc::filename_too_long) {
+        // Create the missing folders one handle at a time.
+        ec.clear();
+        fs::path reached = path.root_path();
+        for (const auto& component : path.relative_path()) {
+            reached /= component;
+            const int made = atPath(reached, [](int folder, const char* name) { return ::mkdirat(folder, name, 0777); });
+            if (made != 0 && errno != EEXIST)
+                return lastError();
+        }
+    }
+#endif
     if (!ec && kindOf(path) != EntryKind::directory)
         ec = std::make_error_code(std::errc::not_a_directory);
     return ec;
@@ -135,14 +266,14 @@ std::error_code renameNoReplace(const fs::path& from, const fs::path& to)
     fs::rename(from, to, ec);
     return ec;
 #else
-    if (renameNoReplaceSyscall(from.c_str(), to.c_str()) == 0)
+    if (renameAt(from, to, 1 /* RENAME_NOREPLACE */) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return lastError();
     // The file system cannot rename without replacing: check, then rename.
     if (linkKindOf(to) != EntryKind::none)
         return std::make_error_code(std::errc::file_exists);
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (renameAt(from, to, 0) != 0)
         return lastError();
     return {};
 #endif
@@ -150,65 +281,61 @@ std::error_code renameNoReplace(const fs::path& from, const fs::path& to)
 
 std::error_code renameReplace(const fs::path& from, const fs::path& to)
 {
+#ifdef _WIN32
     std::error_code ec;
     fs::rename(from, to, ec);
     return ec;
+#else
+    if (renameAt(from, to, 0) != 0)
+        return lastError();
+    return {};
+#endif
 }
 
-std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable)
+std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
+                         const std::atomic<bool>* stop)
 {
 #ifdef _WIN32
     (void)durable;
+    if (stop && stop->load())
+        return std::make_error_code(std::errc::operation_canceled);
     std::error_code ec;
     const auto options = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
     fs::copy_file(from, to, options, ec);
     return ec;
 #else
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (in < 0)
+    Fd in = openAt(from, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (!in.valid())
         return lastError();
     struct stat info {};
-    if (::fstat(in, &info) != 0) {
-        const auto ec = lastError();
-        ::close(in);
-        return ec;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(in);
+    if (::fstat(in.get(), &info) != 0)
+        return lastError();
+    if (!S_ISREG(info.st_mode))
         return std::make_error_code(std::errc::not_supported);
-    }
 
     fs::path temporary;
-    int out = -1;
-    for (int attempt = 0; attempt < 8 && out < 0; ++attempt) {
-        temporary = temporarySibling(to);
-        out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (out < 0 && errno != EEXIST)
-            break;
-    }
-    if (out < 0) {
-        const auto ec = lastError();
-        ::close(in);
-        return ec;
-    }
+    Fd out = createTemporarySibling(to, temporary);
+    if (!out.valid())
+        return lastError();
 
-    std::error_code ec = copyContents(in, out);
-    ::close(in);
-    if (!ec && ::fchmod(out, info.st_mode & 07777) != 0)
-        ec = lastError();
+    std::error_code ec = copyContents(in.get(), out.get(), stop);
+    if (!ec)
+        ec = copyOwnershipAndMode(out.get(), info);
+    if (!ec)
+        ec = copyExtendedAttributes(in.get(), out.get());
     if (!ec) {
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
-        if (::futimens(out, times) != 0)
+        if (::futimens(out.get(), times) != 0)
             ec = lastError();
     }
-    if (!ec && durable && ::fsync(out) != 0)
+    if (!ec && durable && ::fsync(out.get()) != 0)
         ec = lastError();
-    if (::close(out) != 0 && !ec)
-        ec = lastError();
+    if (auto closed = out.close(); closed && !ec)
+        ec = closed;
     if (!ec)
         ec = replace ? renameReplace(temporary, to) : renameNoReplace(temporary, to);
     if (ec)
-        ::unlink(temporary.c_str());
+        removeFile(temporary);
     return ec;
 #endif
 }
@@ -220,7 +347,7 @@ std::error_code removeFile(const fs::path& path)
     fs::remove(path, ec);
     return ec;
 #else
-    if (::unlink(path.c_str()) != 0)
+    if (atPath(path, [](int folder, const char* name) { return ::unlinkat(folder, name, 0); }) != 0)
         return lastError();
     return {};
 #endif
@@ -234,12 +361,13 @@ std::error_code removeEmptyDirectory(const fs::path& path)
         ec = std::make_error_code(std::errc::no_such_file_or_directory);
     return ec;
 #else
-    if (::rmdir(path.c_str()) != 0)
+    if (atPath(path, [](int folder, const char* name) { return ::unlinkat(folder, name, AT_REMOVEDIR); }) != 0)
         return lastError();
     return {};
 #endif
 }
 
+#ifdef _WIN32
 std::error_code removeAll(const fs::path& path)
 {
     std::error_code ec;
@@ -254,6 +382,128 @@ bool hasEntries(const fs::path& folder, std::error_code& ec)
     if (ec)
         return false;
     return it != fs::directory_iterator();
+}
+#else
+namespace {
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Opens the folder `name` inside the open folder `parent` for listing; through a link only when
+// `followLink` allows it.
+DIR* openListing(int parent, const char* name, bool followLink = false)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return nullptr;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing)
+        ::close(fd);
+    return listing;
+}
+
+// Deletes the entry `name` of the open folder `parent`, a folder with all it holds.
+std::error_code removeTreeAt(int parent, const char* name)
+{
+    DIR* listing = openListing(parent, name);
+    if (!listing) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            return ::unlinkat(parent, name, 0) == 0 ? std::error_code() : lastError();
+        return lastError();
+    }
+    std::error_code first;
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = ::readdir(listing);
+        if (!entry) {
+            if (errno != 0 && !first)
+                first = lastError();
+            break;
+        }
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        std::error_code ec;
+        if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)
+            ec = removeTreeAt(::dirfd(listing), entry->d_name);
+        else if (::unlinkat(::dirfd(listing), entry->d_name, 0) != 0)
+            ec = lastError();
+        if (ec && !first)
+            first = ec;
+    }
+    ::closedir(listing);
+    if (::unlinkat(parent, name, AT_REMOVEDIR) != 0 && !first)
+        first = lastError();
+    return first;
+}
+
+} // namespace
+
+std::error_code removeAll(const fs::path& path)
+{
+    if (linkKindOf(path) == EntryKind::none)
+        return {};
+    std::error_code ec;
+    atPath(path, [&](int folder, const char* name) {
+        ec = removeTreeAt(folder, name);
+        errno = ec.value();
+        return ec ? -1 : 0;
+    });
+    return ec;
+}
+
+bool hasEntries(const fs::path& folder, std::error_code& ec)
+{
+    ec.clear();
+    DIR* listing = nullptr;
+    atPath(folder, [&](int parent, const char* name) {
+        listing = openListing(parent, name);
+        return listing ? 0 : -1;
+    });
+    if (!listing) {
+        ec = lastError();
+        return false;
+    }
+    bool found = false;
+    for (;;) {
+        errno = 0;
+        const struct dirent* entry = ::readdir(listing);
+        if (!entry) {
+            if (errno != 0)
+                ec = lastError();
+            break;
+        }
+        if (!isDotOrDotDot(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+#endif
+
+bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec)
+{
+    ec.clear();
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) {
+        ec = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    std::vector<char> left(1 << 16);
+    std::vector<char> right(1 << 16);
+    for (;;) {
+        first.read(left.data(), static_cast<std::streamsize>(left.size()));
+        second.read(right.data(), static_cast<std::streamsize>(right.size()));
+        const auto got = first.gcount();
+        if (got != second.gcount() || !std::equal(left.begin(), left.begin() + got, right.begin()))
+            return false;
+        if (got == 0 || first.eof() || second.eof())
+            return first.eof() == second.eof();
+    }
 }
 
 std::error_code readFile(const fs::path& path, std::string& contents)
@@ -342,10 +592,7 @@ EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
     struct stat info {};
     if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return EntryKind::none;
-    if (S_ISREG(info.st_mode)) return EntryKind::file;
-    if (S_ISDIR(info.st_mode)) return EntryKind::directory;
-    if (S_ISLNK(info.st_mode)) return EntryKind::symlink;
-    return EntryKind::other;
+    return kindOfMode(info.st_mode);
 }
 
 struct OpenFolder {
@@ -364,41 +611,63 @@ PathText joined(const PathText& folder, const char* name)
 
 } // namespace
 
-void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit)
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit,
+              const WalkErrorHandler& onError)
 {
+    auto report = [&](const PathText& folder) {
+        const std::error_code ec = lastError();
+        if (onError)
+            onError(fs::path(folder), ec);
+    };
     std::vector<OpenFolder> stack;
-    if (DIR* handle = ::opendir(root.c_str()))
-        stack.push_back({handle, root.native()});
+    DIR* top = nullptr;
+    atPath(root, [&](int parent, const char* name) {
+        top = openListing(parent, name, /*followLink=*/true); // the root may be reached through a link
+        return top ? 0 : -1;
+    });
+    if (top)
+        stack.push_back({top, root.native()});
+    else
+        report(root.native());
     while (!stack.empty()) {
         errno = 0;
         const struct dirent* entry = ::readdir(stack.back().handle);
         if (!entry) {
             // The end of the folder, or the rest of it cannot be read: go on with its parent.
+            if (errno != 0)
+                report(stack.back().path);
             ::closedir(stack.back().handle);
             stack.pop_back();
             continue;
         }
         const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (isDotOrDotDot(name))
             continue;
         const int folderHandle = ::dirfd(stack.back().handle);
         const EntryKind kind = kindOfDirent(folderHandle, entry);
         PathText path = joined(stack.back().path, name);
         const bool descend = visit(WalkEntry{path, path.size() - std::strlen(name), kind, folderHandle});
         if (kind == EntryKind::directory && descend) {
-            if (DIR* child = ::opendir(path.c_str()))
+            // Opened relative to its parent's handle: no path length limit, and no link followed.
+            if (DIR* child = openListing(folderHandle, name))
                 stack.push_back({child, std::move(path)});
+            else
+                report(path);
         }
     }
 }
 #else
-void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit)
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit,
+              const WalkErrorHandler& onError)
 {
     std::error_code ec;
     std::vector<fs::directory_iterator> stack;
     stack.emplace_back(root, ec);
-    if (ec)
+    if (ec) {
+        if (onError)
+            onError(root, ec);
         return;
+    }
     while (!stack.empty()) {
         auto& it = stack.back();
         if (it == fs::directory_iterator()) {
@@ -408,6 +677,8 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         const fs::directory_entry entry = *it;
         it.increment(ec);
         if (ec) {
+            if (onError)
+                onError(entry.path().parent_path(), ec);
             it = fs::directory_iterator();
             ec.clear();
         }
@@ -419,6 +690,8 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         if (kind == EntryKind::directory && descend) {
             fs::directory_iterator child(entry.path(), ec);
             if (ec) {
+                if (onError)
+                    onError(entry.path(), ec);
                 ec.clear();
                 continue;
             }

@@ -1,10 +1,13 @@
 #pragma once
 // The engine's thin seam over the file system: every call that changes or inspects the disk on
-// behalf of a run goes through here, returning an error code instead of throwing.
+// behalf of a run goes through here, returning an error code instead of throwing. On POSIX, paths
+// longer than one system call takes are reached through handles of their folders.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,6 +23,16 @@ EntryKind kindOf(const fs::path& path);
 /// The kind of entry at `path` itself, not following links.
 EntryKind linkKindOf(const fs::path& path);
 
+/// Which file an entry is, whatever name reaches it.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+/// The identity of the entry at `path`, following links; nothing when it cannot be read.
+std::optional<Identity> identityOf(const fs::path& path);
+
 /// Creates the folder and its missing parents.
 std::error_code createDirectories(const fs::path& path);
 /// Creates the folder and its missing parents, the new ones readable by the owner only.
@@ -30,21 +43,27 @@ std::error_code renameNoReplace(const fs::path& from, const fs::path& to);
 /// Renames a file, atomically replacing a file or link at `to` (never writing through it).
 std::error_code renameReplace(const fs::path& from, const fs::path& to);
 
-/// Copies a file's content, permissions and modification time to `to`. The data is written to a
-/// temporary file beside `to` and renamed into place, so `to` never holds a partial copy and a
-/// link at `to` is never followed. Without `replace`, anything at `to` makes it fail. `durable`
-/// flushes the data to disk before the rename (needed before the original is deleted).
-std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable);
+/// Copies a file's content, permissions, modification time and extended attributes to `to`; the
+/// owner and group too where the process may set them, else the setuid and setgid bits are
+/// dropped. The data is written to a temporary file beside `to` and renamed into place, so `to`
+/// never holds a partial copy and a link at `to` is never followed. Without `replace`, anything at
+/// `to` makes it fail. `durable` flushes the data to disk before the rename (needed before the
+/// original is deleted). When `stop` turns true the copy is abandoned with operation_canceled.
+std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
+                         const std::atomic<bool>* stop = nullptr);
 
 /// Deletes a file (or a link itself).
 std::error_code removeFile(const fs::path& path);
 /// Deletes an empty folder.
 std::error_code removeEmptyDirectory(const fs::path& path);
-/// Deletes a folder with all it holds, never following links.
+/// Deletes a folder with all it holds, never following links; reaches paths of any length.
 std::error_code removeAll(const fs::path& path);
 
 /// True when the folder has at least one entry; errors are reported through `ec`.
 bool hasEntries(const fs::path& folder, std::error_code& ec);
+
+/// True when both files can be read and hold the same bytes; errors are reported through `ec`.
+bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec);
 
 /// Reads a whole file.
 std::error_code readFile(const fs::path& path, std::string& contents);
@@ -63,10 +82,15 @@ struct WalkEntry {
     int folderHandle;       ///< the open folder holding it (POSIX), -1 elsewhere
 };
 
+/// Told of a folder that could not be read (wholly or in part) during a walk.
+using WalkErrorHandler = std::function<void(const fs::path& folder, std::error_code ec)>;
+
 /// Walks the tree below `root` depth first without following links, visiting every entry, a
-/// folder's content right after the folder. Folders that cannot be read are passed over. Return
-/// false from `visit` for a folder to not descend into it.
-void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit);
+/// folder's content right after the folder; paths of any length are reached through folder
+/// handles. A folder that cannot be read is passed over after `onError` (when given) is told.
+/// Return false from `visit` for a folder to not descend into it.
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit,
+              const WalkErrorHandler& onError = {});
 
 /// The size of a file met by walkTree, or -1 when it cannot be read.
 std::int64_t sizeOf(const WalkEntry& entry);

@@ -6,8 +6,12 @@
 #include "quillmere/flatten_service.h"
 #include "quillmere/paths.h"
 
+#include "engine_errors.h"
 #include "file_ops.h"
+#include "folder_identity.h"
 #include "name_parts.h"
+#include "source_deletion.h"
+#include "trash.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
 
@@ -32,22 +36,37 @@ constexpr std::string_view cancelledLine = "Cancelled by user.";
 // Longest file name most file systems accept, in bytes (code units on Windows).
 constexpr std::size_t maxNameLength = 255;
 
-// The plain files below a folder in listing order, and the folders met on the way.
+// The plain files below a folder in listing order, the folders met on the way, and the folders
+// that could not be read.
 struct Collected {
     std::vector<fileops::PathText> files;
     std::vector<fileops::PathText> folders;
+    std::vector<LogEntry> readErrors;
 };
 
-Collected collectFiles(const fs::path& folder)
+// `listed`, when given, receives every entry found, of any kind.
+Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathText>* listed)
 {
     Collected found;
-    fileops::walkTree(folder, [&](const fileops::WalkEntry& entry) {
-        if (entry.kind == EntryKind::file)
-            found.files.push_back(entry.path);
-        else if (entry.kind == EntryKind::directory)
-            found.folders.push_back(entry.path);
-        return true;
-    });
+    fileops::walkTree(
+        folder,
+        [&](const fileops::WalkEntry& entry) {
+            if (entry.kind == EntryKind::file)
+                found.files.push_back(entry.path);
+            else if (entry.kind == EntryKind::directory)
+                found.folders.push_back(entry.path);
+            if (listed)
+                listed->insert(entry.path);
+            return true;
+        },
+        [&](const fs::path& unreadable, std::error_code ec) {
+            // A folder that is gone holds nothing to miss.
+            if (ec == std::errc::no_such_file_or_directory)
+                return;
+            found.readErrors.emplace_back("Could not read folder \"" + displayText(unreadable) + "\": " +
+                                              fileops::describe(ec),
+                                          LogType::error);
+        });
     return found;
 }
 
@@ -152,7 +171,7 @@ private:
     unsigned long long* m_lastFound = nullptr;
 };
 
-// True when two canonical paths name the same folder; on Windows letter case does not count.
+// True when two canonical paths are the same text; on Windows letter case does not count.
 bool samePlace(const fs::path& a, const fs::path& b)
 {
 #ifdef _WIN32
@@ -162,16 +181,42 @@ bool samePlace(const fs::path& a, const fs::path& b)
 #endif
 }
 
-// Moves a file: rename when possible; across file systems a complete copy first, then the
-// original is deleted. `replace` allows replacing a plain file that sits at the final path.
-std::error_code moveFile(const fs::path& from, const fs::path& to, bool replace)
+// Moves a file: a rename, never replacing anything; across file systems a complete copy first,
+// then the original is deleted. Any other failure changes nothing, and neither does a copy whose
+// original cannot be deleted: the copy is removed again.
+std::error_code moveFile(const fs::path& from, const fs::path& to, const std::atomic<bool>* stop)
 {
-    const std::error_code renamed = replace ? fileops::renameReplace(from, to) : fileops::renameNoReplace(from, to);
-    if (!renamed)
-        return {};
-    if (auto copied = fileops::copyFile(from, to, replace, /*durable=*/true))
+    const std::error_code renamed = fileops::renameNoReplace(from, to);
+    if (renamed != std::errc::cross_device_link)
+        return renamed;
+    if (auto copied = fileops::copyFile(from, to, /*replace=*/false, /*durable=*/true, stop))
         return copied;
-    return fileops::removeFile(from);
+    if (auto removed = fileops::removeFile(from)) {
+        fileops::removeFile(to);
+        return removed;
+    }
+    return {};
+}
+
+// Moves or copies `file` to `finalPath`. With `replaced` set, the plain file at `finalPath` goes
+// to the trash first and `replaced` receives where; if the move or copy then fails, it comes back.
+std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, fs::path* replaced,
+                          const std::atomic<bool>* stop)
+{
+    if (replaced) {
+        const auto source = fileops::identityOf(file);
+        if (source && source == fileops::identityOf(finalPath))
+            return make_error_code(EngineErrc::sameFile);
+        if (fileops::moveToTrash(finalPath, *replaced))
+            return make_error_code(EngineErrc::replacedNotTrashed);
+    }
+    const std::error_code ec = moving ? moveFile(file, finalPath, stop)
+                                      : fileops::copyFile(file, finalPath, /*replace=*/false, /*durable=*/false, stop);
+    if (ec && replaced && !replaced->empty()) {
+        fileops::restoreFromTrash(*replaced, finalPath);
+        replaced->clear();
+    }
+    return ec;
 }
 
 std::string undoLogName(long long milliseconds)
@@ -206,8 +251,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                                       const CancelCallback& isCancelled)
 {
     const fs::path root = canonicalPath(options.sourcePath);
-    const fs::path dest = options.destPath ? canonicalPath(*options.destPath) : root;
-    const bool sameFolder = dest.native() == root.native();
+    fs::path dest = options.destPath ? canonicalPath(*options.destPath) : root;
     const bool dryRun = options.dryRun;
     const bool moving = options.mode == FlattenMode::move;
     std::vector<LogEntry> logs;
@@ -215,10 +259,15 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     if (dryRun)
         logs.emplace_back(std::string(dryRunBanner), LogType::warning);
 
-    if (!sameFolder && isWithin(dest, root)) {
+    // Judged by the folders the paths reach: a link or a bind mount may lead back into the source.
+    const detail::FolderPlace destPlace = detail::placeOf(dest, root);
+    if (destPlace == detail::FolderPlace::insideSource) {
         logs.emplace_back(std::string(refusalLine), LogType::error);
         return FlattenResult(0, 0, 1, std::nullopt, std::move(logs));
     }
+    const bool sameFolder = destPlace == detail::FolderPlace::sameFolder;
+    if (sameFolder)
+        dest = root; // one text for the one folder, so files already in place are seen as such
 
     if (!dryRun && fileops::kindOf(dest) != EntryKind::directory) {
         if (auto ec = fileops::createDirectories(dest))
@@ -226,11 +275,13 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                                fileops::describe(ec));
     }
 
+    const bool deletingSource = options.deleteSource && !sameFolder;
+    detail::SourceFolderRecord sourceRecord;
     std::unordered_set<fs::path::string_type> wanted;
     wanted.reserve(options.selectedPaths.size());
     for (const auto& selected : options.selectedPaths)
         wanted.insert(canonicalPath(selected).native());
-    Collected collected = collectFiles(root);
+    Collected collected = collectFiles(root, deletingSource && !dryRun ? &sourceRecord.listed : nullptr);
     std::vector<fileops::PathText>& files = collected.files;
     if (!options.allFiles) {
         // Keep the collected files that were chosen, each once, in the order of collection.
@@ -244,17 +295,19 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
         });
     }
     const auto total = static_cast<std::int64_t>(files.size());
+    // A folder that cannot be read hides files: each one is an error of the run.
+    std::int64_t errors = static_cast<std::int64_t>(collected.readErrors.size());
+    std::move(collected.readErrors.begin(), collected.readErrors.end(), std::back_inserter(logs));
 
     if (onProgress)
         onProgress(FlattenProgress(0, total, ""));
     if (total == 0) {
         logs.emplace_back(std::string(noFilesLine), LogType::info);
-        return FlattenResult(0, 0, 0, std::nullopt, std::move(logs));
+        return FlattenResult(0, 0, errors, std::nullopt, std::move(logs));
     }
 
     std::int64_t processed = 0;
     std::int64_t skipped = 0;
-    std::int64_t errors = 0;
     std::int64_t handled = 0;
     bool cancelled = false;
     bool placedInsideSource = false;
@@ -262,17 +315,28 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     UniqueNamer namer;
     std::unordered_set<fs::path::string_type> readyFolders;
     const std::string verb = moving ? "Move" : "Copy";
+    const auto stopRequested = [&] { return options.stopNow && options.stopNow->load(); };
     // The target folders: the destination itself, or one per category.
     std::vector<fs::path> targetFolders;
+    std::vector<bool> insideSource;
     if (options.organizeByCategory) {
         for (const auto category : categoryNames)
             targetFolders.push_back(dest / fs::u8path(std::string(category)));
     } else {
         targetFolders.push_back(dest);
     }
+    for (auto& folder : targetFolders) {
+        // A category folder that is a link is refused below, never resolved.
+        const bool link = folder != dest && fileops::linkKindOf(folder) == EntryKind::symlink;
+        const detail::FolderPlace place =
+            sameFolder || link ? detail::FolderPlace::sameFolder : detail::placeOf(folder, root);
+        if (place == detail::FolderPlace::sameFolder && !sameFolder && !link)
+            folder = root; // one text for the one folder, so files already there are seen as in place
+        insideSource.push_back(place != detail::FolderPlace::elsewhere);
+    }
 
     for (auto& fileText : files) {
-        if (isCancelled && isCancelled()) {
+        if ((isCancelled && isCancelled()) || stopRequested()) {
             logs.emplace_back(std::string(cancelledLine), LogType::warning);
             cancelled = true;
             break;
@@ -280,10 +344,9 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
         const fs::path file(std::move(fileText));
         const fs::path name = file.filename();
         const std::string nameText = displayText(name);
-        const fs::path& targetFolder =
-            targetFolders[options.organizeByCategory ? static_cast<std::size_t>(categoryIndexOf(nameText)) : 0];
-        if (!sameFolder && (samePlace(targetFolder, root) || isWithin(targetFolder, root)))
-            placedInsideSource = true;
+        const std::size_t folderIndex =
+            options.organizeByCategory ? static_cast<std::size_t>(categoryIndexOf(nameText)) : 0;
+        const fs::path& targetFolder = targetFolders[folderIndex];
 
         if (!samePlace(file.parent_path(), targetFolder)) {
             std::error_code ec;
@@ -294,6 +357,8 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
             if (taken && options.conflictStrategy == ConflictStrategy::skip) {
                 logs.emplace_back("Skipped duplicate: " + nameText, LogType::info);
                 ++skipped;
+                if (deletingSource && !dryRun)
+                    sourceRecord.copies.emplace(file.native(), target.native());
             } else {
                 fs::path finalPath = target;
                 if (taken && options.conflictStrategy == ConflictStrategy::autoRename)
@@ -308,23 +373,36 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                     ++processed;
                 } else if (!ec) {
                     if (!readyFolders.contains(targetFolder.native())) {
-                        if (fileops::kindOf(targetFolder) != EntryKind::directory)
+                        // A category folder that is a link is never followed, wherever it leads.
+                        const EntryKind folderKind = fileops::linkKindOf(targetFolder);
+                        if (folderKind == EntryKind::symlink && targetFolder != dest)
+                            ec = make_error_code(EngineErrc::linkInTheWay);
+                        else if (fileops::kindOf(targetFolder) != EntryKind::directory)
                             ec = fileops::createDirectories(targetFolder);
                         if (!ec)
                             readyFolders.insert(targetFolder.native());
                         if (!ec && isWithin(targetFolder, root))
                             collected.folders.push_back(targetFolder.native());
                     }
-                    if (!ec) {
-                        // Only a plain file may be replaced; anything else at the final path makes it fail.
-                        const bool replace = overwriting && targetKind == EntryKind::file;
-                        ec = moving ? moveFile(file, finalPath, replace)
-                                    : fileops::copyFile(file, finalPath, replace, /*durable=*/false);
+                    // Only a plain file is ever replaced, and it goes to the trash; anything else
+                    // at the final path (a folder, a link) makes the file fail.
+                    fs::path replaced;
+                    const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
+                    if (!ec)
+                        ec = placeFile(file, finalPath, moving, replace ? &replaced : nullptr, options.stopNow);
+                    if (ec == std::errc::operation_canceled) {
+                        logs.emplace_back(std::string(cancelledLine), LogType::warning);
+                        cancelled = true;
+                        break;
                     }
                     if (!ec) {
                         if (finalPath != target)
                             namer.claimLast();
-                        undoEntries.push_back({file.native(), finalPath.native()});
+                        if (insideSource[folderIndex])
+                            placedInsideSource = true;
+                        undoEntries.push_back({file.native(), finalPath.native(), replaced.native()});
+                        if (deletingSource && !moving)
+                            sourceRecord.copies.emplace(file.native(), finalPath.native());
                         ++processed;
                         logs.emplace_back(std::string(moving ? "Moved" : "Copied") + ": " +
                                               displayText(finalPath.filename()),
@@ -352,8 +430,9 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                               LogType::info);
     }
 
-    // A cancelled run leaves files the run never reached in the source folder: keep it.
-    if (options.deleteSource && !sameFolder && errors == 0 && !cancelled) {
+    // An error (an unreadable folder among them) or a cancel leaves files the run never reached
+    // in the source folder: keep it.
+    if (deletingSource && errors == 0 && !cancelled) {
         if (placedInsideSource) {
             // The destination's category folder is the source folder itself: deleting it would
             // delete the files just put there.
@@ -361,10 +440,8 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                               LogType::warning);
         } else if (dryRun) {
             logs.emplace_back("[SIMULATED] Would delete source folder: " + displayText(root), LogType::info);
-        } else if (auto ec = fileops::removeAll(root)) {
-            logs.emplace_back("Could not delete source folder: " + fileops::describe(ec), LogType::warning);
         } else {
-            logs.emplace_back("Source folder deleted: " + displayText(root), LogType::info);
+            logs.push_back(detail::deleteSourceFolder(root, sourceRecord));
         }
     }
 

@@ -45,18 +45,23 @@ std::optional<fs::path> fromHex(const std::string& hex)
     return fs::path(std::move(native));
 }
 
-// Appends `"key":"text"` and, for a path that is not valid UTF-8, `,"keyRaw":"hex"`.
+// Appends `"key":"text"`.
 void putPath(std::string& out, std::string_view key, const fs::path& path)
 {
     appendJsonString(out, key);
     out += ':';
     appendJsonString(out, displayText(path));
-    if (!isValidUtf8Path(path)) {
-        out += ',';
-        appendJsonString(out, std::string(key) + "Raw");
-        out += ':';
-        appendJsonString(out, toHex(path));
-    }
+}
+
+// Appends `,"keyRaw":"hex"` for a path that is not valid UTF-8.
+void putRawPath(std::string& out, std::string_view key, const fs::path& path)
+{
+    if (isValidUtf8Path(path))
+        return;
+    out += ',';
+    appendJsonString(out, std::string(key) + "Raw");
+    out += ':';
+    appendJsonString(out, toHex(path));
 }
 
 } // namespace
@@ -73,17 +78,30 @@ std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path
     putPath(out, "dest", dest);
     out += ",\"entries\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        const fs::path src(entries[i].src);
+        const fs::path target(entries[i].dest);
         if (i > 0)
             out += ',';
         out += '{';
-        putPath(out, "src", fs::path(entries[i].src));
+        putPath(out, "src", src);
         out += ',';
-        putPath(out, "dest", fs::path(entries[i].dest));
+        putPath(out, "dest", target);
         out += ',';
         out += modeMember;
+        putRawPath(out, "src", src);
+        putRawPath(out, "dest", target);
+        if (!entries[i].replacedInTrash.empty()) {
+            const fs::path replaced(entries[i].replacedInTrash);
+            out += ',';
+            putPath(out, "replacedInTrash", replaced);
+            putRawPath(out, "replacedInTrash", replaced);
+        }
         out += '}';
     }
-    out += "]}";
+    out += ']';
+    putRawPath(out, "root", root);
+    putRawPath(out, "dest", dest);
+    out += '}';
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
+#include "trash.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
 
@@ -53,6 +54,17 @@ std::error_code restoreCopy(const fs::path& src, const fs::path& dest)
     if (fileops::kindOf(dest) != EntryKind::file)
         return {};
     return restoreMove(src, dest);
+}
+
+// Puts back the file that a run's file replaced, from where the run moved it in the trash. Only an
+// item of a trash's files folder that still has its record is taken.
+std::error_code restoreReplaced(const fs::path& trashed, const fs::path& dest)
+{
+    const fs::path record =
+        trashed.parent_path().parent_path() / "info" / (trashed.filename().native() + fs::path(".trashinfo").native());
+    if (trashed.parent_path().filename() != "files" || fileops::linkKindOf(record) != EntryKind::file)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    return fileops::restoreFromTrash(trashed, dest);
 }
 
 std::string describeRestoreError(const std::error_code& ec, const fs::path& src)
@@ -131,9 +143,16 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
             throw FlattenError("The undo log \"" + displayText(logPath) + "\" has a malformed entry.");
 
         const std::string name = entryName(*dest);
-        const std::error_code ec = mode == "move" ? restoreMove(*src, *dest) : restoreCopy(*src, *dest);
+        std::error_code ec = mode == "move" ? restoreMove(*src, *dest) : restoreCopy(*src, *dest);
+        fs::path taken = *src;
+        if (!ec) {
+            if (const auto replaced = detail::decodeLogPath(*it, "replacedInTrash")) {
+                ec = restoreReplaced(*replaced, *dest);
+                taken = *dest;
+            }
+        }
         if (ec) {
-            lines.emplace_back("Undo error for \"" + name + "\": " + describeRestoreError(ec, *src), LogType::error);
+            lines.emplace_back("Undo error for \"" + name + "\": " + describeRestoreError(ec, taken), LogType::error);
             ++errors;
         } else {
             lines.emplace_back("Restored: " + name, LogType::success);

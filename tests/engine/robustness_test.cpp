@@ -214,6 +214,7 @@ TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt) {
     expectCounts(run.result, 0, 0, 1);
     EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
     EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
+    EXPECT_FALSE(fs::exists(dest / "a.txt")) << "the copy of a file whose original stays is removed again";
     EXPECT_FALSE(run.result.undoLogPath().has_value()) << "a failed file gets no undo entry";
     EXPECT_TRUE(fs::exists(root)) << "no deletion of the source after a failure";
 }
@@ -330,6 +331,7 @@ TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
     EXPECT_TRUE(oneLine(run.result.logs(), "Moved: b.txt", LogType::success));
     EXPECT_EQ(readFile(root / "locked" / "a.txt"), "A");
+    EXPECT_FALSE(fs::exists(root / "a.txt")) << "a refused rename is not turned into a copy";
     EXPECT_EQ(readFile(root / "b.txt"), "B");
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
@@ -359,14 +361,15 @@ TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted) 
 }
 
 TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning) {
-    write("a.txt", "A");
+    write("sub/a.txt", "A");
     write("keep/stay.txt", "S");
     const fs::path dest = work() / "out";
-    Immutable lock(root / "keep");
+    // Neither the trash nor a deletion can take a folder that cannot be renamed.
+    Immutable lock(root);
     QM_REQUIRE_IMMUTABLE(lock);
 
     FlattenOptions o = options(dest);
-    o.selectedPaths = {root / "a.txt"};
+    o.selectedPaths = {root / "sub" / "a.txt"};
     o.deleteSource = true;
     RunOutcome run = runFlatten(o);
 

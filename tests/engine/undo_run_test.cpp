@@ -195,13 +195,13 @@ TEST_F(UndoRun, OverwrittenPathPutsTheLaterFileBackFirst) {
     fs::path laterSrc = entries[1]["src"].get<std::string>();
     fs::path earlierSrc = entries[0]["src"].get<std::string>();
     std::string laterContent = readFile(root / "a.jpg");
+    std::string earlierContent = laterContent == "one" ? "two" : "one";
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.restored(), 2);
     EXPECT_EQ(undo.result.errors(), 0);
     EXPECT_EQ(readFile(laterSrc), laterContent);
-    EXPECT_FALSE(fs::exists(earlierSrc)) << "the earlier file was replaced by the run and cannot come back";
-    EXPECT_TRUE(fs::is_directory(earlierSrc.parent_path()));
+    EXPECT_EQ(readFile(earlierSrc), earlierContent) << "the file the run replaced comes back from the trash";
     EXPECT_FALSE(fs::exists(root / "a.jpg"));
 }
 

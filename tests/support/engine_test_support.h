@@ -57,10 +57,10 @@ public:
         std::error_code ec;
         fs::remove_all(m_path, ec);
         if (ec) {
-            // Something was left immutable by a failed test: clear it and try again.
-            std::string cmd = "chattr -R -i " + shellQuote(m_path) + " >/dev/null 2>&1";
+            // Something was left immutable by a failed test, or paths are too long for one call:
+            // clear the attribute and let rm, which walks by folder handles, try again.
+            std::string cmd = "chattr -R -i " + shellQuote(m_path) + " >/dev/null 2>&1; rm -rf " + shellQuote(m_path);
             (void)std::system(cmd.c_str());
-            fs::remove_all(m_path, ec);
         }
     }
     TempDir(const TempDir&) = delete;
@@ -309,12 +309,14 @@ inline void waitForNextMillisecond() {
     }
 }
 
-/// Base fixture: a work folder holding the source folder `root`, and LOCALAPPDATA pointed at a
-/// private folder so that undo logs never reach the real home.
+/// Base fixture: a work folder holding the source folder `root`, and LOCALAPPDATA and
+/// XDG_DATA_HOME pointed at a private folder so that undo logs and the trash never reach the
+/// real home.
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "HOME", "TMPDIR"}) {
+    EngineTest() : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "XDG_DATA_HOME", "HOME", "TMPDIR"}) {
         ::setenv("LOCALAPPDATA", m_appData.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_appData.path() / "data").c_str(), 1);
         root = m_work.path() / "src";
         fs::create_directories(root);
     }
@@ -322,6 +324,8 @@ protected:
     const fs::path& work() const { return m_work.path(); }
     const fs::path& appData() const { return m_appData.path(); }
     fs::path logDir() const { return m_appData.path() / "Quillmere" / "undo_logs"; }
+    /// The home trash the engine uses in these tests.
+    fs::path trashDir() const { return m_appData.path() / "data" / "Trash"; }
 
     /// The files in the undo-log folder (none when it does not exist).
     std::vector<fs::path> logFiles() const {

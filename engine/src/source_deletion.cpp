@@ -1,0 +1,93 @@
+#include "source_deletion.h"
+
+#include "quillmere/paths.h"
+
+#include "file_ops.h"
+#include "trash.h"
+
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+using fileops::EntryKind;
+
+LogEntry kept(const std::string& reason)
+{
+    return LogEntry("Could not delete source folder: " + reason, LogType::warning);
+}
+
+// What is in the source folder now, as the run's last look before deleting it.
+struct Remains {
+    std::vector<std::pair<fs::path::string_type, EntryKind>> entries;
+    std::size_t appeared = 0;
+    std::optional<std::string> unreadable;
+};
+
+Remains lookAgain(const fs::path& root, const SourceFolderRecord& record)
+{
+    Remains remains;
+    fileops::walkTree(
+        root,
+        [&](const fileops::WalkEntry& entry) {
+            if (!record.listed.contains(entry.path))
+                ++remains.appeared;
+            remains.entries.emplace_back(entry.path, entry.kind);
+            return true;
+        },
+        [&](const fs::path& folder, std::error_code ec) {
+            if (!remains.unreadable)
+                remains.unreadable = "\"" + displayText(folder) + "\" cannot be read (" + fileops::describe(ec) + ")";
+        });
+    return remains;
+}
+
+// Files (and links, devices, ...) in the folder that have no identical copy placed by the run.
+std::size_t countUnplaced(const Remains& remains, const SourceFolderRecord& record)
+{
+    std::size_t unplaced = 0;
+    for (const auto& [path, kind] : remains.entries) {
+        if (kind == EntryKind::directory)
+            continue;
+        const auto copy = record.copies.find(path);
+        std::error_code ec;
+        if (kind != EntryKind::file || copy == record.copies.end() ||
+            !fileops::sameContents(fs::path(path), fs::path(copy->second), ec) || ec)
+            ++unplaced;
+    }
+    return unplaced;
+}
+
+} // namespace
+
+LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& record)
+{
+    const Remains remains = lookAgain(root, record);
+    if (remains.unreadable)
+        return kept("part of it cannot be read: " + *remains.unreadable);
+    if (remains.appeared > 0)
+        return kept(std::to_string(remains.appeared) + " item(s) appeared in it while the run was going");
+
+    // A source chosen through a link: the folder it leads to is the one to delete.
+    std::error_code resolveError;
+    const fs::path folder = fs::canonical(root, resolveError);
+    if (resolveError)
+        return kept(fileops::describe(resolveError));
+    fs::path trashed;
+    const std::error_code trashError = fileops::moveToTrash(folder, trashed);
+    if (!trashError)
+        return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
+
+    // No trash: deleting for good loses nothing only if all that is left exists at the destination.
+    if (const std::size_t unplaced = countUnplaced(remains, record); unplaced > 0)
+        return kept("it cannot go to the trash (" + fileops::describe(trashError) + ") and it still holds " +
+                    std::to_string(unplaced) + " file(s) that this run did not place");
+    if (auto ec = fileops::removeAll(folder))
+        return kept(fileops::describe(ec));
+    return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
+}
+
+} // namespace quillmere::detail

@@ -1,0 +1,20 @@
+#pragma once
+// The user's trash, laid out as the freedesktop.org trash specification says: the home trash
+// ($XDG_DATA_HOME/Trash) for items on the home's file system, $topdir/.Trash/$uid or
+// $topdir/.Trash-$uid on other mounts, each with files/ and info/NAME.trashinfo records, so the
+// desktop's own trash can list and restore what the engine put there.
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillmere::fileops {
+
+/// Moves a file or a folder with all it holds into the trash of its volume and returns where it
+/// went in `trashed`. Fails, moving nothing, when no trash can be used on that volume.
+std::error_code moveToTrash(const std::filesystem::path& path, std::filesystem::path& trashed);
+
+/// Puts an item back from the trash at `original`, never replacing anything there, and removes
+/// its record.
+std::error_code restoreFromTrash(const std::filesystem::path& trashed, const std::filesystem::path& original);
+
+} // namespace quillmere::fileops

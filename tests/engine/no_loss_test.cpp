@@ -1,0 +1,491 @@
+// A run destroys nothing it did not move: what the source deletion takes goes to the trash or
+// already exists at the destination, a failed move changes nothing, links never lead a run into
+// the source, and every file is seen or reported.
+
+#include "engine_test_support.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+namespace qmtest {
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+/// Runs `body` in a child process that has dropped root for the user nobody, and gives back what
+/// `body` returned.
+std::string runAsNobody(const std::function<std::string()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string out = "privileges not dropped";
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
+            ::setresuid(nobody, nobody, nobody) == 0)
+            out = body();
+        const ssize_t ignored = ::write(pipeEnds[1], out.data(), out.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return out;
+}
+
+void chownTree(const fs::path& path, uid_t uid) {
+    const std::string cmd = "chown -R " + std::to_string(uid) + ":" + std::to_string(uid) + " " + shellQuote(path);
+    if (std::system(cmd.c_str()) != 0)
+        throw std::runtime_error("chown failed");
+}
+
+#define QM_REQUIRE_ROOT()                                                          \
+    do {                                                                           \
+        if (::geteuid() != 0)                                                      \
+            GTEST_SKIP() << "needs root to forbid access or to mount a file system"; \
+    } while (0)
+
+/// A small tmpfs of our own: another file system, whose top folder the test controls.
+class TmpfsMount {
+public:
+    TmpfsMount() {
+        m_ok = ::geteuid() == 0 && ::mount("qm-test", m_dir.path().c_str(), "tmpfs", 0, "size=8m") == 0;
+    }
+    ~TmpfsMount() {
+        if (m_ok)
+            ::umount2(m_dir.path().c_str(), MNT_DETACH);
+    }
+    bool ok() const { return m_ok; }
+    const fs::path& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    bool m_ok = false;
+};
+
+/// The items in a trash and the Path= of each record.
+std::map<std::string, std::string> trashRecords(const fs::path& trash) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(trash / "info", ec))
+        return out;
+    for (const auto& record : fs::directory_iterator(trash / "info")) {
+        const std::string text = readFile(record.path());
+        const auto start = text.find("Path=");
+        const auto end = text.find('\n', start);
+        std::string name = record.path().filename().string();
+        name.resize(name.size() - std::string(".trashinfo").size());
+        out[name] = start == std::string::npos ? "" : text.substr(start + 5, end - start - 5);
+    }
+    return out;
+}
+
+class NoLoss : public EngineTest {};
+
+// --- the source folder goes to the trash ------------------------------------------------------
+
+TEST_F(NoLoss, DeletedSourceGoesToTheTrashWithAllThatTheRunLeftInIt) {
+    write("a.txt", "A");
+    write("sub/same.txt", "new");
+    write("sub/unticked.txt", "U");
+    fs::create_symlink("a.txt", root / "link");
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    const fs::path dest = work() / "out";
+    writeFile(dest / "same.txt", "old");
+
+    FlattenOptions o = options(dest);
+    o.selectedPaths = {root / "a.txt", root / "sub" / "same.txt"};
+    o.conflictStrategy = ConflictStrategy::skip;
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+
+    EXPECT_EQ(run.result.errors(), 0);
+    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + root.string(), LogType::info));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
+    EXPECT_EQ(readFile(dest / "same.txt"), "old");
+    // Everything the run did not move is in the trash, with the record the desktop restores from.
+    const auto records = trashRecords(trashDir());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.begin()->second, root.string());
+    const fs::path trashed = trashDir() / "files" / records.begin()->first;
+    EXPECT_EQ(readFile(trashed / "sub" / "same.txt"), "new");
+    EXPECT_EQ(readFile(trashed / "sub" / "unticked.txt"), "U");
+    EXPECT_TRUE(fs::is_symlink(trashed / "link"));
+    EXPECT_TRUE(fs::is_fifo(trashed / "pipe"));
+}
+
+// Where no trash can be used, the folder goes for good only when all that is left in it exists
+// at the destination.
+struct WithoutTrashCase {
+    const char* name;
+    FlattenMode mode;
+    ConflictStrategy strategy;
+    bool tickAll;
+    const char* clashContent; // content of a file of the same name already at the destination
+    bool addLink;
+    int unplaced;             // 0: the folder is deleted
+};
+
+class SourceWithoutTrash : public NoLoss, public ::testing::WithParamInterface<WithoutTrashCase> {};
+
+TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy) {
+    const WithoutTrashCase& c = GetParam();
+    TmpfsMount volume;
+    if (!volume.ok())
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    // Its own trash is blocked, and the home trash is on another file system.
+    writeFile(volume.path() / ".Trash-0", "not a folder");
+    root = volume.path() / "src";
+    write("a.txt", "A");
+    write("sub/b.txt", "B");
+    if (c.addLink)
+        fs::create_symlink("a.txt", root / "link");
+    const fs::path dest = work() / "out";
+    if (c.clashContent)
+        writeFile(dest / "b.txt", c.clashContent);
+
+    FlattenOptions o = options(dest);
+    if (!c.tickAll)
+        o.selectedPaths = {root / "a.txt"};
+    o.mode = c.mode;
+    o.conflictStrategy = c.strategy;
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+
+    EXPECT_EQ(run.result.errors(), 0);
+    if (c.unplaced == 0) {
+        EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + root.string(), LogType::info));
+        EXPECT_FALSE(fs::exists(root));
+    } else {
+        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: it cannot go to the trash (",
+                                      LogType::warning));
+        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: ", LogType::warning));
+        const std::string count = "still holds " + std::to_string(c.unplaced) + " file(s) that this run did not place";
+        const auto& lines = run.messages();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(count) != std::string::npos; }))
+            << ::testing::PrintToString(lines);
+        EXPECT_TRUE(fs::exists(root / "sub" / "b.txt") || fs::exists(root / "a.txt"));
+    }
+    EXPECT_TRUE(trashRecords(trashDir()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceWithoutTrash,
+    ::testing::Values(
+        WithoutTrashCase{"CopiesOfEverything", FlattenMode::copy, ConflictStrategy::autoRename, true, nullptr, false, 0},
+        WithoutTrashCase{"SkippedButIdentical", FlattenMode::move, ConflictStrategy::skip, true, "B", false, 0},
+        WithoutTrashCase{"SkippedAndDifferent", FlattenMode::move, ConflictStrategy::skip, true, "other", false, 1},
+        WithoutTrashCase{"Unticked", FlattenMode::move, ConflictStrategy::autoRename, false, nullptr, false, 1},
+        WithoutTrashCase{"Link", FlattenMode::copy, ConflictStrategy::autoRename, true, nullptr, true, 1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun) {
+    for (int i = 0; i < 5; ++i)
+        write("sub/f" + std::to_string(i) + ".txt", "x");
+    FlattenOptions o = options(work() / "out");
+    o.deleteSource = true;
+    bool created = false;
+    FlattenResult result = FlattenService::flatten(
+        o,
+        [&](const FlattenProgress& p) {
+            if (p.current() == 2 && !created) {
+                writeFile(root / "sub" / "arrived.txt", "new");
+                created = true;
+            }
+        },
+        [] { return false; });
+
+    EXPECT_EQ(result.processed(), 5);
+    EXPECT_TRUE(oneLine(result.logs(), "Could not delete source folder: 1 item(s) appeared in it while the run was going",
+                        LogType::warning));
+    EXPECT_EQ(readFile(root / "sub" / "arrived.txt"), "new");
+}
+
+TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource) {
+    QM_REQUIRE_ROOT();
+    write("a.txt", "A");
+    write("closed/hidden.txt", "H");
+    const fs::path dest = work() / "out";
+    fs::create_directories(dest);
+    chownTree(work(), nobody);
+    chownTree(appData(), nobody);
+    fs::permissions(root / "closed", fs::perms::none);
+
+    const std::string lines = runAsNobody([&] {
+        FlattenOptions o;
+        o.sourcePath = root;
+        o.destPath = dest;
+        o.allFiles = true;
+        o.deleteSource = true;
+        const FlattenResult result = FlattenService::flatten(o, {}, {});
+        std::string out = "errors=" + std::to_string(result.errors()) + "\n";
+        for (const auto& line : result.logs())
+            out += line.message() + "\n";
+        return out;
+    });
+    fs::permissions(root / "closed", fs::perms::owner_all);
+
+    EXPECT_NE(lines.find("errors=1\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Could not read folder \"" + (root / "closed").string() + "\": Permission denied\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(readFile(root / "closed" / "hidden.txt"), "H");
+    EXPECT_EQ(readFile(dest / "a.txt"), "A");
+    EXPECT_EQ(lines.find("Source folder deleted"), std::string::npos) << lines;
+}
+
+// --- paths beyond the system's path limit ------------------------------------------------------
+
+/// Creates folders below `base` until the path is longer than PATH_MAX, and a file at the bottom;
+/// returns the file's path.
+fs::path makeDeepFile(const fs::path& base, const std::string& content) {
+    const std::string name(200, 'd');
+    int folder = ::open(base.c_str(), O_PATH | O_DIRECTORY);
+    fs::path path = base;
+    while (path.native().size() < 4200) {
+        if (::mkdirat(folder, name.c_str(), 0755) != 0)
+            throw std::runtime_error("mkdirat failed");
+        const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY);
+        ::close(folder);
+        folder = next;
+        path /= name;
+    }
+    const int file = ::openat(folder, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ::close(folder);
+    const ssize_t written = ::write(file, content.data(), content.size());
+    ::close(file);
+    if (written != static_cast<ssize_t>(content.size()))
+        throw std::runtime_error("write failed");
+    return path / "deep.txt";
+}
+
+TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept) {
+    write("top.txt", "T");
+    const fs::path deep = makeDeepFile(root, "D");
+    ASSERT_GT(deep.native().size(), 4096u);
+    FlattenOptions o;
+    o.sourcePath = root;
+    o.allFiles = true;
+
+    RunOutcome run = runFlatten(o);
+
+    EXPECT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
+    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: deep.txt", LogType::success));
+    EXPECT_EQ(readFile(root / "deep.txt"), "D");
+    EXPECT_EQ(namesIn(root), (std::set<std::string>{"deep.txt", "top.txt"}));
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+}
+
+TEST_F(NoLoss, VeryLongPathsGoWithTheSourceFolderOnlyAfterTheirFilesMoved) {
+    const fs::path deep = makeDeepFile(root, "D");
+    FlattenOptions o;
+    o.sourcePath = root;
+    o.destPath = work() / "out";
+    o.allFiles = true;
+    o.deleteSource = true;
+
+    RunOutcome run = runFlatten(o);
+
+    EXPECT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
+    EXPECT_EQ(readFile(work() / "out" / "deep.txt"), "D");
+    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + root.string(), LogType::info));
+}
+
+// --- a destination that reaches the source through a link -------------------------------------
+
+struct LinkedDestinationCase {
+    const char* name;
+    const char* linkTarget;  // relative to the source folder; "" is the source itself
+    bool byCategory;         // the link is the destination's "Images" folder
+};
+
+class LinkedDestination : public NoLoss, public ::testing::WithParamInterface<LinkedDestinationCase> {};
+
+TEST_P(LinkedDestination, NeverLeadsTheRunIntoTheSource) {
+    const LinkedDestinationCase& c = GetParam();
+    write("a.jpg", "A");
+    write("sub/b.jpg", "B");
+    write("sub/c.txt", "C");
+    const auto before = snapshot(root, false);
+    fs::path dest = work() / "alias";
+    fs::path link = c.byCategory ? dest / "Images" : dest;
+    fs::create_directories(link.parent_path());
+    fs::create_directory_symlink(root / c.linkTarget, link);
+
+    FlattenOptions o = options(dest);
+    o.organizeByCategory = c.byCategory;
+    o.deleteSource = true;
+    RunOutcome run = runFlatten(o);
+
+    // Every file still exists, in the source or at the destination; the source is never deleted.
+    auto after = snapshot(root, false);
+    if (c.byCategory) {
+        for (const auto& [rel, content] : snapshot(dest, false))
+            if (rel.rfind("Images", 0) != 0)
+                after[rel] = content;
+    }
+    std::multiset<std::string> contentsBefore, contentsAfter;
+    for (const auto& [rel, content] : before)
+        contentsBefore.insert(content);
+    for (const auto& [rel, content] : after)
+        if (content.rfind("-> ", 0) != 0)
+            contentsAfter.insert(content);
+    EXPECT_EQ(contentsAfter, contentsBefore) << ::testing::PrintToString(run.messages());
+    EXPECT_TRUE(fs::is_directory(root));
+    const auto lines = run.messages();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.rfind("Source folder deleted", 0) == 0; }));
+    EXPECT_GE(run.result.errors(), c.byCategory || *c.linkTarget ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkedDestination,
+                         ::testing::Values(LinkedDestinationCase{"LinkIntoTheSource", "sub", false},
+                                           LinkedDestinationCase{"AliasOfTheSource", "", false},
+                                           LinkedDestinationCase{"CategoryFolderLinkedToTheSource", "", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(NoLoss, AliasOfTheSourceFlattensInPlace) {
+    write("top.txt", "T");
+    write("sub/a.txt", "A");
+    const fs::path alias = work() / "alias";
+    fs::create_directory_symlink(root, alias);
+
+    RunOutcome run = runFlatten(options(alias));
+
+    EXPECT_EQ(run.result.errors(), 0);
+    EXPECT_EQ(snapshot(root), (std::map<std::string, std::string>{{"a.txt", "A"}, {"top.txt", "T"}}));
+}
+
+// --- a failed move changes nothing --------------------------------------------------------------
+
+TEST_F(NoLoss, RenameOntoAnotherNameOfTheSameFileIsAnError) {
+    write("a.txt", "A");
+    fs::create_directories(root / "sub");
+    fs::create_hard_link(root / "a.txt", root / "sub" / "a.txt");
+
+    FlattenOptions o = options();
+    o.conflictStrategy = ConflictStrategy::overwrite;
+    RunOutcome run = runFlatten(o);
+
+    EXPECT_EQ(run.result.errors(), 1);
+    EXPECT_TRUE(oneLine(run.result.logs(), "Skipped (error): a.txt (the target is another name of the same file)",
+                        LogType::error));
+    EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
+    EXPECT_EQ(readFile(root / "a.txt"), "A");
+}
+
+// --- copies are safe copies ---------------------------------------------------------------------
+
+TEST_F(NoLoss, CopyKeepsOwnerAndSetuidAsRootAndExtendedAttributes) {
+    QM_REQUIRE_ROOT();
+    write("tool", "#!/bin/sh\n");
+    ::chown((root / "tool").c_str(), nobody, nobody);
+    ::chmod((root / "tool").c_str(), 04755);
+    const bool attributes = ::setxattr((root / "tool").c_str(), "user.origin", "web", 3, 0) == 0;
+
+    FlattenOptions o = options(work() / "out");
+    o.mode = FlattenMode::copy;
+    RunOutcome run = runFlatten(o);
+
+    struct stat info {};
+    ASSERT_EQ(::stat((work() / "out" / "tool").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(info.st_gid, nobody);
+    EXPECT_EQ(info.st_mode & 07777, 04755u);
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr((work() / "out" / "tool").c_str(), "user.origin", value, sizeof value), 3);
+        EXPECT_STREQ(value, "web");
+    }
+}
+
+TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit) {
+    QM_REQUIRE_ROOT();
+    write("tool", "#!/bin/sh\n");
+    ::chmod((root / "tool").c_str(), 06755); // root's setuid program
+    fs::permissions(work(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                              fs::perms::group_read | fs::perms::others_read);
+    const fs::path dest = work() / "out";
+    fs::create_directories(dest);
+    chownTree(dest, nobody);
+    chownTree(appData(), nobody);
+
+    const std::string outcome = runAsNobody([&] {
+        FlattenOptions o;
+        o.sourcePath = root;
+        o.destPath = dest;
+        o.allFiles = true;
+        o.mode = FlattenMode::copy;
+        return std::to_string(FlattenService::flatten(o, {}, {}).processed());
+    });
+
+    EXPECT_EQ(outcome, "1");
+    struct stat info {};
+    ASSERT_EQ(::stat((dest / "tool").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+}
+
+// --- overwrite keeps what it replaced ------------------------------------------------------------
+
+TEST_F(NoLoss, OverwriteRoundTripOnARandomTreeBringsBackEveryFile) {
+    std::mt19937 random(20261217);
+    const char* names[] = {"a.jpg", "b.txt", "c.pdf", "d"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = "f" + std::to_string(random() % 6) + (random() % 2 ? "/deeper" : "");
+        write(folder + "/" + names[random() % 4], "content " + std::to_string(i));
+    }
+    write("a.jpg", "top a");
+    const auto before = snapshot(root, false);
+
+    FlattenOptions o = options();
+    o.conflictStrategy = ConflictStrategy::overwrite;
+    RunOutcome run = runFlatten(o);
+    ASSERT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    EXPECT_FALSE(trashRecords(trashDir()).empty()) << "replaced files wait in the trash";
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.errors(), 0) << ::testing::PrintToString(undo.messages());
+    EXPECT_EQ(snapshot(root, false), before);
+    EXPECT_TRUE(trashRecords(trashDir()).empty());
+}
+
+TEST_F(NoLoss, StopNowEndsTheRunAsACancelAndRecordsWhatMoved) {
+    for (int i = 0; i < 6; ++i)
+        write("sub/f" + std::to_string(i) + ".txt", "x");
+    std::atomic<bool> stop{false};
+    FlattenOptions o = options(work() / "out");
+    o.stopNow = &stop;
+    FlattenResult result = FlattenService::flatten(
+        o, [&](const FlattenProgress& p) { stop = p.current() == 2; }, [] { return false; });
+
+    EXPECT_EQ(result.processed(), 2);
+    EXPECT_TRUE(oneLine(result.logs(), "Cancelled by user.", LogType::warning));
+    ASSERT_TRUE(result.undoLogPath().has_value());
+    EXPECT_EQ(readJson(*result.undoLogPath())["entries"].size(), 2u);
+}
+
+} // namespace
+} // namespace qmtest
