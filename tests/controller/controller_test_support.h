@@ -237,13 +237,19 @@ inline bool runAndWait(const std::function<void(std::function<void()>)>& action,
     return waitUntil([ended] { return *ended; }, timeoutMs);
 }
 
-/// A fresh undo-log folder (LOCALAPPDATA) for one test, so no test reads or writes the real one.
+/// A fresh undo-log folder (LOCALAPPDATA) for one test, so no test reads or writes the real one;
+/// the other places a run could write to (state, data, home) point into throw-away folders too.
 class UndoLogHome {
 public:
     UndoLogHome()
     {
         qputenv("LOCALAPPDATA", m_dir.path().toLocal8Bit());
         qunsetenv("APPDATA");
+        for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "HOME"}) {
+            const QString folder = m_elsewhere.path() + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(folder);
+            qputenv(name, folder.toLocal8Bit());
+        }
     }
     /// The folder the engine writes undo logs to.
     QString logDir() const { return m_dir.path() + QStringLiteral("/Quillmere/undo_logs"); }
@@ -252,6 +258,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_elsewhere;
 };
 
 /// Text of a path, for comparing with the state's texts.

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the home screen tests: the real window started on a folder, an undo-log
-// folder of its own, throw-away trees, dialogs answered through the window, and a watchdog.
+// folder of its own (and throw-away state, data and home folders), throw-away trees, dialogs
+// answered through the window, and a watchdog.
 
 #include "ui_test_support.h"
 
@@ -56,6 +57,12 @@ public:
     explicit Screen(std::optional<QString> source, QSize size = {1100, 800})
     {
         qputenv("LOCALAPPDATA", m_appData.path().toLocal8Bit());
+        qunsetenv("APPDATA");
+        for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "HOME"}) {
+            const QString folder = m_appData.path() + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(folder);
+            qputenv(name, folder.toLocal8Bit());
+        }
         window = QuillmereApp(std::move(source)).createWindow();
         window->resize(size);
         window->show();
