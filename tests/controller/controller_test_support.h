@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qmtest {
@@ -55,6 +56,9 @@ public:
     std::vector<int> scrolls;
     /// Actions queued for after the next frame and not yet run.
     int pendingFrameActions = 0;
+    /// Runs once while the next confirmation is open, just before it is answered: what the user
+    /// does to the screen behind the dialog.
+    std::function<void()> whileConfirmOpen;
 
     void confirm(const QString& message, std::function<void(bool)> done) override
     {
@@ -64,7 +68,11 @@ public:
             answer = confirmAnswers.front();
             confirmAnswers.pop_front();
         }
-        QTimer::singleShot(0, [done = std::move(done), answer] { done(answer); });
+        QTimer::singleShot(0, [this, done = std::move(done), answer] {
+            if (auto meanwhile = std::exchange(whileConfirmOpen, {}))
+                meanwhile();
+            done(answer);
+        });
     }
 
     void alert(const QString& message, std::function<void()> closed) override

@@ -1,5 +1,6 @@
-// The flatten action as a user plays it: refusals, the confirmation, real and simulated runs,
-// cancelling, a drop during a run, and a run that fails as a whole.
+// The flatten action as a user plays it: refusals, the confirmation, the run as confirmed whatever
+// changes behind the dialog, real and simulated runs, cancelling, a drop during a run, and a run
+// that fails as a whole.
 
 #include "controller_test_support.h"
 
@@ -198,6 +199,95 @@ private Q_SLOTS:
         QCOMPARE(state.selectedCount(), 1);
         QVERIFY(!state.fileAt(0).selected);
         QCOMPARE(filesBelow(dir.path()), (QStringList{"sub/a.txt", "sub/b.txt"}));
+    }
+
+    void changesWhileConfirmingDoNotChangeTheRun_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"filter", "category", "tick all", "tick none", "copy", "dry run", "by category",
+                                   "skip clashes", "other destination", "no destination", "delete source",
+                                   "dropped source"})
+            QTest::newRow(change) << change;
+    }
+
+    void changesWhileConfirmingDoNotChangeTheRun()
+    {
+        QFETCH(QString, change);
+
+        QTemporaryDir dir;
+        const QString source = dir.path() + "/src";
+        const QString dest = dir.path() + "/out";
+        const QString other = dir.path() + "/other";
+        const QString dropped = dir.path() + "/dropped";
+        for (const char* name : {"a/one.txt", "a/two.jpg", "b/one.txt", "b/four.pdf"})
+            writeFile(source, name);
+        writeFile(dropped, "deep/y.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        QVERIFY(chooseSource(state, source));
+        state.toggleFile(static_cast<int>(visibleNames(state).indexOf("b/four.pdf")));
+        host.pickAnswers.push_back(dest);
+        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        host.confirmAnswers.push_back(true);
+        host.whileConfirmOpen = [&] {
+            if (change == "filter")
+                state.setFilterQuery("one");
+            if (change == "category")
+                state.setCategoryFilter("Images");
+            if (change == "tick all")
+                state.selectAllVisible();
+            if (change == "tick none")
+                state.selectNoneVisible();
+            if (change == "copy")
+                state.setMode(FlattenMode::copy);
+            if (change == "dry run")
+                state.setDryRun(true);
+            if (change == "by category")
+                state.setOrganizeByCategory(true);
+            if (change == "skip clashes")
+                state.setConflictStrategy(ConflictStrategy::skip);
+            if (change == "other destination") {
+                host.pickAnswers.push_back(other);
+                QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+            }
+            if (change == "no destination")
+                state.clearDest();
+            if (change == "delete source")
+                state.setDeleteSourceAfter(true);
+            if (change == "dropped source")
+                QVERIFY(chooseSource(state, dropped));
+        };
+
+        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QCOMPARE(host.confirms(), QStringList{"3 file(s) will be moved into: " + dest + "\n"});
+        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n3 file(s) processed."});
+        // Exactly the confirmed run: the three ticked files moved, the source kept.
+        QCOMPARE(filesBelow(dir.path()), (QStringList{"dropped/deep/y.txt", "out/one (1).txt", "out/one.txt",
+                                                      "out/two.jpg", "src/b/four.pdf"}));
+    }
+
+    void confirmedSourceGoneIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.path() + "/src";
+        const QString dropped = dir.path() + "/dropped";
+        writeFile(source, "sub/a.txt");
+        writeFile(dropped, "deep/y.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        QVERIFY(chooseSource(state, source));
+        host.confirmAnswers.push_back(true);
+        host.whileConfirmOpen = [&] {
+            QVERIFY(QDir(source).removeRecursively());
+            QVERIFY(chooseSource(state, dropped));
+        };
+
+        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QCOMPARE(host.alerts(), QStringList{"Select a valid source folder first."});
+        QVERIFY(!state.running());
+        QCOMPARE(state.statusText(), QStringLiteral("Ready"));
+        QCOMPARE(filesBelow(dir.path()), QStringList{"dropped/deep/y.txt"});
+        QVERIFY(m_home->logs().isEmpty());
     }
 
     void moveInPlaceReportsAndRescans()

@@ -68,8 +68,19 @@ struct HomePageState::PendingRun {
     std::optional<std::string> failure;
 };
 
+/// A flatten as its confirmation put it, taken when the question is composed: "Continue" runs
+/// what the user read, whatever the screen shows by the time the answer comes.
+struct HomePageState::FlattenPlan {
+    QString source;                         ///< the source folder as chosen, looked at again on "Continue"
+    FlattenOptions options;                 ///< everything but the chosen paths
+    std::shared_ptr<const FileStore> store; ///< the listing the ticks were made in
+    std::vector<std::uint32_t> chosen;      ///< indices into `store` of the ticked visible files
+    bool sameFolder = true;
+};
+
 namespace {
 
+const QString noSourceText = QStringLiteral("Select a valid source folder first.");
 const QString processingText = QStringLiteral("Processing\u2026");
 const QString restoringText = QStringLiteral("Restoring\u2026");
 
@@ -505,8 +516,8 @@ bool HomePageState::takeProgress()
 
 void HomePageState::startFlatten(std::function<void()> done)
 {
-    auto refuse = [this, &done](const char* message) {
-        alertUnlessGone(QString::fromUtf8(message), {});
+    auto refuse = [this, &done](const QString& message) {
+        alertUnlessGone(message, {});
         if (done)
             done();
     };
@@ -516,9 +527,9 @@ void HomePageState::startFlatten(std::function<void()> done)
         return;
     }
     if (!m_sourcePath || !isExistingFolder(*m_sourcePath))
-        return refuse("Select a valid source folder first.");
+        return refuse(noSourceText);
     if (m_selectedCount == 0)
-        return refuse("Select at least one file to flatten.");
+        return refuse(QStringLiteral("Select at least one file to flatten."));
     const bool sameFolder = !m_destPath || *m_destPath == *m_sourcePath;
     if (!sameFolder) {
         bool inside = false;
@@ -528,7 +539,7 @@ void HomePageState::startFlatten(std::function<void()> done)
             inside = false; // the engine checks again and refuses with a log line
         }
         if (inside)
-            return refuse("Destination folder cannot be inside the source folder.");
+            return refuse(QStringLiteral("Destination folder cannot be inside the source folder."));
     }
 
     QString message;
@@ -544,24 +555,36 @@ void HomePageState::startFlatten(std::function<void()> done)
         message += QStringLiteral("\nThe source folder will be deleted afterward.");
 
     QPointer<HomePageState> self(this);
-    m_host.confirm(message, [self, sameFolder, done = std::move(done)](bool accepted) mutable {
-        if (self && !self->m_disposed && accepted && self->m_sourcePath && !self->running())
-            self->beginFlatten(sameFolder, std::move(done));
-        else if (done)
-            done();
+    m_host.confirm(message, [self, plan = planFlatten(sameFolder), done = std::move(done)](bool accepted) mutable {
+        if (!self || self->m_disposed || !accepted || self->running()) {
+            if (done)
+                done();
+            return;
+        }
+        // The confirmed folder or none: never another one chosen meanwhile.
+        if (!isExistingFolder(plan.source)) {
+            self->alertUnlessGone(noSourceText, {});
+            if (done)
+                done();
+            return;
+        }
+        self->beginFlatten(std::move(plan), std::move(done));
     });
 }
 
-void HomePageState::beginFlatten(bool sameFolder, std::function<void()> done)
+HomePageState::FlattenPlan HomePageState::planFlatten(bool sameFolder) const
 {
-    std::vector<std::uint32_t> chosen;
-    chosen.reserve(static_cast<std::size_t>(m_selectedCount));
+    FlattenPlan plan;
+    plan.source = *m_sourcePath;
+    plan.sameFolder = sameFolder;
+    plan.store = m_store;
+    plan.chosen.reserve(static_cast<std::size_t>(m_selectedCount));
     for (const std::uint32_t i : m_visible) {
         if (m_selected[i])
-            chosen.push_back(i);
+            plan.chosen.push_back(i);
     }
 
-    FlattenOptions options;
+    FlattenOptions& options = plan.options;
     options.sourcePath = toFsPath(*m_sourcePath);
     if (!sameFolder && m_destPath)
         options.destPath = toFsPath(*m_destPath);
@@ -570,13 +593,17 @@ void HomePageState::beginFlatten(bool sameFolder, std::function<void()> done)
     options.deleteSource = sameFolder ? false : m_deleteSourceAfter;
     options.organizeByCategory = m_organizeByCategory;
     options.dryRun = m_dryRun;
+    return plan;
+}
 
+void HomePageState::beginFlatten(FlattenPlan plan, std::function<void()> done)
+{
     auto run = std::make_shared<PendingRun>();
     run->done = std::move(done);
     run->kind = RunKind::flatten;
-    run->dryRun = options.dryRun;
-    run->sameFolder = sameFolder;
-    run->deleteSource = options.deleteSource;
+    run->dryRun = plan.options.dryRun;
+    run->sameFolder = plan.sameFolder;
+    run->deleteSource = plan.options.deleteSource;
 
     m_channel = run->channel;
     m_runKind = RunKind::flatten;
@@ -588,18 +615,17 @@ void HomePageState::beginFlatten(bool sameFolder, std::function<void()> done)
     ++m_logsRevision;
     Q_EMIT changed();
 
-    workerPool().start([this, relay = m_relay, engine = m_engine, run, store = m_store, chosen = std::move(chosen),
-                        options = std::move(options)]() mutable {
+    workerPool().start([this, relay = m_relay, engine = m_engine, run, plan = std::move(plan)]() mutable {
         const auto channel = run->channel;
         const std::function<void()> deliver = [this, channel] { progressArrived(channel); };
         try {
-            options.selectedPaths.reserve(chosen.size());
-            for (const std::uint32_t i : chosen)
-                options.selectedPaths.push_back(store->pathOf(i));
-            chosen = {};
-            store.reset();
+            plan.options.selectedPaths.reserve(plan.chosen.size());
+            for (const std::uint32_t i : plan.chosen)
+                plan.options.selectedPaths.push_back(plan.store->pathOf(i));
+            plan.chosen = {};
+            plan.store.reset();
             run->flattenResult.emplace(engine->flatten(
-                options, [&](const FlattenProgress& progress) { reportProgress(channel, relay, deliver, progress); },
+                plan.options, [&](const FlattenProgress& progress) { reportProgress(channel, relay, deliver, progress); },
                 [&channel] { return channel->cancel.load(); }));
         } catch (...) {
             run->failure = describe(std::current_exception());

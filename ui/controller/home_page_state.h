@@ -185,8 +185,11 @@ public:
     void clearDest();
 
     /// The main action: checks source, selection and destination, asks for confirmation, runs the
-    /// flatten in the background and reports it. `done` runs when the action has ended (after the
-    /// summary is closed, or at once when a check fails, the user declines or a run is under way).
+    /// flatten in the background and reports it. The run is the one confirmed: source,
+    /// destination, options and ticked files as they stood when the question was put, whatever
+    /// changes before the answer; a confirmed source gone by then is refused. `done` runs when
+    /// the action has ended (after the summary is closed, or at once when a check fails, the user
+    /// declines or a run is under way).
     void startFlatten(std::function<void()> done = {});
     /// Asks the running flatten to stop before its next file; does nothing unless a flatten runs.
     void requestCancel();
@@ -208,6 +211,7 @@ Q_SIGNALS:
 
 private:
     struct PendingRun;
+    struct FlattenPlan;
 
     void startScan(const QString& folder, std::function<void()> done);
     void publishScan(std::uint64_t generation, std::shared_ptr<const FileStore> store, std::function<void()> done);
@@ -219,7 +223,8 @@ private:
     void requestLogScroll();
     void alertUnlessGone(const QString& message, std::function<void()> closed);
 
-    void beginFlatten(bool sameFolder, std::function<void()> done);
+    FlattenPlan planFlatten(bool sameFolder) const;
+    void beginFlatten(FlattenPlan plan, std::function<void()> done);
     void finishFlatten(std::shared_ptr<PendingRun> run);
     void continueUndo(const std::optional<std::filesystem::path>& logPath, std::function<void()> done);
     void beginUndo(std::filesystem::path logPath, std::function<void()> done);
