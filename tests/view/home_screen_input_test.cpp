@@ -1,9 +1,10 @@
 // Pointer, keyboard and drag-and-drop input on the real window: ticking rows, the filter box and
 // pills, folders dropped anywhere on the window, the source zone's picker, Tab order, Enter on
-// the main button and Ctrl+F.
+// the main button and Ctrl+F, and none of it reaching the window while a dialog is open.
 
 #include "view_test_support.h"
 
+#include "kit/buy_coffee_button.h"
 #include "kit/category_pill.h"
 #include "kit/file_list_view.h"
 #include "kit/kit_button.h"
@@ -17,6 +18,7 @@
 #include "view/file_list_section.h"
 #include "view/filter_box.h"
 #include "view/folder_chip.h"
+#include "view/home_screen_host.h"
 #include "view/icon_button.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
@@ -53,6 +55,35 @@ QMimeData* urlsOf(const QStringList& paths)
     }
     data->setUrls(urls);
     return data;
+}
+
+/// Drags `data` onto the window at `pos` and drops it there, as the desktop does; returns
+/// whether the window accepted the drag.
+bool dropOn(QWidget* window, QPoint pos, const QMimeData* data)
+{
+    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return enter.isAccepted();
+}
+
+/// Ctrl+F, then `text` typed, each key sent where the keyboard sends it: to the focus widget.
+void findAndType(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
+    focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClicks(focus, text);
+}
+
+/// Whether the keyboard focus is on `dialog` or one of its actions.
+bool focusIn(AppDialog* dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus == dialog || dialog->isAncestorOf(focus);
 }
 
 /// The colour of the source zone's frame, in the middle of its top edge.
@@ -204,6 +235,102 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Select source folder to flatten"));
         QTRY_COMPARE(screen.state().fileCount(), 5);
         QVERIFY(zone->chip()->isVisible());
+    }
+
+    void runIsWhatTheConfirmationSaid()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        makeTree(first.path());
+        for (int i = 1; i <= 13; ++i) {
+            writeFile(second.path(), QStringLiteral("x/f%1.txt").arg(i));
+        }
+        const QStringList secondFiles = filesUnder(second.path());
+        Screen screen(first.path());
+        HomePage* window = screen.window.get();
+        FileListSection* files = screen.view->fileListSection();
+        FileListView* list = files->listBox()->listView();
+        QTRY_COMPARE(list->model()->rowCount(), 5);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+
+        // Four of five ticked; the one ticked out stays where it is, the others come to the top.
+        const FileItem left = screen.state().visibleFile(0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(screen.state().selectedCount(), 4);
+        QStringList expected{left.relativeDir.isEmpty() ? left.name : left.relativeDir + QLatin1Char('/') + left.name};
+        for (int i = 1; i < 5; ++i) {
+            expected.append(screen.state().visibleFile(i).name);
+        }
+        expected.sort();
+
+        click(screen.view->actionRow()->mainButton());
+        AppDialog* dialog = screen.waitForDialog();
+        QVERIFY(dialog != nullptr);
+        const QString question = dialog->message();
+        QCOMPARE(question, QStringLiteral("4 file(s) will be moved into: the same folder\n"));
+
+        // Behind the dialog: Ctrl+F and a filter typed, then another folder dropped on the list.
+        findAndType(QStringLiteral("report"));
+        std::unique_ptr<QMimeData> data(urlsOf({second.path()}));
+        const bool accepted = dropOn(window, list->mapTo(window, list->rect().center()), data.get());
+        QTRY_VERIFY(!screen.state().scanning());
+
+        QCOMPARE(screen.answer(QStringLiteral("Continue")), question);
+        QCOMPARE(screen.answer(QStringLiteral("OK")), QStringLiteral("Operation Finished\n\n4 file(s) processed."));
+        QTRY_VERIFY(screen.noDialogOpen());
+        QCOMPARE(filesUnder(first.path()), expected);
+        QCOMPARE(filesUnder(second.path()), secondFiles);
+        QVERIFY(!accepted);
+        QVERIFY(!screen.state().dragHovering());
+        QCOMPARE(screen.state().sourcePath(), std::optional<QString>(first.path()));
+        QCOMPARE(files->filterBox()->field()->text(), QString());
+        QCOMPARE(screen.state().filterQuery(), QString());
+    }
+
+    void dialogsTakeTheWindowsInputUntilTheLastCloses()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        makeTree(first.path());
+        writeFile(second.path(), QStringLiteral("x/only.txt"));
+        Screen screen(first.path());
+        HomePage* window = screen.window.get();
+        QLineEdit* field = screen.view->fileListSection()->filterBox()->field();
+        const QPoint overStatus = screen.view->statusBar()->mapTo(window, QPoint(40, 10));
+        std::unique_ptr<QMimeData> data(urlsOf({second.path()}));
+        QTRY_COMPARE(screen.state().fileCount(), 5);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+
+        // The donation dialog, and a message shown over it that is closed first.
+        click(window->header()->buyCoffeeButton());
+        AppDialog* donation = screen.waitForDialog();
+        QVERIFY(donation != nullptr);
+        screen.view->host().alert(QStringLiteral("A message over it"), {});
+        const auto dialogs = window->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        AppDialog* message = dialogs.last();
+        QVERIFY(message != donation);
+        QVERIFY(focusIn(message));
+        click(message->actions().front());
+        QTRY_VERIFY(message->isClosed());
+        QVERIFY(focusIn(donation));
+
+        findAndType(QStringLiteral("pdf"));
+        QVERIFY(focusIn(donation));
+        QVERIFY(!dropOn(window, overStatus, data.get()));
+        QVERIFY(!screen.state().dragHovering());
+        QCOMPARE(screen.state().sourcePath(), std::optional<QString>(first.path()));
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(screen.state().filterQuery(), QString());
+
+        // Closed: the window takes keys and drops again.
+        screen.answer(QStringLiteral("Close"));
+        QTRY_VERIFY(screen.noDialogOpen());
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(dropOn(window, overStatus, data.get()));
+        QCOMPARE(screen.state().sourcePath(), std::optional<QString>(second.path()));
     }
 
     void keyboard()

@@ -5,6 +5,8 @@
 #include "theme/fonts.h"
 #include "theme/palette.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,6 +53,15 @@ protected:
         QPainter(this).fillRect(rect(), Palette::color(Palette::border));
     }
 };
+
+/// The open dialog drawn topmost over `window`, or null.
+AppDialog* topOpenDialog(QWidget* window)
+{
+    const auto dialogs = window->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto open = std::find_if(dialogs.rbegin(), dialogs.rend(),
+                                   [](const AppDialog* dialog) { return !dialog->isClosed() && dialog->isVisible(); });
+    return open != dialogs.rend() ? *open : nullptr;
+}
 
 } // namespace
 
@@ -172,6 +183,10 @@ void AppDialog::done(const QVariant& value)
     hide();
     if (parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);
+        // Keys stay with a dialog still open beneath, not with the window behind both.
+        if (AppDialog* beneath = topOpenDialog(parentWidget())) {
+            beneath->setFocus(Qt::OtherFocusReason);
+        }
     }
     Q_EMIT closed(value);
     deleteLater();
@@ -261,10 +276,44 @@ bool AppDialog::focusNextPrevChild(bool next)
     return true;
 }
 
+bool AppDialog::event(QEvent* event)
+{
+    // Every key is the dialog's: taking the override keeps the window's shortcuts from firing.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 bool AppDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+    if (watched != parentWidget() || !isVisible()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Resize:
         placePanel();
+        break;
+    case QEvent::ShortcutOverride:
+        // A key that reaches the window from elsewhere fires none of its shortcuts either.
+        event->accept();
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        // The window takes no drops while the dialog is open: the drag is refused before the
+        // window's drop target (an earlier filter, so called after this one) sees it.
+        event->ignore();
+        return true;
+    case QEvent::Drop: {
+        event->ignore();
+        // A drag already over the window when the dialog opened ends as if it had left.
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(parentWidget(), &leave);
+        return true;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,8 @@
 // It closes with a value (an action), or without one (a click on the backdrop, or Esc); an
 // invalid QVariant stands for "no value". Enter runs the primary action. Callers either wait
 // for the value (exec) or show it and carry on (open); either way it deletes itself once closed.
+// While it is open the window beneath takes no input: every key goes to the dialog (no shortcut
+// of the window fires) and nothing can be dropped on the window.
 
 #include <QVariant>
 #include <QWidget>
@@ -66,6 +68,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -1,7 +1,8 @@
 #pragma once
 // Makes a whole window one drop target for items dragged in from the desktop: a drag entering
 // the window, leaving it without a drop, and a drop with the dropped local paths in order are
-// reported to the controller, in every state.
+// reported to the controller, in every state; only a dialog open over the window (AppDialog)
+// refuses the drag before it gets here.
 
 #include <QObject>
 #include <QStringList>
