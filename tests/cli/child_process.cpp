@@ -77,18 +77,22 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal) {
         posix_spawn_file_actions_addclose(&actions, m_outFd);
     } else {
         if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) fail("pipe");
-        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+        if (launch.stdoutFile.empty()) {
+            posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, launch.stdoutFile.c_str(), O_WRONLY, 0);
+        }
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
         m_outFd = outPipe[0];
         m_errFd = errPipe[0];
+        if (!launch.stdoutFile.empty()) closeOutput();
     }
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGPIPE);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -113,6 +117,16 @@ Child::~Child() {
     }
     if (m_outFd >= 0) ::close(m_outFd);
     if (m_errFd >= 0) ::close(m_errFd);
+}
+
+void Child::closeOutput() {
+    if (m_outFd >= 0) ::close(m_outFd);
+    m_outFd = -1;
+}
+
+void Child::closeErrorOutput() {
+    if (m_errFd >= 0) ::close(m_errFd);
+    m_errFd = -1;
 }
 
 ChildOutput Child::finish() {

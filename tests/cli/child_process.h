@@ -22,6 +22,7 @@ struct ChildLaunch {
     /// Environment changes on top of this process's environment: a value sets, nothing unsets.
     std::map<std::string, std::optional<std::string>> env;
     bool terminal = false;          ///< standard output and error on a pseudo-terminal
+    std::string stdoutFile;         ///< non-empty: standard output goes to this file, not a pipe
     std::string program = QUILLMERE_CLI_PATH;
 };
 
@@ -34,6 +35,10 @@ public:
     Child& operator=(const Child&) = delete;
 
     pid_t pid() const { return m_pid; }
+    /// Closes the reading end of the standard output pipe: the child's next write there fails.
+    void closeOutput();
+    /// The same for standard error.
+    void closeErrorOutput();
     ChildOutput finish();
 
 private:

@@ -38,7 +38,12 @@ void Sandbox::write(std::string_view relative, std::string_view content) const {
 ChildLaunch Sandbox::launch(std::vector<std::string> args) const {
     ChildLaunch launch;
     launch.args = std::move(args);
+    // Every place the engine may keep state or a trash points into the sandbox.
     launch.env["LOCALAPPDATA"] = (m_root / "appdata").string();
+    launch.env["APPDATA"] = std::nullopt;
+    launch.env["XDG_STATE_HOME"] = (m_root / "state").string();
+    launch.env["XDG_DATA_HOME"] = (m_root / "data").string();
+    launch.env["HOME"] = (m_root / "home").string();
     launch.env["NO_COLOR"] = std::nullopt;
     return launch;
 }

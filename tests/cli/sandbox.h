@@ -34,7 +34,8 @@ public:
     /// Creates a file (and its folders) below the sandbox.
     void write(std::string_view relative, std::string_view content = "x") const;
 
-    /// Runs the CLI with LOCALAPPDATA inside the sandbox and NO_COLOR unset unless `env` says otherwise.
+    /// Runs the CLI with LOCALAPPDATA, XDG_STATE_HOME, XDG_DATA_HOME and HOME inside the sandbox
+    /// and NO_COLOR unset unless `env` says otherwise.
     ChildOutput run(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
                     bool terminal = false) const;
     ChildLaunch launch(std::vector<std::string> args) const;
