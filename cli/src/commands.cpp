@@ -2,6 +2,7 @@
 
 #include "interrupt.h"
 #include "output.h"
+#include "printable_text.h"
 #include "progress_bar.h"
 
 #include "quillmere/folder_scan.h"
@@ -29,7 +30,7 @@ void printLines(const std::vector<LogEntry>& logs, const std::string& summary) {
     const bool colour = stdoutWantsColour();
     std::string text;
     for (const auto& entry : logs) text += formatLogLine(entry, colour);
-    text += summary;
+    text += printableText(summary);
     text += '\n';
     std::cout << text << std::flush;
 }

@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "printable_text.h"
+
 #include "quillmere/categories.h"
 #include "quillmere/paths.h"
 
@@ -82,7 +84,7 @@ std::string formatLogLine(const LogEntry& entry, bool colour) {
     std::string line;
     line.reserve(entry.message().size() + 12);
     line += code;
-    line += entry.message();
+    line += printableText(entry.message());
     if (!code.empty()) line += kReset;
     line += '\n';
     return line;
@@ -148,7 +150,7 @@ std::string scanText(const FolderListing& listing) {
         text += "  ";
         text += padRight(std::string(category), categoryWidth);
         text += "  ";
-        text += displayText(listing.relativeDirOf(file) / std::filesystem::path(file.name));
+        text += printableText(displayText(listing.relativeDirOf(file) / std::filesystem::path(file.name)));
         text += '\n';
     }
     text += std::to_string(listing.files().size()) + " file(s), " + formatBytes(total) + "\n";
@@ -168,7 +170,7 @@ std::string formatBytes(std::int64_t bytes) {
 
 void reportFailure(std::string_view message) {
     std::cout.flush();
-    std::cerr << "quillmere-cli: " << sanitizeUtf8(message) << '\n';
+    std::cerr << "quillmere-cli: " << printableText(message) << '\n';
 }
 
 } // namespace quillmere::cli

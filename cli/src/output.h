@@ -1,6 +1,7 @@
 #pragma once
 // What quillmere-cli prints: log lines with their colours, summary lines, the JSON documents
 // and the scan listing. Pure text builders, plus the one place that decides about colour.
+// The texts for people show control characters escaped (printable_text.h); JSON keeps them.
 
 #include "quillmere/folder_scan.h"
 #include "quillmere/records.h"
@@ -16,8 +17,8 @@ bool colourWanted(bool isTerminal, const char* noColorValue);
 /// colourWanted for standard output and the process environment.
 bool stdoutWantsColour();
 
-/// One log line with its line break; coloured by its type when `colour` is set
-/// (info plain, success green, error red, warning yellow).
+/// One log line with its line break, its control characters escaped; coloured by its type
+/// when `colour` is set (info plain, success green, error red, warning yellow).
 std::string formatLogLine(const LogEntry& entry, bool colour);
 
 /// "3 file(s) processed, 1 skipped, 0 error(s)", or for a dry run
@@ -32,13 +33,14 @@ std::string flattenJson(const FlattenResult& result);
 std::string undoJson(const UndoResult& result);
 /// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break.
 std::string scanJson(const FolderListing& listing);
-/// One aligned line per file (size, category, relative path), then a total line.
+/// One aligned line per file (size, category, relative path with its control characters
+/// escaped), then a total line.
 std::string scanText(const FolderListing& listing);
 
 /// A byte count as short text: "512 B", "1.3 KB", "4.0 MB", "1.25 GB".
 std::string formatBytes(std::int64_t bytes);
 
-/// Writes "quillmere-cli: <message>" as one line to standard error.
+/// Writes "quillmere-cli: <message>" as one line to standard error, control characters escaped.
 void reportFailure(std::string_view message);
 
 } // namespace quillmere::cli

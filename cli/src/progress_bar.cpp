@@ -1,5 +1,7 @@
 #include "progress_bar.h"
 
+#include "printable_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/ioctl.h>
@@ -54,7 +56,7 @@ std::string renderProgressLine(std::int64_t current, std::int64_t total, std::st
     if (!fileName.empty()) {
         line += "  ";
         const std::size_t used = codePoints(line);
-        line += truncateCodePoints(fileName, width > used ? width - used : 0);
+        line += truncateCodePoints(printableText(fileName), width > used ? width - used : 0);
     }
     return truncateCodePoints(line, width);
 }

@@ -1,6 +1,8 @@
-// Text builders of the CLI: sizes, coloured lines, summaries and the progress line.
+// Text builders of the CLI: sizes, coloured lines, summaries, the progress line and the
+// escaping of control characters.
 
 #include "output.h"
+#include "printable_text.h"
 #include "progress_bar.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,26 @@ TEST(ProgressLine, FillsTheBarAndKeepsToTheWidth) {
     const std::string name = "\xc3\xa9t\xc3\xa9-photo-with-a-long-name.jpg"; // "été-photo-…"
     const std::string line = renderProgressLine(1, 2, name, 40);
     EXPECT_EQ(line, "[############............] 1/2  \xc3\xa9t\xc3\xa9-pho\xe2\x80\xa6");
+
+    // The line is drawn on a terminal: a name cannot move the cursor or clear the screen.
+    EXPECT_EQ(renderProgressLine(1, 2, "\r\x1b[2Jx", 80), "[############............] 1/2  \\r\\x1b[2Jx");
+}
+
+TEST(PrintableText, EscapesControlCharactersAndNothingElse) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain name.txt", "plain name.txt"},
+        {"tab\tline\nreturn\r", "tab\\tline\\nreturn\\r"},
+        {std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {"del\x7f", "del\\x7f"},
+        {"c1 \xc2\x80 \xc2\x9f", "c1 \\xc2\\x80 \\xc2\\x9f"},
+        // Printable neighbours stay: U+00A0, U+00E9, U+20AC (its middle byte is 0x82), a backslash.
+        {"\xc2\xa0 \xc3\xa9 \xe2\x82\xac a\\b", "\xc2\xa0 \xc3\xa9 \xe2\x82\xac a\\b"},
+        // Bytes that are not UTF-8 are replaced first, so a lone 0x9B (CSI on an 8-bit terminal)
+        // is never printed.
+        {"lone \x9b", "lone \xef\xbf\xbd"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(printableText(text), shown) << testing::PrintToString(text);
 }
 
 } // namespace
