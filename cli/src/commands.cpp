@@ -4,11 +4,11 @@
 #include "output.h"
 #include "printable_text.h"
 #include "progress_bar.h"
+#include "standard_output.h"
 
 #include "quillmere/folder_scan.h"
 #include "quillmere/paths.h"
 
-#include <iostream>
 #include <optional>
 #include <system_error>
 #include <unistd.h>
@@ -32,7 +32,7 @@ void printLines(const std::vector<LogEntry>& logs, const std::string& summary) {
     for (const auto& entry : logs) text += formatLogLine(entry, colour);
     text += printableText(summary);
     text += '\n';
-    std::cout << text << std::flush;
+    writeStandardOutput(text);
 }
 
 bool sameFolderText(const FlattenCommand& command) {
@@ -78,7 +78,7 @@ int runFlatten(const FlattenCommand& command) {
     }
 
     if (command.json) {
-        std::cout << flattenJson(*result) << std::flush;
+        writeStandardOutput(flattenJson(*result));
     } else {
         printLines(result->logs(), flattenSummary(*result, command.dryRun));
     }
@@ -112,7 +112,7 @@ int runUndo(const UndoCommand& command) {
     }
 
     if (command.json) {
-        std::cout << undoJson(*result) << std::flush;
+        writeStandardOutput(undoJson(*result));
     } else {
         printLines(result->logs(), undoSummary(*result));
     }
@@ -126,7 +126,7 @@ int runLatestLog(const LatestLogCommand&) {
         return kExitFailed;
     }
     // The path's own bytes, so that scripts can hand it back to `undo` unchanged.
-    std::cout << latest->native() << '\n' << std::flush;
+    writeStandardOutput(latest->native() + '\n');
     return kExitOk;
 }
 
@@ -136,7 +136,7 @@ int runScan(const ScanCommand& command) {
         return kExitFailure;
     }
     const FolderListing listing = scanFolder(command.source);
-    std::cout << (command.json ? scanJson(listing) : scanText(listing)) << std::flush;
+    writeStandardOutput(command.json ? scanJson(listing) : scanText(listing));
     return kExitOk;
 }
 

@@ -1,8 +1,11 @@
 // quillmere-cli: parse the arguments, run one command, turn failures into exit statuses.
+// Output that could not be written is a failure too: a report that never arrived must not
+// look like success.
 
 #include "arguments.h"
 #include "commands.h"
 #include "output.h"
+#include "standard_output.h"
 
 #include "quillmere/flatten_service.h"
 
@@ -22,7 +25,7 @@ int dispatch(const cli::Command& command) {
         [](const auto& parsed) -> int {
             using T = std::decay_t<decltype(parsed)>;
             if constexpr (std::is_same_v<T, cli::HelpCommand>) {
-                std::cout << cli::usageText() << std::flush;
+                cli::writeStandardOutput(cli::usageText());
                 return cli::kExitOk;
             } else if constexpr (std::is_same_v<T, cli::FlattenCommand>) {
                 return cli::runFlatten(parsed);
@@ -37,9 +40,8 @@ int dispatch(const cli::Command& command) {
         command);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+/// The exit status of one command line; whether its output arrived is main's to check.
+int runCommandLine(int argc, char** argv) {
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         const cli::ParseResult parsed = cli::parseArguments(args);
@@ -56,4 +58,16 @@ int main(int argc, char** argv) {
         cli::reportFailure(std::string("unexpected failure: ") + error.what());
         return cli::kExitFailure;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    cli::ignoreBrokenPipes();
+    const int status = runCommandLine(argc, argv);
+    if (const auto failure = cli::standardOutputFailure()) {
+        cli::reportFailure("could not write to standard output: " + *failure);
+        return cli::kExitFailure;
+    }
+    return status;
 }

@@ -169,7 +169,6 @@ std::string formatBytes(std::int64_t bytes) {
 }
 
 void reportFailure(std::string_view message) {
-    std::cout.flush();
     std::cerr << "quillmere-cli: " << printableText(message) << '\n';
 }
 
