@@ -68,21 +68,29 @@ int runFlatten(const FlattenCommand& command) {
     // Without --only every file found is handled: the engine's own listing is enough.
     options.allFiles = command.only.empty();
 
+    InterruptGuard guard(InterruptGuard::FirstInterrupt::cancel);
+    options.stopNow = &InterruptGuard::stopNow();
+    bool stoppedBySignal = false;
     std::optional<FlattenResult> result;
     {
-        InterruptGuard guard(InterruptGuard::FirstInterrupt::cancel);
         ProgressBar progress(stderrIsTerminal());
         result = FlattenService::flatten(
             options, [&progress](const FlattenProgress& report) { progress.update(report); },
-            [] { return InterruptGuard::interrupted(); });
+            [&stoppedBySignal] {
+                stoppedBySignal = InterruptGuard::interrupted();
+                return stoppedBySignal;
+            });
     }
+    // The second signal may end the run inside a file, without the cancel question being asked.
+    stoppedBySignal = stoppedBySignal || InterruptGuard::stopNow().load();
+    guard.runEnded();
 
     if (command.json) {
         writeStandardOutput(flattenJson(*result));
     } else {
         printLines(result->logs(), flattenSummary(*result, command.dryRun));
     }
-    return exitStatusFor(result->errors());
+    return stoppedBySignal ? kExitInterrupted : exitStatusFor(result->errors());
 }
 
 int runUndo(const UndoCommand& command) {

@@ -1,6 +1,7 @@
 #pragma once
 // The four commands of quillmere-cli. Each returns the process exit status:
-// 0 no errors, 1 some files failed or the run was refused, 2 failure as a whole.
+// 0 no errors, 1 some files failed or the run was refused, 2 failure as a whole,
+// 130 a flatten stopped by a signal.
 // quillmere::FlattenError escapes to the caller (main), which reports it with status 2.
 
 #include "arguments.h"
@@ -16,6 +17,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFailure = 2;
+inline constexpr int kExitInterrupted = 130;
 
 /// The engine options for a flatten command and the files to hand it. The destination
 /// counts as separate only when its text differs from the source's; only then is

@@ -1,25 +1,40 @@
 #pragma once
-// Ctrl-C handling while a run is under way. The first SIGINT only raises a flag (and says so on
-// standard error); a second one ends the process at once with status 130.
+// SIGINT, SIGTERM and SIGHUP while a run is under way: Ctrl-C, a closed terminal and a plain
+// kill all ask it to stop. The first signal only raises a flag (and says so on standard error).
+// A second one ends a run that cannot stop part-way at once, with status 130; a run that can is
+// only told to stop now, as ending the process there would lose the undo log of what already
+// moved. A signal ignored when the guard is installed (nohup, a script's background job) stays
+// ignored.
+
+#include <atomic>
 
 namespace quillmere::cli {
 
 class InterruptGuard {
 public:
-    /// What the first Ctrl-C means for the run being guarded.
+    /// What the first signal means for the run being guarded.
     enum class FirstInterrupt {
-        cancel,  ///< the run stops after the current file
-        refuse,  ///< the run cannot stop part-way and goes on
+        cancel,  ///< the run stops after the current file; a second signal raises stopNow()
+        refuse,  ///< the run cannot stop part-way and goes on; a second signal exits with 130
     };
 
-    /// Installs the handler; the previous one comes back on destruction.
+    /// Installs the handler; the previous ones come back on destruction, except after a run
+    /// that a signal stopped: then these signals stay ignored until the process leaves.
     explicit InterruptGuard(FirstInterrupt meaning);
     ~InterruptGuard();
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-    /// True once a Ctrl-C has arrived while this guard was installed.
+    /// The run has returned and its report follows. A signal now ends the process at once with
+    /// status 130, unless one has already asked the run to stop: that run's report, the only
+    /// account of what it did, is printed whole.
+    void runEnded();
+
+    /// True once a signal has arrived while this guard was installed.
     static bool interrupted();
+    /// Turns true at the second signal of a cancellable run; the flag FlattenOptions::stopNow
+    /// points to.
+    static const std::atomic<bool>& stopNow();
 };
 
 } // namespace quillmere::cli

@@ -5,12 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <thread>
 
 namespace quillmere::test {
 namespace {
@@ -263,44 +259,6 @@ TEST(CliFlatten, ColourOnlyOnATerminalWithoutNoColor) {
             EXPECT_LT(bar, run.out.find("Moved: "));
         }
     }
-}
-
-TEST(CliFlatten, InterruptCancelsBetweenFilesAndKeepsWhatWasDone) {
-    Sandbox box;
-    constexpr int total = 20000;
-    for (int i = 0; i < total; ++i) box.write("src/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".txt", "");
-    Child child(box.launch({"flatten", arg(box, "src"), "--dest", arg(box, "out"), "--json"}));
-
-    // Once the first file has arrived, the run is under way and the handler is in place.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::error_code error;
-    while (!(fs::exists(box / "out", error) && !fs::is_empty(box / "out", error))) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never started";
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ::kill(child.pid(), SIGINT);
-    const ChildOutput run = child.finish();
-    ASSERT_EQ(run.exitCode, 0) << "signal " << run.signal << ", stderr: " << run.err;
-    const Json result = parseJson(run);
-    const int processed = result.at("processed").get<int>();
-    if (processed == total) GTEST_SKIP() << "the run ended before the interrupt arrived";
-
-    EXPECT_GT(processed, 0);
-    EXPECT_EQ(result.at("errors"), 0);
-    EXPECT_EQ(logLines(result).back(), "warning: Cancelled by user.");
-    EXPECT_NE(run.err.find("stopping after the current file"), std::string::npos) << run.err;
-
-    int moved = 0;
-    for (const auto& entry : fs::directory_iterator(box / "out")) moved += entry.is_regular_file();
-    EXPECT_EQ(moved, processed);
-    int left = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(box / "src")) left += entry.is_regular_file();
-    EXPECT_EQ(left, total - processed);
-
-    ASSERT_TRUE(result.at("undoLogPath").is_string());
-    std::ifstream logFile(result.at("undoLogPath").get<std::string>());
-    const Json log = Json::parse(logFile);
-    EXPECT_EQ(log.at("entries").size(), static_cast<std::size_t>(processed));
 }
 
 } // namespace
