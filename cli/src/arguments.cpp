@@ -28,13 +28,16 @@ constexpr std::string_view kUsage =
     "  --conflict WHAT    When a name is taken: rename (default), skip or overwrite.\n"
     "  --by-category      Sort into Images, Videos, Audio, Documents, Archives, Others.\n"
     "  --dry-run          Report what would happen; change nothing.\n"
-    "  --delete-source    Delete SOURCE afterwards if no file failed (needs a different --dest).\n"
+    "  --delete-source    Move SOURCE to the trash afterwards if nothing failed (needs a\n"
+    "                     different --dest).\n"
     "  --only PATH        Handle only this file; repeat for more (default: every file).\n"
     "  --json             Print the result as one JSON object.\n"
     "\n"
-    "Ctrl-C during a flatten stops it after the current file; a second Ctrl-C aborts.\n"
+    "Ctrl-C, SIGTERM or SIGHUP during a flatten stops it after the current file, a second\n"
+    "one at once; the undo log keeps what was done.\n"
     "Exit status: 0 no errors, 1 some files failed or the run was refused,\n"
-    "2 bad arguments or the operation failed as a whole.\n";
+    "2 bad arguments, the operation failed as a whole or the output could not be written,\n"
+    "130 the flatten was stopped.\n";
 
 /// One option token split into its name and, for `--name=value`, its inline value.
 struct OptionToken {

@@ -142,6 +142,7 @@ struct WithoutTrashCase {
     const char* clashContent; // content of a file of the same name already at the destination
     bool addLink;
     int unplaced;             // 0: the folder is deleted
+    friend void PrintTo(const WithoutTrashCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SourceWithoutTrash : public NoLoss, public ::testing::WithParamInterface<WithoutTrashCase> {};
@@ -316,6 +317,7 @@ struct LinkedDestinationCase {
     const char* name;
     const char* linkTarget;  // relative to the source folder; "" is the source itself
     bool byCategory;         // the link is the destination's "Images" folder
+    friend void PrintTo(const LinkedDestinationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LinkedDestination : public NoLoss, public ::testing::WithParamInterface<LinkedDestinationCase> {};
