@@ -7,13 +7,18 @@
 #include <random>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include "folder_handles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -28,6 +33,7 @@ std::error_code lastError()
     return {errno, std::generic_category()};
 }
 
+#ifdef _WIN32
 EntryKind kindFrom(fs::file_type type)
 {
     switch (type) {
@@ -39,9 +45,10 @@ EntryKind kindFrom(fs::file_type type)
     default: return EntryKind::other;
     }
 }
+#endif
 
 // A name for a temporary file beside `target` that no one else will pick.
-fs::path temporarySibling(const fs::path& target)
+fs::path randomSibling(const fs::path& target)
 {
     thread_local std::mt19937_64 random{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -169,7 +176,7 @@ std::error_code copyOwnershipAndMode(int out, const struct stat& info)
 Fd createTemporarySibling(const fs::path& target, fs::path& temporary)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temporary = temporarySibling(target);
+        temporary = randomSibling(target);
         Fd out = openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (out.valid() || errno != EEXIST)
             return out;
@@ -292,11 +299,17 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to)
 #endif
 }
 
+fs::path temporarySiblingOf(const fs::path& target)
+{
+    return randomSibling(target);
+}
+
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
-                         const std::atomic<bool>* stop)
+                         const std::atomic<bool>* stop, const fs::path& temporaryName)
 {
 #ifdef _WIN32
     (void)durable;
+    (void)temporaryName;
     if (stop && stop->load())
         return std::make_error_code(std::errc::operation_canceled);
     std::error_code ec;
@@ -313,8 +326,9 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     if (!S_ISREG(info.st_mode))
         return std::make_error_code(std::errc::not_supported);
 
-    fs::path temporary;
-    Fd out = createTemporarySibling(to, temporary);
+    fs::path temporary = temporaryName;
+    Fd out = temporary.empty() ? createTemporarySibling(to, temporary)
+                               : openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (!out.valid())
         return lastError();
 
@@ -530,7 +544,7 @@ std::error_code readFile(const fs::path& path, std::string& contents)
 std::error_code writeFileAtomically(const fs::path& path, const std::string& contents)
 {
 #ifdef _WIN32
-    const fs::path temporary = temporarySibling(path);
+    const fs::path temporary = randomSibling(path);
     FILE* file = _wfopen(temporary.c_str(), L"wb");
     if (!file)
         return lastError();
@@ -547,7 +561,7 @@ std::error_code writeFileAtomically(const fs::path& path, const std::string& con
     fs::path temporary;
     int out = -1;
     for (int attempt = 0; attempt < 8 && out < 0; ++attempt) {
-        temporary = temporarySibling(path);
+        temporary = randomSibling(path);
         out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (out < 0 && errno != EEXIST)
             break;
@@ -575,6 +589,136 @@ std::error_code writeFileAtomically(const fs::path& path, const std::string& con
     return ec;
 #endif
 }
+
+#ifndef _WIN32
+namespace {
+
+Stamp stampFrom(const struct stat& info)
+{
+    return Stamp{static_cast<std::int64_t>(info.st_size), static_cast<std::uint32_t>(info.st_mode & 07777),
+                 static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+std::optional<Stamp> stampOf(const fs::path& path)
+{
+    struct stat info {};
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW); }) != 0)
+        return std::nullopt;
+    return stampFrom(info);
+}
+
+LockedAppendFile::~LockedAppendFile()
+{
+    close();
+}
+
+std::error_code LockedAppendFile::create(const fs::path& path)
+{
+    close();
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return lastError();
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const auto ec = lastError();
+        close();
+        ::unlink(path.c_str());
+        return ec;
+    }
+    return {};
+}
+
+std::error_code LockedAppendFile::append(std::string_view text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t put = ::write(m_fd, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+std::error_code LockedAppendFile::sync()
+{
+    if (::fdatasync(m_fd) != 0)
+        return lastError();
+    return {};
+}
+
+void LockedAppendFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool isLockedForAppend(const fs::path& path)
+{
+    const Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file.valid())
+        return false;
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0)
+        return false; // released again when the handle closes
+    return errno == EWOULDBLOCK;
+}
+#else
+std::optional<Stamp> stampOf(const fs::path& path)
+{
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (ec)
+        return std::nullopt;
+    const auto time = fs::last_write_time(path, ec);
+    const auto size = fs::is_regular_file(status) ? fs::file_size(path, ec) : 0;
+    return Stamp{static_cast<std::int64_t>(size), static_cast<std::uint32_t>(status.permissions()),
+                 std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count()};
+}
+
+LockedAppendFile::~LockedAppendFile()
+{
+    close();
+}
+
+std::error_code LockedAppendFile::create(const fs::path& path)
+{
+    close();
+    m_fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return m_fd < 0 ? lastError() : std::error_code();
+}
+
+std::error_code LockedAppendFile::append(std::string_view text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const int put = ::_write(m_fd, text.data() + done, static_cast<unsigned>(text.size() - done));
+        if (put < 0)
+            return lastError();
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
+std::error_code LockedAppendFile::sync()
+{
+    return ::_commit(m_fd) == 0 ? std::error_code() : lastError();
+}
+
+void LockedAppendFile::close()
+{
+    if (m_fd >= 0)
+        ::_close(m_fd);
+    m_fd = -1;
+}
+
+bool isLockedForAppend(const fs::path&)
+{
+    return false; // no advisory locks to ask here
+}
+#endif
 
 #ifndef _WIN32
 namespace {
@@ -715,9 +859,93 @@ std::int64_t sizeOf(const WalkEntry& entry)
 #endif
 }
 
+std::optional<Stamp> stampOf(const WalkEntry& entry)
+{
+#ifndef _WIN32
+    struct stat info {};
+    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return stampFrom(info);
+#else
+    return stampOf(fs::path(entry.path));
+#endif
+}
+
 std::string describe(const std::error_code& ec)
 {
     return ec.message();
 }
+
+} // namespace quillmere::fileops
+
+// --- Undo: folders made again as the run found them ----------------------------------------------
+
+namespace quillmere::fileops {
+
+#ifndef _WIN32
+std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode)
+{
+    // Made owner-only first, so it is never more open than asked while its mode is set.
+    if (atPath(path, [](int folder, const char* name) { return ::mkdirat(folder, name, 0700); }) != 0)
+        return lastError();
+    const Fd made = openAt(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (!made.valid() || ::fchmod(made.get(), static_cast<mode_t>(mode & 07777)) != 0)
+        return lastError();
+    return {};
+}
+
+std::optional<std::uint32_t> permissionsOf(const fs::path& path)
+{
+    struct stat info {};
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, 0); }) != 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(info.st_mode & 07777);
+}
+
+std::error_code setModificationTime(const fs::path& path, std::int64_t nanoseconds)
+{
+    constexpr std::int64_t perSecond = 1'000'000'000;
+    struct timespec times[2] {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(nanoseconds / perSecond);
+    times[1].tv_nsec = static_cast<long>(nanoseconds % perSecond);
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_sec -= 1;
+        times[1].tv_nsec += perSecond;
+    }
+    if (atPath(path, [&](int folder, const char* name) { return ::utimensat(folder, name, times, AT_SYMLINK_NOFOLLOW); }) != 0)
+        return lastError();
+    return {};
+}
+#else
+std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode)
+{
+    std::error_code ec;
+    if (!fs::create_directory(path, ec) && !ec)
+        return std::make_error_code(std::errc::file_exists);
+    if (!ec)
+        fs::permissions(path, static_cast<fs::perms>(mode & 07777), fs::perm_options::replace, ec);
+    return ec;
+}
+
+std::optional<std::uint32_t> permissionsOf(const fs::path& path)
+{
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(status.permissions()) & 07777;
+}
+
+std::error_code setModificationTime(const fs::path& path, std::int64_t nanoseconds)
+{
+    std::error_code ec;
+    const auto sinceEpoch = std::chrono::nanoseconds(nanoseconds);
+    const auto time = std::chrono::clock_cast<fs::file_time_type::clock>(
+        std::chrono::sys_time<std::chrono::nanoseconds>(sinceEpoch));
+    fs::last_write_time(path, time, ec);
+    return ec;
+}
+#endif
 
 } // namespace quillmere::fileops

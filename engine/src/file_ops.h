@@ -50,7 +50,11 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to);
 /// `to` makes it fail. `durable` flushes the data to disk before the rename (needed before the
 /// original is deleted). When `stop` turns true the copy is abandoned with operation_canceled.
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
-                         const std::atomic<bool>* stop = nullptr);
+                         const std::atomic<bool>* stop = nullptr, const fs::path& temporary = {});
+
+/// A fresh name for the temporary file of a copy to `target`, beside it; copyFile takes it so a
+/// caller can record the name before the copy starts.
+fs::path temporarySiblingOf(const fs::path& target);
 
 /// Deletes a file (or a link itself).
 std::error_code removeFile(const fs::path& path);
@@ -70,6 +74,41 @@ std::error_code readFile(const fs::path& path, std::string& contents);
 /// Writes a whole file atomically: temporary file in the same folder, flushed, renamed into place.
 /// The file is readable by the owner only.
 std::error_code writeFileAtomically(const fs::path& path, const std::string& contents);
+
+/// Size, permission bits and modification time of an entry.
+struct Stamp {
+    std::int64_t size = 0;
+    std::uint32_t mode = 0;  ///< permission bits only
+    std::int64_t mtime = 0;  ///< nanoseconds since the epoch
+};
+
+/// The stamp of the entry at `path` itself (a link is not followed); nothing when it cannot be read.
+std::optional<Stamp> stampOf(const fs::path& path);
+
+/// A file created new to be appended to: readable by the owner only, and locked while it is open
+/// so others can tell it is in use (see isLockedForAppend).
+class LockedAppendFile {
+public:
+    LockedAppendFile() = default;
+    ~LockedAppendFile();
+    LockedAppendFile(const LockedAppendFile&) = delete;
+    LockedAppendFile& operator=(const LockedAppendFile&) = delete;
+
+    /// Creates the file; fails when anything is at `path`.
+    std::error_code create(const fs::path& path);
+    /// Appends the text whole.
+    std::error_code append(std::string_view text);
+    /// Flushes what was appended to the disk.
+    std::error_code sync();
+    /// Closes the file, which releases the lock.
+    void close();
+
+private:
+    int m_fd = -1;
+};
+
+/// True while a LockedAppendFile, in this process or another, holds the file at `path` open.
+bool isLockedForAppend(const fs::path& path);
 
 /// Native text of a path; the walker hands these out to spare building a path object per entry.
 using PathText = fs::path::string_type;
@@ -95,7 +134,27 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
 /// The size of a file met by walkTree, or -1 when it cannot be read.
 std::int64_t sizeOf(const WalkEntry& entry);
 
+/// The stamp of an entry met by walkTree; nothing when it cannot be read.
+std::optional<Stamp> stampOf(const WalkEntry& entry);
+
 /// A human-readable description of an error.
 std::string describe(const std::error_code& ec);
+
+} // namespace quillmere::fileops
+
+// --- Undo: folders made again as the run found them ----------------------------------------------
+
+namespace quillmere::fileops {
+
+/// Creates one folder, whose parent must exist, with exactly the permission bits `mode` whatever
+/// the umask; fails with file_exists when anything is at `path`.
+std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode);
+
+/// The permission bits of the entry at `path`, following links; nothing when it cannot be read.
+std::optional<std::uint32_t> permissionsOf(const fs::path& path);
+
+/// Sets the modification time (nanoseconds since the epoch) of the entry at `path` itself, not
+/// following a link; the access time stays.
+std::error_code setModificationTime(const fs::path& path, std::int64_t nanoseconds);
 
 } // namespace quillmere::fileops

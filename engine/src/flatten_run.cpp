@@ -12,6 +12,7 @@
 #include "name_parts.h"
 #include "source_deletion.h"
 #include "trash.h"
+#include "undo_journal.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
 
@@ -44,17 +45,24 @@ struct Collected {
     std::vector<LogEntry> readErrors;
 };
 
-// `listed`, when given, receives every entry found, of any kind.
-Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathText>* listed)
+// `listed`, when given, receives every entry found, of any kind; `stamps`, when given, the mode
+// and time of every folder, so that undo can make them again as they were.
+Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathText>* listed,
+                       std::vector<detail::FolderRecord>* stamps)
 {
     Collected found;
     fileops::walkTree(
         folder,
         [&](const fileops::WalkEntry& entry) {
-            if (entry.kind == EntryKind::file)
+            if (entry.kind == EntryKind::file) {
                 found.files.push_back(entry.path);
-            else if (entry.kind == EntryKind::directory)
+            } else if (entry.kind == EntryKind::directory) {
                 found.folders.push_back(entry.path);
+                if (stamps) {
+                    if (const auto stamp = fileops::stampOf(entry))
+                        stamps->push_back({fs::path(entry.path), stamp->mode, stamp->mtime, false});
+                }
+            }
             if (listed)
                 listed->insert(entry.path);
             return true;
@@ -73,7 +81,9 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
 // Removes (or in a dry run counts) the empty folders among `folders`, all below the source
 // folder, deepest first. The list comes from the run's own listing: the run itself creates no
 // folder below the source other than those it adds to the list.
-int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry>& logs, bool dryRun)
+// `removedFolders`, when given, receives the folders removed.
+int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry>& logs, bool dryRun,
+                    std::unordered_set<fileops::PathText>* removedFolders)
 {
     // Deepest first: a folder's path is longer than its parent's.
     std::stable_sort(folders.begin(), folders.end(),
@@ -108,6 +118,8 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry
             continue;
         }
         ++removed;
+        if (removedFolders && !dryRun)
+            removedFolders->insert(candidateText);
     }
     return removed;
 }
@@ -181,15 +193,34 @@ bool samePlace(const fs::path& a, const fs::path& b)
 #endif
 }
 
+// What a file's placing tells the run's record before each step that could be cut short.
+struct PlacingRecord {
+    std::function<std::error_code(const fs::path& temporary)> copyStarts;
+    std::function<std::error_code(const fs::path& trashed)> replacedTrashed;
+};
+
+// Copies through a temporary file whose name the record learns first.
+std::error_code recordedCopy(const fs::path& from, const fs::path& to, bool durable, const std::atomic<bool>* stop,
+                             const PlacingRecord& record)
+{
+    const fs::path temporary = fileops::temporarySiblingOf(to);
+    if (record.copyStarts) {
+        if (auto ec = record.copyStarts(temporary))
+            return ec;
+    }
+    return fileops::copyFile(from, to, /*replace=*/false, durable, stop, temporary);
+}
+
 // Moves a file: a rename, never replacing anything; across file systems a complete copy first,
 // then the original is deleted. Any other failure changes nothing, and neither does a copy whose
 // original cannot be deleted: the copy is removed again.
-std::error_code moveFile(const fs::path& from, const fs::path& to, const std::atomic<bool>* stop)
+std::error_code moveFile(const fs::path& from, const fs::path& to, const std::atomic<bool>* stop,
+                         const PlacingRecord& record)
 {
     const std::error_code renamed = fileops::renameNoReplace(from, to);
     if (renamed != std::errc::cross_device_link)
         return renamed;
-    if (auto copied = fileops::copyFile(from, to, /*replace=*/false, /*durable=*/true, stop))
+    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record))
         return copied;
     if (auto removed = fileops::removeFile(from)) {
         fileops::removeFile(to);
@@ -201,7 +232,7 @@ std::error_code moveFile(const fs::path& from, const fs::path& to, const std::at
 // Moves or copies `file` to `finalPath`. With `replaced` set, the plain file at `finalPath` goes
 // to the trash first and `replaced` receives where; if the move or copy then fails, it comes back.
 std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, fs::path* replaced,
-                          const std::atomic<bool>* stop)
+                          const std::atomic<bool>* stop, const PlacingRecord& record)
 {
     if (replaced) {
         const auto source = fileops::identityOf(file);
@@ -209,40 +240,21 @@ std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool 
             return make_error_code(EngineErrc::sameFile);
         if (fileops::moveToTrash(finalPath, *replaced))
             return make_error_code(EngineErrc::replacedNotTrashed);
+        if (record.replacedTrashed) {
+            if (auto ec = record.replacedTrashed(*replaced)) {
+                fileops::restoreFromTrash(*replaced, finalPath);
+                replaced->clear();
+                return ec;
+            }
+        }
     }
-    const std::error_code ec = moving ? moveFile(file, finalPath, stop)
-                                      : fileops::copyFile(file, finalPath, /*replace=*/false, /*durable=*/false, stop);
+    const std::error_code ec = moving ? moveFile(file, finalPath, stop, record)
+                                      : recordedCopy(file, finalPath, /*durable=*/false, stop, record);
     if (ec && replaced && !replaced->empty()) {
         fileops::restoreFromTrash(*replaced, finalPath);
         replaced->clear();
     }
     return ec;
-}
-
-std::string undoLogName(long long milliseconds)
-{
-    return "undo_" + std::to_string(milliseconds) + ".json";
-}
-
-// Writes the run's undo log; returns its path or adds the warning line.
-std::optional<fs::path> saveUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest,
-                                    const std::vector<detail::UndoEntry>& entries, std::vector<LogEntry>& logs)
-{
-    const fs::path folder = FlattenService::undoLogDir();
-    std::error_code ec = detail::prepareUndoLogFolder(folder);
-    if (!ec) {
-        using namespace std::chrono;
-        long long milliseconds = duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
-        // Two runs within one millisecond must not replace each other's log.
-        while (fileops::linkKindOf(folder / undoLogName(milliseconds)) != EntryKind::none)
-            ++milliseconds;
-        const fs::path path = folder / undoLogName(milliseconds);
-        ec = fileops::writeFileAtomically(path, detail::encodeUndoLog(mode, root, dest, entries));
-        if (!ec)
-            return path;
-    }
-    logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
-    return std::nullopt;
 }
 
 } // namespace
@@ -269,19 +281,38 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     if (sameFolder)
         dest = root; // one text for the one folder, so files already in place are seen as such
 
+    // The run's record is on disk before anything is touched; without one the run does nothing.
+    std::unique_ptr<detail::UndoJournal> journal;
+    if (!dryRun) {
+        if (auto ec = detail::UndoJournal::start(options.mode, root, dest, journal))
+            throw FlattenError("Could not keep an undo record in \"" + displayText(undoLogDir()) + "\" (" +
+                               fileops::describe(ec) + "); nothing was changed.");
+    }
+
     if (!dryRun && fileops::kindOf(dest) != EntryKind::directory) {
-        if (auto ec = fileops::createDirectories(dest))
+        if (auto ec = fileops::createDirectories(dest)) {
+            std::optional<fs::path> none;
+            journal->finish(detail::UndoRecord(), none);
             throw FlattenError("Could not create destination folder \"" + displayText(dest) + "\": " +
                                fileops::describe(ec));
+        }
     }
 
     const bool deletingSource = options.deleteSource && !sameFolder;
     detail::SourceFolderRecord sourceRecord;
+    detail::UndoRecord undoRecord;
+    undoRecord.mode = options.mode;
+    undoRecord.root = root;
+    undoRecord.dest = dest;
+    std::vector<detail::RecordEntry>& undoEntries = undoRecord.entries;
+    // Folders a move may empty, or a deleted source may take with it, are made again by undo.
+    const bool recordFolders = !dryRun && (moving || deletingSource);
     std::unordered_set<fs::path::string_type> wanted;
     wanted.reserve(options.selectedPaths.size());
     for (const auto& selected : options.selectedPaths)
         wanted.insert(canonicalPath(selected).native());
-    Collected collected = collectFiles(root, deletingSource && !dryRun ? &sourceRecord.listed : nullptr);
+    Collected collected = collectFiles(root, deletingSource && !dryRun ? &sourceRecord.listed : nullptr,
+                                       recordFolders ? &undoRecord.folders : nullptr);
     std::vector<fileops::PathText>& files = collected.files;
     if (!options.allFiles) {
         // Keep the collected files that were chosen, each once, in the order of collection.
@@ -303,15 +334,29 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
         onProgress(FlattenProgress(0, total, ""));
     if (total == 0) {
         logs.emplace_back(std::string(noFilesLine), LogType::info);
+        std::optional<fs::path> none;
+        if (journal)
+            journal->finish(undoRecord, none);
         return FlattenResult(0, 0, errors, std::nullopt, std::move(logs));
     }
+    std::error_code recordError;
+    if (journal && recordFolders) {
+        if (const auto rootStamp = fileops::stampOf(root))
+            undoRecord.folders.insert(undoRecord.folders.begin(), {root, rootStamp->mode, rootStamp->mtime, false});
+        std::string lines;
+        for (const auto& folder : undoRecord.folders)
+            lines += detail::encodeJournalFolder(folder);
+        recordError = journal->append(lines);
+    }
+    const PlacingRecord placingRecord{
+        [&](const fs::path& temporary) { return journal->append(detail::encodeJournalPart(temporary)); },
+        [&](const fs::path& trashed) { return journal->append(detail::encodeJournalReplaced(trashed)); }};
 
     std::int64_t processed = 0;
     std::int64_t skipped = 0;
     std::int64_t handled = 0;
     bool cancelled = false;
     bool placedInsideSource = false;
-    std::vector<detail::UndoEntry> undoEntries;
     UniqueNamer namer;
     std::unordered_set<fs::path::string_type> readyFolders;
     const std::string verb = moving ? "Move" : "Copy";
@@ -336,6 +381,12 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     }
 
     for (auto& fileText : files) {
+        if (recordError) {
+            // Nothing is touched that the record could not hold.
+            logs.emplace_back("Warning: could not save undo log: " + fileops::describe(recordError), LogType::warning);
+            ++errors;
+            break;
+        }
         if ((isCancelled && isCancelled()) || stopRequested()) {
             logs.emplace_back(std::string(cancelledLine), LogType::warning);
             cancelled = true;
@@ -388,8 +439,24 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                     // at the final path (a folder, a link) makes the file fail.
                     fs::path replaced;
                     const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
-                    if (!ec)
-                        ec = placeFile(file, finalPath, moving, replace ? &replaced : nullptr, options.stopNow);
+                    detail::RecordEntry entry;
+                    entry.src = file;
+                    entry.dest = finalPath;
+                    if (!ec) {
+                        // The entry reaches the record before the file is touched.
+                        recordError = journal->append(detail::encodeJournalEntry(entry));
+                        if (recordError)
+                            continue;
+                        ec = placeFile(file, finalPath, moving, replace ? &replaced : nullptr, options.stopNow,
+                                       placingRecord);
+                        if (!ec && !moving) {
+                            if (const auto stamp = fileops::stampOf(finalPath)) {
+                                entry.size = stamp->size;
+                                entry.mtime = stamp->mtime;
+                            }
+                        }
+                        recordError = journal->append(detail::encodeJournalOutcome(!ec, entry.size, entry.mtime));
+                    }
                     if (ec == std::errc::operation_canceled) {
                         logs.emplace_back(std::string(cancelledLine), LogType::warning);
                         cancelled = true;
@@ -400,7 +467,8 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                             namer.claimLast();
                         if (insideSource[folderIndex])
                             placedInsideSource = true;
-                        undoEntries.push_back({file.native(), finalPath.native(), replaced.native()});
+                        entry.replacedInTrash = replaced;
+                        undoEntries.push_back(std::move(entry));
                         if (deletingSource && !moving)
                             sourceRecord.copies.emplace(file.native(), finalPath.native());
                         ++processed;
@@ -423,7 +491,10 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     }
 
     if (moving && sameFolder) {
-        const int removed = removeEmptyDirs(std::move(collected.folders), logs, dryRun);
+        std::unordered_set<fileops::PathText> removedFolders;
+        const int removed = removeEmptyDirs(std::move(collected.folders), logs, dryRun, &removedFolders);
+        for (auto& folder : undoRecord.folders)
+            folder.removed = removedFolders.contains(folder.path.native());
         if (removed > 0)
             logs.emplace_back(std::string(dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
                                   std::to_string(removed) + " empty subfolder(s).",
@@ -446,8 +517,10 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     }
 
     std::optional<fs::path> undoLogPath;
-    if (!dryRun && !undoEntries.empty())
-        undoLogPath = saveUndoLog(options.mode, root, dest, undoEntries, logs);
+    if (journal) {
+        if (auto ec = journal->finish(undoRecord, undoLogPath))
+            logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
+    }
 
     return FlattenResult(processed, skipped, errors, std::move(undoLogPath), std::move(logs));
 }

@@ -1,5 +1,6 @@
 #include "undo_log.h"
 
+#include "quillmere/flatten_service.h"
 #include "quillmere/json_text.h"
 #include "quillmere/paths.h"
 
@@ -64,45 +65,305 @@ void putRawPath(std::string& out, std::string_view key, const fs::path& path)
     appendJsonString(out, toHex(path));
 }
 
-} // namespace
 
-std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest,
-                          const std::vector<UndoEntry>& entries)
+void putNumber(std::string& out, std::string_view key, std::int64_t value)
 {
-    std::string modeMember = "\"mode\":";
-    appendJsonString(modeMember, modeName(mode));
-
-    std::string out = "{" + modeMember + ",";
-    putPath(out, "root", root);
     out += ',';
-    putPath(out, "dest", dest);
-    out += ",\"entries\":[";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const fs::path src(entries[i].src);
-        const fs::path target(entries[i].dest);
+    appendJsonString(out, key);
+    out += ':';
+    out += std::to_string(value);
+}
+
+// `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
+// the order of members does not matter to anyone.
+void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path)
+{
+    putPath(out, key, path);
+    putRawPath(out, key, path);
+}
+
+void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
+{
+    out += ",\"folders\":[";
+    for (std::size_t i = 0; i < folders.size(); ++i) {
         if (i > 0)
             out += ',';
         out += '{';
-        putPath(out, "src", src);
-        out += ',';
-        putPath(out, "dest", target);
-        out += ',';
-        out += modeMember;
-        putRawPath(out, "src", src);
-        putRawPath(out, "dest", target);
-        if (!entries[i].replacedInTrash.empty()) {
-            const fs::path replaced(entries[i].replacedInTrash);
-            out += ',';
-            putPath(out, "replacedInTrash", replaced);
-            putRawPath(out, "replacedInTrash", replaced);
-        }
+        putPath(out, "path", folders[i].path);
+        putNumber(out, "mode", folders[i].mode);
+        putNumber(out, "mtime", folders[i].mtime);
+        out += ",\"removed\":";
+        out += folders[i].removed ? "true" : "false";
+        putRawPath(out, "path", folders[i].path);
         out += '}';
     }
     out += ']';
-    putRawPath(out, "root", root);
-    putRawPath(out, "dest", dest);
+}
+
+std::optional<std::int64_t> numberMember(const nlohmann::json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<std::int64_t>();
+}
+
+[[noreturn]] void refuse(const fs::path& path, const std::string& what)
+{
+    throw FlattenError("The undo log \"" + displayText(path) + "\" " + what);
+}
+
+// The run's mode, root and dest from a log object or a journal head.
+void readRun(const nlohmann::json& object, const fs::path& path, UndoRecord& record)
+{
+    const auto mode = object.find("mode");
+    if (mode == object.end() || !mode->is_string())
+        refuse(path, "does not have the expected shape.");
+    const std::string name = mode->get<std::string>();
+    if (name != "move" && name != "copy")
+        refuse(path, "has an unknown mode \"" + sanitizeUtf8(name) + "\".");
+    record.mode = name == "move" ? FlattenMode::move : FlattenMode::copy;
+    const auto root = decodeLogPath(object, "root");
+    const auto dest = decodeLogPath(object, "dest");
+    if (!root || !dest)
+        refuse(path, "does not have the expected shape.");
+    record.root = *root;
+    record.dest = *dest;
+}
+
+RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
+{
+    std::optional<fs::path> src;
+    std::optional<fs::path> dest;
+    if (object.is_object()) {
+        src = decodeLogPath(object, "src");
+        dest = decodeLogPath(object, "dest");
+    }
+    if (!src || !dest)
+        refuse(path, "has a malformed entry.");
+    RecordEntry entry;
+    entry.src = std::move(*src);
+    entry.dest = std::move(*dest);
+    if (auto replaced = decodeLogPath(object, "replacedInTrash"))
+        entry.replacedInTrash = std::move(*replaced);
+    if (auto part = decodeLogPath(object, "part"))
+        entry.part = std::move(*part);
+    entry.size = numberMember(object, "size");
+    entry.mtime = numberMember(object, "mtime");
+    return entry;
+}
+
+std::optional<FolderRecord> readFolder(const nlohmann::json& object)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto folderPath = decodeLogPath(object, object.contains("folder") ? "folder" : "path");
+    const auto mode = numberMember(object, "mode");
+    if (!folderPath || !mode)
+        return std::nullopt;
+    FolderRecord folder;
+    folder.path = *folderPath;
+    folder.mode = static_cast<std::uint32_t>(*mode);
+    folder.mtime = numberMember(object, "mtime").value_or(0);
+    const auto removed = object.find("removed");
+    folder.removed = removed != object.end() && removed->is_boolean() && removed->get<bool>();
+    return folder;
+}
+
+UndoRecord parseLog(const std::string& text, const fs::path& path)
+{
+    nlohmann::json log;
+    try {
+        log = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        refuse(path, "is not valid JSON.");
+    }
+    if (!log.is_object() || !log.contains("entries") || !log["entries"].is_array())
+        refuse(path, "does not have the expected shape.");
+    UndoRecord record;
+    readRun(log, path, record);
+    for (const auto& entry : log["entries"])
+        record.entries.push_back(readEntry(entry, path));
+    if (const auto folders = log.find("folders"); folders != log.end() && folders->is_array()) {
+        for (const auto& folder : *folders) {
+            if (auto read = readFolder(folder))
+                record.folders.push_back(std::move(*read));
+        }
+    }
+    return record;
+}
+
+UndoRecord parseJournal(const std::string& text, const fs::path& path)
+{
+    UndoRecord record;
+    record.unfinished = true;
+    bool headRead = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            break; // a line cut short by the crash: it was never acted on
+        nlohmann::json line;
+        try {
+            line = nlohmann::json::parse(std::string_view(text).substr(start, end - start));
+        } catch (const nlohmann::json::exception&) {
+            refuse(path, "is not valid JSON.");
+        }
+        start = end + 1;
+        if (!line.is_object())
+            refuse(path, "does not have the expected shape.");
+        if (!headRead) {
+            readRun(line, path, record);
+            headRead = true;
+        } else if (line.contains("src")) {
+            record.entries.push_back(readEntry(line, path));
+            record.entries.back().confirmed = false;
+        } else if (line.contains("done")) {
+            if (record.entries.empty())
+                refuse(path, "has a malformed entry.");
+            const bool done = line["done"].is_boolean() && line["done"].get<bool>();
+            if (!done) {
+                record.entries.pop_back();
+                continue;
+            }
+            RecordEntry& last = record.entries.back();
+            last.confirmed = true;
+            last.part.clear();
+            last.size = numberMember(line, "size");
+            last.mtime = numberMember(line, "mtime");
+        } else if (line.contains("part")) {
+            if (record.entries.empty())
+                refuse(path, "has a malformed entry.");
+            if (auto part = decodeLogPath(line, "part"))
+                record.entries.back().part = std::move(*part);
+        } else if (line.contains("replacedInTrash")) {
+            if (record.entries.empty())
+                refuse(path, "has a malformed entry.");
+            if (auto replaced = decodeLogPath(line, "replacedInTrash"))
+                record.entries.back().replacedInTrash = std::move(*replaced);
+        } else if (auto folder = readFolder(line)) {
+            record.folders.push_back(std::move(*folder));
+        }
+    }
+    if (!headRead)
+        refuse(path, "does not have the expected shape.");
+    return record;
+}
+
+} // namespace
+
+std::string encodeUndoLog(const UndoRecord& record)
+{
+    std::string modeMember = "\"mode\":";
+    appendJsonString(modeMember, modeName(record.mode));
+
+    std::string out = "{" + modeMember + ",";
+    putPath(out, "root", record.root);
+    out += ',';
+    putPath(out, "dest", record.dest);
+    out += ",\"entries\":[";
+    for (std::size_t i = 0; i < record.entries.size(); ++i) {
+        const RecordEntry& entry = record.entries[i];
+        if (i > 0)
+            out += ',';
+        out += '{';
+        putPath(out, "src", entry.src);
+        out += ',';
+        putPath(out, "dest", entry.dest);
+        out += ',';
+        out += modeMember;
+        putRawPath(out, "src", entry.src);
+        putRawPath(out, "dest", entry.dest);
+        if (!entry.replacedInTrash.empty()) {
+            out += ',';
+            putPathWithRaw(out, "replacedInTrash", entry.replacedInTrash);
+        }
+        if (entry.size)
+            putNumber(out, "size", *entry.size);
+        if (entry.mtime)
+            putNumber(out, "mtime", *entry.mtime);
+        out += '}';
+    }
+    out += ']';
+    putRawPath(out, "root", record.root);
+    putRawPath(out, "dest", record.dest);
+    if (!record.folders.empty())
+        putFolders(out, record.folders);
     out += '}';
     return out;
+}
+
+std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
+{
+    std::string out = "{\"mode\":";
+    appendJsonString(out, modeName(mode));
+    out += ',';
+    putPathWithRaw(out, "root", root);
+    out += ',';
+    putPathWithRaw(out, "dest", dest);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalEntry(const RecordEntry& entry)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "src", entry.src);
+    out += ',';
+    putPathWithRaw(out, "dest", entry.dest);
+    if (!entry.part.empty()) {
+        out += ',';
+        putPathWithRaw(out, "part", entry.part);
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalReplaced(const fs::path& trashed)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "replacedInTrash", trashed);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalPart(const fs::path& temporary)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "part", temporary);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime)
+{
+    std::string out = done ? "{\"done\":true" : "{\"done\":false";
+    if (size)
+        putNumber(out, "size", *size);
+    if (mtime)
+        putNumber(out, "mtime", *mtime);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalFolder(const FolderRecord& folder)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "folder", folder.path);
+    putNumber(out, "mode", folder.mode);
+    putNumber(out, "mtime", folder.mtime);
+    out += folder.removed ? ",\"removed\":true}\n" : "}\n";
+    return out;
+}
+
+bool isJournal(const fs::path& path)
+{
+    return path.extension() == ".journal";
+}
+
+UndoRecord parseUndoRecord(const std::string& text, const fs::path& path)
+{
+    return isJournal(path) ? parseJournal(text, path) : parseLog(text, path);
 }
 
 std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::string& key)
@@ -110,12 +371,14 @@ std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::s
     const auto text = object.find(key);
     if (text == object.end() || !text->is_string())
         return std::nullopt;
+    const std::string readable = text->get<std::string>();
     const auto raw = object.find(key + "Raw");
     if (raw != object.end() && raw->is_string()) {
-        if (auto exact = fromHex(raw->get<std::string>()))
+        // The exact bytes, but only if they are what the readable text shows.
+        if (auto exact = fromHex(raw->get<std::string>()); exact && displayText(*exact) == readable)
             return exact;
     }
-    return fs::u8path(text->get<std::string>());
+    return fs::u8path(readable);
 }
 
 } // namespace quillmere::detail

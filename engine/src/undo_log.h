@@ -1,33 +1,84 @@
 #pragma once
 // The undo log file: one compact JSON object {"mode","root","dest","entries":[{"src","dest","mode"}]}.
-// Paths are written as UTF-8 text; a path whose bytes are not valid UTF-8 also gets a member
-// "<key>Raw" with its exact bytes in hex, so undo can restore the very same name. An entry whose
-// file replaced another records where that one went in the trash ("replacedInTrash"). Members
-// beyond the first ones always come after them, so readers of the older form still read it.
+// Members beyond these always come after them, so readers of the older form still read it:
+// - "<key>Raw": the exact bytes, in hex, of a path that is not valid UTF-8;
+// - "replacedInTrash": where the file that this entry's file replaced went in the trash;
+// - "size", "mtime": the copy as the run made it (copy runs), so undo can tell it was changed;
+// - "folders": the folders of the source as the run found them, to re-create them as they were.
+//
+// While a run is going its record is a journal beside the logs, "undo_<ms>.journal", one JSON
+// object per line: a head with the run's "mode", "root" and "dest"; for each file, its entry
+// before anything is done to it, then {"done":true|false} once it is known whether it moved; and
+// the source folders. A finished run turns it into "undo_<ms>.json"; a run that died leaves it,
+// and undo reads it the same way.
 
 #include "quillmere/records.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quillmere::detail {
 
-/// One file moved or copied by a run.
-struct UndoEntry {
-    std::filesystem::path::string_type src;
-    std::filesystem::path::string_type dest;
-    std::filesystem::path::string_type replacedInTrash; ///< empty when the file replaced nothing
+/// A folder below the source as the run found it.
+struct FolderRecord {
+    std::filesystem::path path;
+    std::uint32_t mode = 0;     ///< permission bits
+    std::int64_t mtime = 0;     ///< nanoseconds since the epoch
+    bool removed = false;       ///< the run's sweep removed it
 };
 
-/// The log's text for a run.
-std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root,
-                          const std::filesystem::path& dest, const std::vector<UndoEntry>& entries);
+/// One file of a run.
+struct RecordEntry {
+    std::filesystem::path src;
+    std::filesystem::path dest;
+    std::filesystem::path replacedInTrash;   ///< empty when the file replaced nothing
+    std::optional<std::int64_t> size;        ///< copy runs: the copy's size
+    std::optional<std::int64_t> mtime;       ///< copy runs: the copy's modification time (ns)
+    std::filesystem::path part;              ///< a cross-device copy's temporary file, if it may be left
+    bool confirmed = true;                   ///< false: the run died before it knew whether the file moved
+};
 
-/// The path stored under `key` of a log object (its raw bytes when recorded), or nothing when
-/// the member is missing or not text.
+/// What one run did, as a finished log or an unfinished run's journal holds it.
+struct UndoRecord {
+    FlattenMode mode = FlattenMode::move;
+    std::filesystem::path root;
+    std::filesystem::path dest;
+    std::vector<RecordEntry> entries;
+    std::vector<FolderRecord> folders;
+    bool unfinished = false;                 ///< read from the journal of a run that did not end
+};
+
+/// The finished log's text: the specified members first, in their order, the added ones after.
+std::string encodeUndoLog(const UndoRecord& record);
+
+/// The journal's first line for a run (with its line break).
+std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
+/// The journal line of a file about to be handled.
+std::string encodeJournalEntry(const RecordEntry& entry);
+/// The journal line recording where the file a run's file replaces went in the trash.
+std::string encodeJournalReplaced(const std::filesystem::path& trashed);
+/// The journal line naming the temporary file a copy of the last entry writes to.
+std::string encodeJournalPart(const std::filesystem::path& temporary);
+/// The journal line closing the last entry: it moved (with the copy's size and time), or not.
+std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime);
+/// The journal line of a source folder.
+std::string encodeJournalFolder(const FolderRecord& folder);
+
+/// True when `path` names a journal rather than a finished log.
+bool isJournal(const std::filesystem::path& path);
+
+/// Parses a finished log or a journal. Throws FlattenError naming `path` when the text is not one
+/// (a journal cut short by a crash is read up to its last whole line).
+UndoRecord parseUndoRecord(const std::string& text, const std::filesystem::path& path);
+
+/// The path stored under `key` of a log object: the raw bytes when a "<key>Raw" member holds
+/// bytes whose readable form is the text member, else the text; nothing when the member is
+/// missing or not text.
 std::optional<std::filesystem::path> decodeLogPath(const nlohmann::json& object, const std::string& key);
 
 } // namespace quillmere::detail

@@ -33,11 +33,13 @@ TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder) {
     const std::string r = root.string();
     const std::string expected = "{\"mode\":\"move\",\"root\":\"" + r + "\",\"dest\":\"" + r +
                                  "\",\"entries\":[{\"src\":\"" + r + "/sub/a.jpg\",\"dest\":\"" + r +
-                                 "/a.jpg\",\"mode\":\"move\"}]}";
+                                 "/a.jpg\",\"mode\":\"move\"}]";
     std::string text = readFile(log);
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    EXPECT_EQ(text, expected);
+    // The specified members come first, byte for byte; the folders a move may empty come after.
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(text.substr(expected.size(), 12), ",\"folders\":[");
+    EXPECT_EQ(text.back(), '}');
+    EXPECT_EQ(text.find_first_of(" \n"), std::string::npos);
 
     // Written through a temporary file and renamed: nothing else is left in the folder.
     EXPECT_EQ(logFiles(), std::vector<fs::path>{log});
@@ -78,7 +80,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder) {
         std::vector<std::string> entryKeys;
         for (auto& [key, value] : entry.items())
             entryKeys.push_back(key);
-        EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode"}));
+        EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode", "size", "mtime"}))
+            << "the specified members first, the copy's stamp after them";
         EXPECT_EQ(entry["src"], (root / where.at(handled[i]).first).string());
         EXPECT_EQ(entry["dest"], (dest / where.at(handled[i]).second).string());
         EXPECT_EQ(entry["mode"], "copy");
@@ -121,22 +124,20 @@ TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes) {
     EXPECT_TRUE(fs::exists(*first.result.undoLogPath()));
 }
 
-TEST_F(UndoLogFile, UnwritableLogFolderGivesAWarningAndKeepsTheFilesMoved) {
+TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves) {
     write("sub/a.jpg", "A");
     TempDir lockedBase;
     ::setenv("LOCALAPPDATA", lockedBase.path().c_str(), 1);
     Immutable lock(lockedBase.path());
     QM_REQUIRE_IMMUTABLE(lock);
 
-    RunOutcome run = runFlatten(options());
-
-    EXPECT_EQ(run.result.processed(), 1);
-    EXPECT_EQ(run.result.errors(), 0);
-    EXPECT_FALSE(run.result.undoLogPath().has_value());
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Warning: could not save undo log: ", LogType::warning));
-    EXPECT_EQ(readFile(root / "a.jpg"), "A");
-    EXPECT_EQ(run.messages().back().rfind("Warning: could not save undo log: ", 0), 0u)
-        << "the warning comes after the sweep";
+    try {
+        runFlatten(options());
+        ADD_FAILURE() << "the run went on without an undo record";
+    } catch (const FlattenError& error) {
+        EXPECT_TRUE(std::string(error.what()).find("nothing was changed") != std::string::npos) << error.what();
+    }
+    EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "A");
 }
 
 // --- the undo-log folder ---------------------------------------------------------------------
@@ -238,17 +239,14 @@ TEST_F(LatestUndoLog, AbsentWithoutAFolderOrWithoutLogs) {
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 }
 
-TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndARunOnlyWarns) {
+TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndRefusesARun) {
     writeFile(logDir(), "not a folder");
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 
     write("sub/a.jpg", "A");
-    RunOutcome run = runFlatten(options());
-    EXPECT_EQ(run.result.processed(), 1);
-    EXPECT_FALSE(run.result.undoLogPath().has_value());
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Warning: could not save undo log: ", LogType::warning));
+    EXPECT_THROW(runFlatten(options()), FlattenError);
     EXPECT_EQ(readFile(logDir()), "not a folder");
-    EXPECT_EQ(readFile(root / "a.jpg"), "A");
+    EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "A");
 }
 
 TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName) {

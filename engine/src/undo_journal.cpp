@@ -1,0 +1,139 @@
+#include "undo_journal.h"
+
+#include "quillmere/flatten_service.h"
+
+#include "file_ops.h"
+#include "undo_log_folder.h"
+
+#include <chrono>
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+using fileops::EntryKind;
+
+// A run's journal may lose at most this much of its end to a power cut.
+constexpr auto syncInterval = std::chrono::seconds(1);
+
+fs::path withStem(const fs::path& folder, long long milliseconds, const char* extension)
+{
+    return folder / ("undo_" + std::to_string(milliseconds) + extension);
+}
+
+bool isLeftoverCopyName(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    return name.rfind(".quillmere-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
+}
+
+} // namespace
+
+struct UndoJournal::Handle {
+    fileops::LockedAppendFile file;
+};
+
+std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const fs::path& dest,
+                                   std::unique_ptr<UndoJournal>& journal)
+{
+    const fs::path folder = FlattenService::undoLogDir();
+    if (auto ec = prepareUndoLogFolder(folder))
+        return ec;
+    removeLeftoverCopies(folder);
+
+    std::unique_ptr<UndoJournal> made(new UndoJournal);
+    made->m_handle = std::make_unique<Handle>();
+    using namespace std::chrono;
+    long long milliseconds = duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
+    // Two runs within one millisecond must not share a name, as a journal or as a log.
+    for (;; ++milliseconds) {
+        made->m_path = withStem(folder, milliseconds, ".journal");
+        made->m_logPath = withStem(folder, milliseconds, ".json");
+        if (fileops::linkKindOf(made->m_logPath) != EntryKind::none)
+            continue;
+        const std::error_code ec = made->m_handle->file.create(made->m_path);
+        if (ec == std::errc::file_exists)
+            continue;
+        if (ec)
+            return ec;
+        break;
+    }
+    // The head must be on disk before any file is touched.
+    std::error_code ec = made->m_handle->file.append(encodeJournalHead(mode, root, dest));
+    if (!ec)
+        ec = made->m_handle->file.sync();
+    if (ec) {
+        made->m_handle->file.close();
+        fileops::removeFile(made->m_path);
+        return ec;
+    }
+    made->m_lastSync = steady_clock::now();
+    journal = std::move(made);
+    return {};
+}
+
+UndoJournal::~UndoJournal() = default;
+
+std::error_code UndoJournal::append(const std::string& lines)
+{
+    if (auto ec = m_handle->file.append(lines))
+        return ec;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastSync < syncInterval)
+        return {};
+    m_lastSync = now;
+    return m_handle->file.sync();
+}
+
+std::error_code UndoJournal::finish(const UndoRecord& record, std::optional<fs::path>& logPath)
+{
+    logPath.reset();
+    if (record.entries.empty()) {
+        m_handle->file.close();
+        return fileops::removeFile(m_path);
+    }
+    // Until the log is complete on disk the journal stays: a crash in between leaves one of them.
+    const std::error_code written = fileops::writeFileAtomically(m_logPath, encodeUndoLog(record));
+    if (written) {
+        m_handle->file.sync();
+        m_handle->file.close();
+        logPath = m_path;
+        return written;
+    }
+    m_handle->file.close();
+    fileops::removeFile(m_path);
+    logPath = m_logPath;
+    return {};
+}
+
+bool journalInUse(const fs::path& path)
+{
+    return fileops::isLockedForAppend(path);
+}
+
+void removeLeftoverCopies(const fs::path& logFolder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(logFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!isJournal(path) || journalInUse(path))
+            continue;
+        std::string text;
+        if (fileops::readFile(path, text))
+            continue;
+        try {
+            // Only the entry a run was handling when it died can have left a copy.
+            const UndoRecord record = parseUndoRecord(text, path);
+            for (const auto& entry : record.entries) {
+                if (!entry.confirmed && !entry.part.empty() && isLeftoverCopyName(entry.part) &&
+                    fileops::linkKindOf(entry.part) == EntryKind::file)
+                    fileops::removeFile(entry.part);
+            }
+        } catch (const std::exception&) {
+            // Not a journal this version can read: leave it alone.
+        }
+    }
+}
+
+} // namespace quillmere::detail

@@ -1,0 +1,55 @@
+#pragma once
+// The record a real run keeps while it goes: created before the first file is touched, each file's
+// entry written before the file is, flushed to disk at least once a second, and turned into the
+// finished undo log at the end. A run that dies leaves it behind, and undo reads it (undo_log.h).
+
+#include "undo_log.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace quillmere::detail {
+
+class UndoJournal {
+public:
+    /// Vets (and if needed creates) the undo-log folder and starts a run's journal in it, held
+    /// locked while the run goes. Nothing is touched by the run when this fails.
+    static std::error_code start(FlattenMode mode, const std::filesystem::path& root,
+                                 const std::filesystem::path& dest, std::unique_ptr<UndoJournal>& journal);
+    ~UndoJournal();
+    UndoJournal(const UndoJournal&) = delete;
+    UndoJournal& operator=(const UndoJournal&) = delete;
+
+    /// Appends lines made by the encodeJournal* functions; flushes to disk when a second has
+    /// passed since the last flush.
+    std::error_code append(const std::string& lines);
+
+    /// Ends the run: with entries, writes `record` as the finished log and removes the journal;
+    /// without, removes the journal. `logPath` receives the log, or the journal itself when the
+    /// log could not be written (undo reads either).
+    std::error_code finish(const UndoRecord& record, std::optional<std::filesystem::path>& logPath);
+
+    /// The journal's path.
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    UndoJournal() = default;
+
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+    std::filesystem::path m_path;
+    std::filesystem::path m_logPath;
+    std::chrono::steady_clock::time_point m_lastSync;
+};
+
+/// True while the run that writes the journal at `path` is still going (it holds the lock).
+bool journalInUse(const std::filesystem::path& path);
+
+/// Removes the temporary copies that runs which died left behind, as their journals name them.
+void removeLeftoverCopies(const std::filesystem::path& logFolder);
+
+} // namespace quillmere::detail
