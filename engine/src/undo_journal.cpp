@@ -5,7 +5,11 @@
 #include "file_ops.h"
 #include "undo_log_folder.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -30,8 +34,43 @@ bool isLeftoverCopyName(const fs::path& path)
 
 } // namespace
 
+// The journal file and the thread that flushes it: appends stay cheap, and what was appended
+// reaches the disk within a second whatever the run is doing meanwhile.
 struct UndoJournal::Handle {
     fileops::LockedAppendFile file;
+    std::atomic<bool> dirty{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool closing = false;
+    std::thread flusher;
+
+    void startFlushing()
+    {
+        flusher = std::thread([this] {
+            std::unique_lock lock(mutex);
+            while (!closing) {
+                wake.wait_for(lock, syncInterval, [this] { return closing; });
+                if (dirty.exchange(false))
+                    file.sync();
+            }
+        });
+    }
+
+    // Stops the thread and flushes what is left; the file stays open.
+    void stopFlushing()
+    {
+        if (!flusher.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        wake.notify_one();
+        flusher.join();
+        file.sync();
+    }
+
+    ~Handle() { stopFlushing(); }
 };
 
 std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const fs::path& dest,
@@ -68,7 +107,7 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
         fileops::removeFile(made->m_path);
         return ec;
     }
-    made->m_lastSync = steady_clock::now();
+    made->m_handle->startFlushing();
     journal = std::move(made);
     return {};
 }
@@ -79,16 +118,14 @@ std::error_code UndoJournal::append(const std::string& lines)
 {
     if (auto ec = m_handle->file.append(lines))
         return ec;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastSync < syncInterval)
-        return {};
-    m_lastSync = now;
-    return m_handle->file.sync();
+    m_handle->dirty = true;
+    return {};
 }
 
 std::error_code UndoJournal::finish(const UndoRecord& record, std::optional<fs::path>& logPath)
 {
     logPath.reset();
+    m_handle->stopFlushing();
     if (record.entries.empty()) {
         m_handle->file.close();
         return fileops::removeFile(m_path);
@@ -96,7 +133,6 @@ std::error_code UndoJournal::finish(const UndoRecord& record, std::optional<fs::
     // Until the log is complete on disk the journal stays: a crash in between leaves one of them.
     const std::error_code written = fileops::writeFileAtomically(m_logPath, encodeUndoLog(record));
     if (written) {
-        m_handle->file.sync();
         m_handle->file.close();
         logPath = m_path;
         return written;

@@ -5,7 +5,6 @@
 
 #include "undo_log.h"
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,8 +23,8 @@ public:
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
-    /// Appends lines made by the encodeJournal* functions; flushes to disk when a second has
-    /// passed since the last flush.
+    /// Appends lines made by the encodeJournal* functions; a companion thread flushes them to
+    /// the disk within a second, however long the file under way takes.
     std::error_code append(const std::string& lines);
 
     /// Ends the run: with entries, writes `record` as the finished log and removes the journal;
@@ -43,7 +42,6 @@ private:
     std::unique_ptr<Handle> m_handle;
     std::filesystem::path m_path;
     std::filesystem::path m_logPath;
-    std::chrono::steady_clock::time_point m_lastSync;
 };
 
 /// True while the run that writes the journal at `path` is still going (it holds the lock).
