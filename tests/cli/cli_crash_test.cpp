@@ -1,0 +1,358 @@
+// quillmere-cli flatten killed with SIGKILL at a chosen system call, through strace: whatever the
+// moment, the run's record on disk lets a plain `undo` put the tree back as it was, with honest
+// counts and no temporary copy left. And a run whose undo-log folder cannot be used touches nothing.
+
+#include "sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmere::test {
+namespace {
+
+using Json = nlohmann::json;
+using Tree = std::map<std::string, std::string>;
+
+/// The program `name` as found on PATH.
+std::optional<std::string> onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+/// strace's path, or why it cannot kill a run here (not installed, or tracing is not allowed).
+struct Tracer {
+    std::string path;
+    std::string whyNot;
+};
+
+const Tracer& tracer() {
+    static const Tracer found = [] {
+        const auto path = onPath("strace");
+        if (!path) return Tracer{"", "strace is not installed"};
+        ChildLaunch trial;
+        trial.program = *path;
+        trial.args = {"-f", "-qq", "-o", "/dev/null", "true"};
+        const ChildOutput run = runChild(trial);
+        if (run.exitCode != 0) return Tracer{"", "strace cannot trace here: " + run.err};
+        return Tracer{*path, ""};
+    }();
+    return found;
+}
+
+/// Where the run dies: at the `when`-th call of `call`. strace counts each kind of call on its
+/// own; with `on` set, only calls on that file count ("dest/…" lies below the destination, any
+/// other path below the sandbox).
+struct KillAt {
+    std::string call;
+    int when;
+    std::string on = {};
+};
+
+/// Runs `quillmere-cli flatten args…` under strace, which kills it as `kill` says.
+ChildOutput flattenKilled(const Sandbox& box, const KillAt& kill, const std::vector<std::string>& args,
+                          const fs::path& destRoot = {}) {
+    std::vector<std::string> traced = {"-f", "-qq", "-o", "/dev/null"};
+    if (!kill.on.empty()) {
+        const bool inDest = kill.on.rfind("dest/", 0) == 0;
+        traced.push_back("-P");
+        traced.push_back((inDest ? destRoot / kill.on.substr(5) : box / kill.on).string());
+    }
+    traced.insert(traced.end(), {"-e", "trace=" + kill.call, "-e",
+                                 "inject=" + kill.call + ":signal=SIGKILL:when=" + std::to_string(kill.when),
+                                 QUILLMERE_CLI_PATH, "flatten"});
+    traced.insert(traced.end(), args.begin(), args.end());
+    ChildLaunch launch = box.launch(std::move(traced));
+    launch.program = tracer().path;
+    return runChild(launch);
+}
+
+/// What differs between two snapshots, one line per path; empty when they are the same.
+std::string treeDifference(const Tree& expected, const Tree& actual) {
+    std::string lines;
+    for (const auto& [path, content] : expected) {
+        const auto found = actual.find(path);
+        if (found == actual.end()) lines += "missing: " + path + "\n";
+        else if (found->second != content) lines += "changed: " + path + "\n";
+    }
+    for (const auto& [path, content] : actual) {
+        if (expected.count(path) == 0) lines += "extra: " + path + "\n";
+    }
+    return lines;
+}
+
+/// The files (not folders) below `folder`, none when it is missing.
+std::vector<std::string> filesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_directory()) files.push_back(it->path().string());
+    }
+    return files;
+}
+
+/// The temporary copies (".quillmere-*.part") anywhere below `folder`.
+std::vector<std::string> leftoverCopies(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& file : filesBelow(folder)) {
+        const std::string name = fs::path(file).filename().string();
+        if (name.starts_with(".quillmere-") && name.ends_with(".part")) found.push_back(file);
+    }
+    return found;
+}
+
+/// The undo logs and journals in the undo-log folder.
+std::vector<std::string> records(const Sandbox& box) {
+    std::vector<std::string> found;
+    for (const auto& path : box.logs()) {
+        if (path.extension() == ".json" || path.extension() == ".journal") found.push_back(path.string());
+    }
+    return found;
+}
+
+// --- Killed at a rename or in the sweep, within one file system -----------------------------------
+
+/// Folders of the tree; each holds five files of its own and a "notes.txt", as does the top.
+const std::vector<std::string> kFolders = {"docs", "docs/2023", "docs/2023/q1", "photos", "photos/trip/day 1",
+                                           "music/a/b/c"};
+/// Files a flatten into src/ itself moves: all but the two at the top.
+constexpr int kMoved = 38;
+
+/// Lays the tree below src/: 40 files, each holding its own path, with "notes.txt" in every
+/// folder and "img.jpg" in two (clashes renamed "notes (1).txt"…), and an empty folder.
+void layTree(const Sandbox& box) {
+    box.write("src/notes.txt", "notes.txt");
+    box.write("src/readme.md", "readme.md");
+    for (std::size_t f = 0; f < kFolders.size(); ++f) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            const std::string relative = kFolders[f] + "/f" + std::to_string(f * 5 + i) + ".txt";
+            box.write("src/" + relative, relative);
+        }
+        box.write("src/" + kFolders[f] + "/notes.txt", kFolders[f] + "/notes.txt");
+    }
+    box.write("src/photos/img.jpg", "photos/img.jpg");
+    box.write("src/photos/trip/day 1/img.jpg", "photos/trip/day 1/img.jpg");
+    fs::create_directories(box / "src/empty");
+}
+
+struct KillCase {
+    const char* name;
+    KillAt kill;
+    friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class KilledFlatten : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas) {
+    const KillCase& c = GetParam();
+    if (!tracer().whyNot.empty()) GTEST_SKIP() << tracer().whyNot;
+    Sandbox box;
+    layTree(box);
+    const fs::path src = box / "src";
+    const Tree before = snapshot(src);
+    ASSERT_EQ(filesBelow(src).size(), kMoved + 2u);
+
+    const ChildOutput flatten = flattenKilled(box, c.kill, {src.string()});
+    ASSERT_EQ(flatten.signal, SIGKILL) << "the run was not killed (exit " << flatten.exitCode << "): " << flatten.err;
+    // What the run had moved when it died: files no longer at their place.
+    const Tree killed = snapshot(src);
+    std::size_t moved = 0;
+    for (const auto& [path, content] : before) {
+        if (!path.ends_with("/") && killed.count(path) == 0) ++moved;
+    }
+
+    const ChildOutput latest = box.run({"latest-log"});
+    EXPECT_EQ(latest.exitCode, 0) << latest.err;
+    EXPECT_TRUE(latest.out.ends_with(".journal\n")) << latest.out;
+
+    const ChildOutput undo = box.run({"undo", "--json"});
+    ASSERT_EQ(undo.exitCode, 0) << undo.out << undo.err;
+    const Json result = parseJson(undo);
+    if (result.is_object()) {
+        EXPECT_EQ(result.value("restored", -1), static_cast<int>(moved)) << undo.out;
+        EXPECT_EQ(result.value("errors", -1), 0) << undo.out;
+    }
+    EXPECT_EQ(treeDifference(before, snapshot(src)), "");
+    EXPECT_EQ(records(box), std::vector<std::string>{}) << "a record is left to undo again";
+    EXPECT_EQ(leftoverCopies(box.root()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledFlatten,
+    ::testing::Values(KillCase{"AtTheFirstFile", {"renameat2", 1}},
+                      KillCase{"AtTheSecondFile", {"renameat2", 2}},
+                      KillCase{"AtAFileInTheMiddle", {"renameat2", kMoved / 2}},
+                      KillCase{"AtTheLastFile", {"renameat2", kMoved}},
+                      // The sweep removes the emptied folders deepest first; this is the fifth of 11.
+                      KillCase{"InTheSweepOfEmptiedFolders", {"unlinkat", 5}},
+                      // Everything is done; the finished log is written aside and renamed into place.
+                      KillCase{"WhileTheFinishedLogIsPutInPlace", {"renameat", 1}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// --- Killed in a copy across file systems ---------------------------------------------------------
+
+/// A folder of its own on /dev/shm, removed with all it holds.
+class ShmFolder {
+public:
+    ShmFolder() {
+        std::string pattern = "/dev/shm/quillmere-cli-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~ShmFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) fs::remove_all(m_path, ignored);
+    }
+    ShmFolder(const ShmFolder&) = delete;
+    ShmFolder& operator=(const ShmFolder&) = delete;
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+bool sameDevice(const fs::path& a, const fs::path& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+/// Three mebibytes and a bit, no two alike in a row: the engine copies a mebibyte at a time.
+std::string bigContent() {
+    std::string content((3u << 20) + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    return content;
+}
+
+struct CrossDeviceCase {
+    const char* name;
+    bool copy;
+    KillAt kill;
+    bool leavesPart; ///< the kill comes while the temporary copy exists
+    friend void PrintTo(const CrossDeviceCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class KilledCrossDeviceFlatten : public ::testing::TestWithParam<CrossDeviceCase> {};
+
+TEST_P(KilledCrossDeviceFlatten, PlainUndoLeavesNeitherCopyNorTemporaryFile) {
+    const CrossDeviceCase& c = GetParam();
+    if (!tracer().whyNot.empty()) GTEST_SKIP() << tracer().whyNot;
+    Sandbox box;
+    ShmFolder shm;
+    if (shm.path().empty() || sameDevice(box.root(), shm.path()))
+        GTEST_SKIP() << "needs /dev/shm on a file system other than the temporary folder's";
+    box.write("src/a.txt", "a.txt");
+    box.write("src/sub/b.txt", "sub/b.txt");
+    box.write("src/sub/deep/big.bin", bigContent());
+    box.write("src/sub/deep/c.txt", "sub/deep/c.txt");
+    box.write("src/other/a.txt", "other/a.txt");
+    const fs::path src = box / "src";
+    const fs::path dest = shm.path() / "out";
+    const Tree before = snapshot(src);
+
+    std::vector<std::string> args = {src.string(), "--dest", dest.string()};
+    if (c.copy) args.push_back("--copy");
+    const ChildOutput flatten = flattenKilled(box, c.kill, args, dest);
+    ASSERT_EQ(flatten.signal, SIGKILL) << "the run was not killed (exit " << flatten.exitCode << "): " << flatten.err;
+    if (c.leavesPart) {
+        ASSERT_EQ(leftoverCopies(dest).size(), 1u) << "the kill did not come during the copy";
+    }
+
+    const ChildOutput undo = box.run({"undo", "--json"});
+    ASSERT_EQ(undo.exitCode, 0) << undo.out << undo.err;
+    EXPECT_EQ(parseJson(undo).value("errors", -1), 0) << undo.out;
+    EXPECT_EQ(treeDifference(before, snapshot(src)), "");
+    EXPECT_EQ(filesBelow(dest), std::vector<std::string>{}) << "the destination keeps files of the undone run";
+    EXPECT_EQ(leftoverCopies(box.root()), std::vector<std::string>{});
+    EXPECT_EQ(records(box), std::vector<std::string>{}) << "a record is left to undo again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledCrossDeviceFlatten,
+    ::testing::Values(
+        // The second mebibyte is being read: the temporary copy holds the first.
+        CrossDeviceCase{"MoveInTheMiddleOfACopy", false, {"read", 2, "src/sub/deep/big.bin"}, true},
+        CrossDeviceCase{"CopyInTheMiddleOfACopy", true, {"read", 2, "src/sub/deep/big.bin"}, true},
+        // The first rename onto the target fails across devices; the second puts the copy there.
+        CrossDeviceCase{"MoveWithTheCopyCompleteBeforeItsRename", false, {"renameat2", 2, "dest/big.bin"}, true},
+        // The copy is in place and the original not yet deleted: both hold the file.
+        CrossDeviceCase{"MoveBeforeTheOriginalIsDeleted", false, {"unlinkat", 1, "src/sub/deep/big.bin"}, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// --- An undo-log folder that cannot be used --------------------------------------------------------
+
+/// Clears the immutable flag of a folder when the test ends, so that the sandbox can be removed.
+class ImmutableGuard {
+public:
+    explicit ImmutableGuard(fs::path folder) : m_folder(std::move(folder)) {}
+    ~ImmutableGuard() { setFlag("-i"); }
+    ImmutableGuard(const ImmutableGuard&) = delete;
+    ImmutableGuard& operator=(const ImmutableGuard&) = delete;
+    bool setFlag(const std::string& flag) const {
+        const auto chattr = onPath("chattr");
+        if (!chattr) return false;
+        ChildLaunch launch;
+        launch.program = *chattr;
+        launch.args = {flag, m_folder.string()};
+        return runChild(launch).exitCode == 0;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+enum class LogBase { plainFile, immutableFolder, folderOthersMayWrite };
+
+struct LogFolderCase {
+    const char* name;
+    LogBase base;
+    friend void PrintTo(const LogFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class UnusableLogFolder : public ::testing::TestWithParam<LogFolderCase> {};
+
+TEST_P(UnusableLogFolder, FlattenExitsTwoAndChangesNothing) {
+    Sandbox box;
+    box.write("src/a.txt", "a.txt");
+    box.write("src/sub/b.txt", "sub/b.txt");
+    const fs::path base = box / "base";
+    ImmutableGuard guard(base);
+    switch (GetParam().base) {
+    case LogBase::plainFile:
+        box.write("base", "not a folder");
+        break;
+    case LogBase::immutableFolder:
+        fs::create_directories(base);
+        if (!guard.setFlag("+i")) GTEST_SKIP() << "chattr +i does not work here";
+        break;
+    case LogBase::folderOthersMayWrite:
+        fs::create_directories(base / "Quillmere/undo_logs");
+        fs::permissions(base / "Quillmere/undo_logs", fs::perms::all);
+        break;
+    }
+    const Tree before = snapshot(box / "src");
+
+    const ChildOutput flatten =
+        box.run({"flatten", (box / "src").string(), "--dest", (box / "out").string()}, {{"LOCALAPPDATA", base.string()}});
+    EXPECT_EQ(flatten.exitCode, 2) << flatten.out << flatten.err;
+    EXPECT_NE(flatten.err.find("nothing was changed"), std::string::npos) << flatten.err;
+    EXPECT_EQ(treeDifference(before, snapshot(box / "src")), "");
+    EXPECT_FALSE(fs::exists(box / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableLogFolder,
+                         ::testing::Values(LogFolderCase{"LocalAppDataIsAPlainFile", LogBase::plainFile},
+                                           LogFolderCase{"LocalAppDataIsImmutable", LogBase::immutableFolder},
+                                           LogFolderCase{"LogFolderOthersMayWriteTo", LogBase::folderOthersMayWrite}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace quillmere::test
