@@ -62,15 +62,37 @@ fs::path FlattenService::undoLogDir()
 
 namespace quillmere::detail {
 
+#ifndef _WIN32
+namespace {
+
+// True when the entry at `path` itself has the given type, is the current user's and cannot be
+// written by the group or others.
+bool ownedAndClosed(const fs::path& path, mode_t type)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != type)
+        return false;
+    return info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+#endif
+
 bool isTrustedUndoLogFolder(const fs::path& folder)
 {
 #ifdef _WIN32
     return fileops::kindOf(folder) == fileops::EntryKind::directory;
 #else
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    return info.st_uid == ::getuid();
+    return ownedAndClosed(folder, S_IFDIR);
+#endif
+}
+
+bool isTrustedUndoLog(const fs::path& log)
+{
+#ifdef _WIN32
+    return fileops::linkKindOf(log) == fileops::EntryKind::file;
+#else
+    return ownedAndClosed(log, S_IFREG);
 #endif
 }
 

@@ -1,20 +1,32 @@
 // The reading side of the undo logs: finding the newest one and applying one backwards.
+//
+// Undo acts only on logs the user alone could have written, and only within the run's folders:
+// an entry's file goes back to "src" below the run's root, and a copy below the run's "dest" is
+// deleted only while it is still the copy the run made. Entries that fail stay in the log so a
+// later undo can try them again.
 
 #include "quillmere/flatten_service.h"
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
 #include "trash.h"
+#include "undo_journal.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
 namespace quillmere {
 namespace {
 
+using detail::FolderRecord;
+using detail::RecordEntry;
+using detail::UndoRecord;
 using fileops::EntryKind;
 
 std::string entryName(const fs::path& dest)
@@ -22,56 +34,390 @@ std::string entryName(const fs::path& dest)
     return displayText(dest.filename());
 }
 
-// Puts a moved file back: the folder is re-created, and nothing already at the original path is
-// ever replaced.
-std::error_code restoreMove(const fs::path& src, const fs::path& dest)
+bool endsWith(const fs::path::string_type& text, const fs::path::string_type& tail)
 {
-    const fs::path folder = src.parent_path();
-    if (fileops::kindOf(folder) != EntryKind::directory) {
-        if (auto ec = fileops::createDirectories(folder))
-            return ec;
-    }
-    if (fileops::kindOf(dest) != EntryKind::file)
-        return {};
-    if (fileops::linkKindOf(src) != EntryKind::none)
-        return std::make_error_code(std::errc::file_exists);
-    if (!fileops::renameNoReplace(dest, src))
-        return {};
-    if (auto ec = fileops::copyFile(dest, src, /*replace=*/false, /*durable=*/true))
-        return ec;
-    return fileops::removeFile(dest);
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Removes a copy. If the original has gone meanwhile, the copy is the only one left: it goes
-// back to the original place instead of being deleted.
-std::error_code restoreCopy(const fs::path& src, const fs::path& dest)
+// True when `path` is `folder` itself or lies below it; both canonical.
+bool atOrWithin(const fs::path& path, const fs::path& folder)
 {
-    if (fileops::kindOf(src) == EntryKind::file) {
-        if (fileops::kindOf(dest) == EntryKind::file)
-            return fileops::removeFile(dest);
+    return path == folder || isWithin(path, folder);
+}
+
+// --- What became of one entry ---------------------------------------------------------------------
+
+struct Outcome {
+    enum class Kind { restored, failed, untouched };
+    Kind kind = Kind::restored;
+    std::string reason; ///< why it failed
+};
+
+Outcome restored()
+{
+    return {Outcome::Kind::restored, {}};
+}
+
+Outcome failed(std::string reason)
+{
+    return {Outcome::Kind::failed, std::move(reason)};
+}
+
+// An entry of a run that died before touching its file: there is nothing to undo.
+Outcome untouched()
+{
+    return {Outcome::Kind::untouched, {}};
+}
+
+std::string noLongerThere(const fs::path& dest)
+{
+    return "the file is no longer at " + displayText(dest);
+}
+
+// --- Folders ---------------------------------------------------------------------------------------
+
+// The mode a folder the run did not record gets: its parent's. A shared parent such as /tmp
+// (sticky, open to all) does not pass on its openness: what the user keeps there is theirs.
+std::uint32_t inheritedMode(const fs::path& parent)
+{
+    const std::uint32_t mode = fileops::permissionsOf(parent).value_or(0700);
+    constexpr std::uint32_t sticky = 01000;
+    return (mode & sticky) ? (mode & 02755) : (mode & 02777);
+}
+
+// Makes folders inside the run's root again, each with the mode the run found it with, and keeps
+// the ones it made so that their times can be set once nothing more goes into them.
+class FolderMaker {
+public:
+    explicit FolderMaker(const UndoRecord& record) : m_root(canonicalPath(record.root))
+    {
+        for (const FolderRecord& folder : record.folders)
+            m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
+    }
+
+    /// True when folders may be made at `folder`: the root or below it.
+    bool mayMake(const fs::path& folder) const
+    {
+        return m_root.is_absolute() && folder.is_absolute() && atOrWithin(canonicalPath(folder), m_root);
+    }
+
+    /// Makes `folder` and its missing parents from the root down. A link or a file below the root
+    /// on the way is not followed or replaced: it fails with not_a_directory.
+    std::error_code ensure(const fs::path& folder)
+    {
+        const fs::path target = canonicalPath(folder);
+        if (!mayMake(target)) {
+            m_failedAt = target;
+            return std::make_error_code(std::errc::operation_not_permitted);
+        }
+        std::vector<fs::path> chain;
+        for (fs::path step = target;; step = step.parent_path()) {
+            chain.push_back(step);
+            if (step == m_root)
+                break;
+        }
+        for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+            if (auto ec = ensureOne(*step)) {
+                m_failedAt = *step;
+                return ec;
+            }
+        }
         return {};
     }
-    if (fileops::kindOf(dest) != EntryKind::file)
+
+    /// The folder that the last failed ensure() could not make.
+    const fs::path& failedAt() const { return m_failedAt; }
+
+    /// Gives the recorded folders made here their recorded times, deepest first, after all
+    /// creation (making a folder changes its parent's time).
+    void restoreTimes() const
+    {
+        std::vector<const FolderRecord*> timed;
+        for (const fs::path& made : m_made) {
+            const FolderRecord* folder = recorded(made);
+            if (folder && folder->mtime != 0)
+                timed.push_back(folder);
+        }
+        std::sort(timed.begin(), timed.end(), [](const FolderRecord* a, const FolderRecord* b) {
+            return std::distance(a->path.begin(), a->path.end()) > std::distance(b->path.begin(), b->path.end());
+        });
+        for (const FolderRecord* folder : timed)
+            fileops::setModificationTime(canonicalPath(folder->path), folder->mtime);
+    }
+
+private:
+    std::error_code ensureOne(const fs::path& folder)
+    {
+        const EntryKind kind = fileops::linkKindOf(folder);
+        if (kind == EntryKind::directory)
+            return {};
+        // The root itself may be reached through a link, as the run reached it.
+        if (kind == EntryKind::symlink && folder == m_root && fileops::kindOf(folder) == EntryKind::directory)
+            return {};
+        if (kind != EntryKind::none)
+            return std::make_error_code(std::errc::not_a_directory);
+        const FolderRecord* known = recorded(folder);
+        const std::uint32_t mode = known ? known->mode : inheritedMode(folder.parent_path());
+        if (auto ec = fileops::createDirectoryWithMode(folder, mode))
+            return ec;
+        m_made.push_back(folder);
         return {};
-    return restoreMove(src, dest);
+    }
+
+    const FolderRecord* recorded(const fs::path& folder) const
+    {
+        const auto found = m_recorded.find(folder.native());
+        return found == m_recorded.end() ? nullptr : found->second;
+    }
+
+    fs::path m_root;
+    std::map<fs::path::string_type, const FolderRecord*> m_recorded;
+    std::vector<fs::path> m_made;
+    fs::path m_failedAt;
+};
+
+std::string folderFailure(const FolderMaker& folders, const std::error_code& ec)
+{
+    return "could not make the folder " + displayText(folders.failedAt()) + ": " + fileops::describe(ec);
+}
+
+// Makes again the folders the run's sweep removed and, for a run that died, every recorded
+// folder that is missing; one warning line for each that cannot be made.
+void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, std::vector<LogEntry>& lines)
+{
+    for (const FolderRecord& folder : record.folders) {
+        if (!folder.removed && !record.unfinished)
+            continue;
+        const fs::path path = canonicalPath(folder.path);
+        if (!folders.mayMake(path) || fileops::linkKindOf(path) != EntryKind::none)
+            continue;
+        if (auto ec = folders.ensure(path))
+            lines.emplace_back("Warning: could not make the folder \"" + displayText(folders.failedAt()) +
+                                   "\" again: " + fileops::describe(ec),
+                               LogType::warning);
+    }
+}
+
+// --- Entries ---------------------------------------------------------------------------------------
+
+// The entry's paths as undo uses them; empty when the entry does not lie within the run's
+// folders ("src" below the root, "dest" below the run's "dest"; relative paths never do).
+struct EntryPaths {
+    fs::path src;
+    fs::path dest;
+};
+
+std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRecord& record)
+{
+    const std::pair<const fs::path*, const fs::path*> pairs[] = {{&entry.src, &record.root},
+                                                                 {&entry.dest, &record.dest}};
+    for (const auto& [inner, outer] : pairs) {
+        if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), canonicalPath(*outer)))
+            return std::nullopt;
+    }
+    return EntryPaths{canonicalPath(entry.src), canonicalPath(entry.dest)};
+}
+
+// Removes the temporary copy a run that died may have left beside the entry's target.
+void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
+{
+    if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute())
+        return;
+    const fs::path part = canonicalPath(entry.part);
+    const fs::path::string_type name = part.filename().native();
+    if (name.rfind(fs::path(".quillmere-").native(), 0) != 0 || !endsWith(name, fs::path(".part").native()))
+        return;
+    if (isWithin(part, canonicalPath(record.dest)) && fileops::linkKindOf(part) == EntryKind::file)
+        fileops::removeFile(part); // a leftover that stays is harmless; the next run removes it too
+}
+
+// Moves the file at `dest` to the free path `src`, making its folders first.
+Outcome moveBack(const EntryPaths& paths, FolderMaker& folders)
+{
+    if (fileops::linkKindOf(paths.src) != EntryKind::none)
+        return failed("the original path is taken: " + displayText(paths.src));
+    if (auto ec = folders.ensure(paths.src.parent_path()))
+        return failed(folderFailure(folders, ec));
+    std::error_code ec = fileops::renameNoReplace(paths.dest, paths.src);
+    if (ec == std::errc::file_exists)
+        return failed("the original path is taken: " + displayText(paths.src));
+    if (ec) {
+        // Another file system: copy completely, then delete.
+        if ((ec = fileops::copyFile(paths.dest, paths.src, /*replace=*/false, /*durable=*/true)))
+            return failed(fileops::describe(ec));
+        if ((ec = fileops::removeFile(paths.dest)))
+            return failed("it was copied back, but could not be deleted at " + displayText(paths.dest) + ": " +
+                          fileops::describe(ec));
+    }
+    return restored();
+}
+
+// True when a later entry of an overwrite run was undone up to its file, but the file it
+// replaced did not come back from the trash: only that step is left.
+bool onlyTheReplacedFileIsLeft(const RecordEntry& entry, const EntryPaths& paths)
+{
+    return !entry.replacedInTrash.empty() && fileops::linkKindOf(paths.dest) == EntryKind::none &&
+           fileops::linkKindOf(paths.src) == EntryKind::file &&
+           fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none;
+}
+
+// True when the file of a move that a dead run may not have started is still at its place.
+bool neverLeft(const EntryPaths& paths)
+{
+    return fileops::linkKindOf(paths.src) == EntryKind::file &&
+           fileops::identityOf(paths.src) != fileops::identityOf(paths.dest);
+}
+
+Outcome undoMove(const RecordEntry& entry, const EntryPaths& paths, FolderMaker& folders)
+{
+    if (!entry.confirmed && neverLeft(paths))
+        return untouched();
+    if (fileops::linkKindOf(paths.dest) != EntryKind::file) {
+        if (onlyTheReplacedFileIsLeft(entry, paths))
+            return restored();
+        return failed(noLongerThere(paths.dest));
+    }
+    return moveBack(paths, folders);
+}
+
+// Why the file at `dest` may not be taken for the copy the run made; nothing when it may. The
+// copy's size and time as the run left it prove it; without them (older logs, a run that died
+// before it knew) its bytes must equal the original's.
+std::optional<std::string> notTheRunsCopy(const RecordEntry& entry, const EntryPaths& paths, bool originalThere)
+{
+    if (entry.size && entry.mtime) {
+        const auto stamp = fileops::stampOf(paths.dest);
+        if (!stamp || stamp->size != *entry.size || stamp->mtime != *entry.mtime)
+            return "the copy was changed after the run, so it is kept";
+        return std::nullopt;
+    }
+    if (!originalThere)
+        return std::nullopt;
+    std::error_code ec;
+    if (fileops::sameContents(paths.src, paths.dest, ec))
+        return std::nullopt;
+    if (ec)
+        return "could not compare the copy with its original: " + fileops::describe(ec);
+    return "the copy differs from its original, so it is kept";
+}
+
+Outcome undoCopy(const RecordEntry& entry, const EntryPaths& paths, FolderMaker& folders)
+{
+    if (!entry.confirmed && fileops::linkKindOf(paths.dest) == EntryKind::none)
+        return untouched();
+    if (fileops::linkKindOf(paths.dest) != EntryKind::file) {
+        if (onlyTheReplacedFileIsLeft(entry, paths))
+            return restored();
+        return failed(noLongerThere(paths.dest));
+    }
+    const bool originalThere = fileops::linkKindOf(paths.src) == EntryKind::file;
+    if (auto reason = notTheRunsCopy(entry, paths, originalThere))
+        return failed(*reason);
+    if (!originalThere) {
+        // The original is gone: the copy is the only one left and goes back in its place.
+        return moveBack(paths, folders);
+    }
+    if (auto ec = fileops::removeFile(paths.dest))
+        return failed(fileops::describe(ec));
+    return restored();
 }
 
 // Puts back the file that a run's file replaced, from where the run moved it in the trash. Only an
 // item of a trash's files folder that still has its record is taken.
-std::error_code restoreReplaced(const fs::path& trashed, const fs::path& dest)
+Outcome restoreReplaced(const fs::path& trashed, const fs::path& dest)
 {
     const fs::path record =
         trashed.parent_path().parent_path() / "info" / (trashed.filename().native() + fs::path(".trashinfo").native());
+    std::error_code ec;
     if (trashed.parent_path().filename() != "files" || fileops::linkKindOf(record) != EntryKind::file)
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    return fileops::restoreFromTrash(trashed, dest);
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    else
+        ec = fileops::restoreFromTrash(trashed, dest);
+    if (ec == std::errc::file_exists)
+        return failed("the original path is taken: " + displayText(dest));
+    if (ec)
+        return failed("the file it replaced could not come back from the trash: " + fileops::describe(ec));
+    return restored();
 }
 
-std::string describeRestoreError(const std::error_code& ec, const fs::path& src)
+// Undoes one entry: its own file, then the file it replaced.
+Outcome undoEntry(const RecordEntry& entry, const UndoRecord& record, FolderMaker& folders)
 {
-    if (ec == std::errc::file_exists)
-        return "the original path is taken: " + displayText(src);
-    return fileops::describe(ec);
+    const auto paths = pathsWithinRun(entry, record);
+    if (!paths)
+        return failed("it lies outside the run's folders");
+    removeLeftoverPart(entry, record);
+    Outcome outcome = record.mode == FlattenMode::move ? undoMove(entry, *paths, folders)
+                                                       : undoCopy(entry, *paths, folders);
+    if (outcome.kind != Outcome::Kind::restored || entry.replacedInTrash.empty())
+        return outcome;
+    return restoreReplaced(entry.replacedInTrash, paths->dest);
+}
+
+// --- The log itself --------------------------------------------------------------------------------
+
+// Refuses a log that someone other than the user could have written or swapped.
+void refuseUntrusted(const fs::path& logPath)
+{
+    const fs::path folder = logPath.has_parent_path() ? logPath.parent_path() : fs::path(".");
+    if (!detail::isTrustedUndoLogFolder(folder))
+        throw FlattenError("The folder \"" + displayText(folder) +
+                           "\" of the undo log is not trusted: it must be your own folder, and no one else may "
+                           "write to it.");
+    if (fileops::linkKindOf(logPath) == EntryKind::none)
+        return; // reading it tells what is wrong
+    if (!detail::isTrustedUndoLog(logPath))
+        throw FlattenError("The undo log \"" + displayText(logPath) +
+                           "\" is not trusted: it must be a plain file of your own that no one else may write to.");
+}
+
+fs::path finishedLogOf(const fs::path& journal)
+{
+    return fs::path(journal).replace_extension(".json");
+}
+
+// Refuses the journal of a run that is still going, or one whose run has finished its log.
+void refuseJournalNotToUndo(const fs::path& logPath)
+{
+    if (!detail::isJournal(logPath))
+        return;
+    if (detail::journalInUse(logPath))
+        throw FlattenError("The undo log \"" + displayText(logPath) + "\" is still being written by a run that is going.");
+    if (fileops::linkKindOf(finishedLogOf(logPath)) != EntryKind::none)
+        throw FlattenError("The undo log \"" + displayText(logPath) + "\" was finished as \"" +
+                           displayText(finishedLogOf(logPath)) + "\"; undo that one.");
+}
+
+UndoRecord readRecord(const fs::path& logPath)
+{
+    std::string text;
+    if (auto ec = fileops::readFile(logPath, text))
+        throw FlattenError("Could not read undo log \"" + displayText(logPath) + "\": " + fileops::describe(ec));
+    return detail::parseUndoRecord(text, logPath);
+}
+
+// Deletes the log when every entry was undone; otherwise keeps exactly the failed entries in it
+// (a journal becomes the finished log beside it), so the next undo offers them again.
+void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<RecordEntry> failedEntries,
+               std::vector<LogEntry>& lines)
+{
+    // A log that cannot be deleted stays the newest and is offered again: nothing to report.
+    if (failedEntries.empty()) {
+        fileops::removeFile(logPath);
+        return;
+    }
+    UndoRecord rest = record;
+    rest.entries = std::move(failedEntries);
+    rest.unfinished = false;
+    const fs::path keptAt = detail::isJournal(logPath) ? finishedLogOf(logPath) : logPath;
+    if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
+        lines.emplace_back("Warning: could not keep the failed entries in the undo log \"" + displayText(keptAt) +
+                               "\": " + fileops::describe(ec),
+                           LogType::warning);
+        return;
+    }
+    if (keptAt != logPath)
+        fileops::removeFile(logPath);
 }
 
 } // namespace
@@ -82,18 +428,22 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
         const fs::path folder = undoLogDir();
         if (!detail::isTrustedUndoLogFolder(folder))
             return std::nullopt;
+        static const fs::path::string_type logSuffix = fs::path(".json").native();
+        static const fs::path::string_type journalSuffix = fs::path(".journal").native();
         std::optional<fs::path> newest;
         fs::file_time_type newestTime;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            const auto& native = entry.path().native();
-            static const fs::path::string_type suffix = fs::path(".json").native();
-            if (native.size() < suffix.size() || native.compare(native.size() - suffix.size(), suffix.size(), suffix) != 0)
+            const fs::path& path = entry.path();
+            const bool journal = endsWith(path.native(), journalSuffix);
+            if (!journal && !endsWith(path.native(), logSuffix))
                 continue;
-            if (!entry.is_regular_file())
+            if (!detail::isTrustedUndoLog(path))
+                continue;
+            if (journal && (fileops::linkKindOf(finishedLogOf(path)) != EntryKind::none || detail::journalInUse(path)))
                 continue;
             const auto time = entry.last_write_time();
             if (!newest || time > newestTime) {
-                newest = entry.path();
+                newest = path;
                 newestTime = time;
             }
         }
@@ -105,66 +455,51 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
 
 UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::path& logPath)
 {
-    std::string text;
-    if (auto ec = fileops::readFile(logPath, text))
-        throw FlattenError("Could not read undo log \"" + displayText(logPath) + "\": " + fileops::describe(ec));
+    refuseUntrusted(logPath);
+    refuseJournalNotToUndo(logPath);
+    const UndoRecord record = readRecord(logPath);
 
-    nlohmann::json log;
-    try {
-        log = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception&) {
-        throw FlattenError("The undo log \"" + displayText(logPath) + "\" is not valid JSON.");
-    }
-    if (!log.is_object() || !log.contains("mode") || !log["mode"].is_string() || !log.contains("entries") ||
-        !log["entries"].is_array())
-        throw FlattenError("The undo log \"" + displayText(logPath) + "\" does not have the expected shape.");
-    const std::string mode = log["mode"].get<std::string>();
-    if (mode != "move" && mode != "copy")
-        throw FlattenError("The undo log \"" + displayText(logPath) + "\" has an unknown mode \"" +
-                           sanitizeUtf8(mode) + "\".");
-
-    const auto& entries = log["entries"];
-    const auto total = static_cast<std::int64_t>(entries.size());
+    const auto total = static_cast<std::int64_t>(record.entries.size());
     if (onProgress)
         onProgress(FlattenProgress(0, total, ""));
 
+    FolderMaker folders(record);
     std::vector<LogEntry> lines;
-    std::int64_t restored = 0;
-    std::int64_t errors = 0;
+    std::vector<std::size_t> failedIndexes;
+    // Targets where a later entry of the run could not be undone: what is there is not an
+    // earlier entry's file.
+    std::set<fs::path::string_type> blockedTargets;
+    std::int64_t restoredCount = 0;
     std::int64_t handled = 0;
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        std::optional<fs::path> src;
-        std::optional<fs::path> dest;
-        if (it->is_object()) {
-            src = detail::decodeLogPath(*it, "src");
-            dest = detail::decodeLogPath(*it, "dest");
-        }
-        if (!src || !dest)
-            throw FlattenError("The undo log \"" + displayText(logPath) + "\" has a malformed entry.");
-
-        const std::string name = entryName(*dest);
-        std::error_code ec = mode == "move" ? restoreMove(*src, *dest) : restoreCopy(*src, *dest);
-        fs::path taken = *src;
-        if (!ec) {
-            if (const auto replaced = detail::decodeLogPath(*it, "replacedInTrash")) {
-                ec = restoreReplaced(*replaced, *dest);
-                taken = *dest;
-            }
-        }
-        if (ec) {
-            lines.emplace_back("Undo error for \"" + name + "\": " + describeRestoreError(ec, taken), LogType::error);
-            ++errors;
-        } else {
+    for (std::size_t i = record.entries.size(); i-- > 0;) {
+        const RecordEntry& entry = record.entries[i];
+        const std::string name = entryName(entry.dest);
+        const fs::path target = canonicalPath(entry.dest);
+        Outcome outcome = blockedTargets.count(target.native())
+                              ? failed("a file the run put at " + displayText(target) + " later could not be undone first")
+                              : undoEntry(entry, record, folders);
+        if (outcome.kind == Outcome::Kind::restored) {
             lines.emplace_back("Restored: " + name, LogType::success);
-            ++restored;
+            ++restoredCount;
+        } else if (outcome.kind == Outcome::Kind::failed) {
+            lines.emplace_back("Undo error for \"" + name + "\": " + outcome.reason, LogType::error);
+            failedIndexes.push_back(i);
+            blockedTargets.insert(target.native());
         }
         ++handled;
         if (onProgress)
             onProgress(FlattenProgress(handled, total, name));
     }
 
-    fileops::removeFile(logPath); // a log that cannot be deleted stays the newest; nothing to report
-    return UndoResult(restored, errors, std::move(lines));
+    remakeRecordedFolders(record, folders, lines);
+    folders.restoreTimes();
+
+    std::vector<RecordEntry> failedEntries;
+    for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i)
+        failedEntries.push_back(record.entries[*i]);
+    const auto errors = static_cast<std::int64_t>(failedEntries.size());
+    settleLog(logPath, record, std::move(failedEntries), lines);
+    return UndoResult(restoredCount, errors, std::move(lines));
 }
 
 } // namespace quillmere

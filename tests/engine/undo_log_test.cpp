@@ -259,11 +259,12 @@ TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName) {
     fs::path notes = put("notes.json", 5);
     EXPECT_EQ(FlattenService::getLatestUndoLog(), notes);
 
+    // A link is no log, however new what it leads to: undo would refuse it.
     TempDir outside;
     writeFile(outside / "linked.json", "{}");
     fs::last_write_time(outside / "linked.json", fs::file_time_type::clock::now());
     fs::create_symlink(outside / "linked.json", logDir() / "link.json");
-    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "link.json");
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), notes);
 }
 
 TEST_F(LatestUndoLog, ADanglingLinkOrFolderNamedJsonIsNotALog) {

@@ -54,7 +54,7 @@ TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog) {
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
 
     EXPECT_EQ(snapshot(root, false), filesBefore);
-    EXPECT_FALSE(fs::exists(root / "empty-before")) << "a folder that held no file is not made again";
+    EXPECT_TRUE(fs::is_directory(root / "empty-before")) << "a folder the sweep removed comes back, empty or not";
     EXPECT_EQ(undo.result.restored(), 3);
     EXPECT_EQ(undo.result.errors(), 0);
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
@@ -111,7 +111,7 @@ TEST_F(UndoRun, UndoOfACategoryRunLeavesTheEmptyCategoryFoldersBehind) {
                                      {"sub/b.pdf", "B"}}));
 }
 
-TEST_F(UndoRun, MovedFileThatVanishedStillCountsAsRestoredAndItsFolderComesBack) {
+TEST_F(UndoRun, MovedFileThatVanishedIsAnErrorAndStaysInTheLogWhileItsFolderComesBack) {
     write("sub/deep/a.jpg", "A");
     write("sub/b.txt", "B");
     RunOutcome run = runFlatten(options());
@@ -119,12 +119,16 @@ TEST_F(UndoRun, MovedFileThatVanishedStillCountsAsRestoredAndItsFolderComesBack)
     fs::remove(root / "a.jpg");
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
-    EXPECT_EQ(undo.result.restored(), 2);
-    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/b.txt", "B"}, {"sub/deep/", ""}}));
     std::vector<std::string> lines = undo.messages();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Restored: a.jpg", "Restored: b.txt"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Restored: b.txt", "Undo error for \"a.jpg\": the file is no longer at " +
+                                                                      (root / "a.jpg").string()}));
+    nlohmann::json kept = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["dest"], (root / "a.jpg").string());
 }
 
 TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly) {
@@ -181,7 +185,19 @@ TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing) {
     EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "newcomer");
     EXPECT_EQ(readFile(root / "a.jpg"), "moved");
     EXPECT_EQ(readFile(root / "sub" / "keep.txt"), "K");
-    EXPECT_FALSE(fs::exists(*run.result.undoLogPath())) << "the log is used up even when an entry failed";
+
+    // The failed entry alone stays in the log, the newest still; once the path is free it goes back.
+    ASSERT_EQ(FlattenService::getLatestUndoLog(), run.result.undoLogPath());
+    nlohmann::json kept = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]["src"], (root / "sub" / "a.jpg").string());
+    fs::rename(root / "sub" / "a.jpg", work() / "newcomer.jpg");
+
+    UndoOutcome retry = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(retry.messages(), std::vector<std::string>{"Restored: a.jpg"});
+    EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "moved");
+    EXPECT_FALSE(fs::exists(root / "a.jpg"));
+    EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
 }
 
 TEST_F(UndoRun, OverwrittenPathPutsTheLaterFileBackFirst) {
@@ -219,7 +235,8 @@ TEST_F(UndoRun, OnlyTheTopLevelModeDecidesAndExtraMembersAreIgnored) {
     write("orig.txt", "O");
     write("copy/orig.txt", "O");
     // Entry says "move", top level says "copy": the copy is deleted, the original stays.
-    std::string text = "{\"mode\":\"copy\",\"extra\":[1,2],\"entries\":[{\"dest\":\"" + (root / "copy/orig.txt").string() +
+    std::string text = "{\"mode\":\"copy\",\"root\":\"" + root.string() + "\",\"dest\":\"" + root.string() +
+                       "\",\"extra\":[1,2],\"entries\":[{\"dest\":\"" + (root / "copy/orig.txt").string() +
                        "\",\"src\":\"" + (root / "orig.txt").string() + "\",\"mode\":\"move\",\"note\":true}]}";
     fs::path p = writeLog(text);
     UndoOutcome undo = runUndo(p);
@@ -268,7 +285,7 @@ TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing) {
     EXPECT_THROW(runUndo(logDir() / "folder.json"), FlattenError);
 }
 
-TEST_F(UndoRun, BadEntryStopsTheRunThereAndKeepsTheLog) {
+TEST_F(UndoRun, BadEntryRefusesTheWholeLogBeforeAnythingIsTouched) {
     write("first.txt", "1");  // entry 0: handled last, never reached
     write("third.txt", "3");  // entry 2: handled first
     const struct {
@@ -285,10 +302,10 @@ TEST_F(UndoRun, BadEntryStopsTheRunThereAndKeepsTheLog) {
                                            entry(root / "s3" / "third.txt", root / "third.txt")}));
         EXPECT_THROW(runUndo(p), FlattenError);
         EXPECT_TRUE(fs::exists(p));
-        EXPECT_EQ(readFile(root / "s3" / "third.txt"), "3") << "the entry handled before the bad one stays restored";
+        EXPECT_EQ(readFile(root / "third.txt"), "3") << "not even the entries before the bad one are undone";
         EXPECT_EQ(readFile(root / "first.txt"), "1");
         EXPECT_FALSE(fs::exists(root / "s1"));
-        fs::rename(root / "s3" / "third.txt", root / "third.txt");
+        EXPECT_FALSE(fs::exists(root / "s3"));
     }
 }
 
@@ -319,15 +336,15 @@ TEST_F(UndoRun, LogsAreUndoneNewestFirstOneAfterAnother) {
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 }
 
-TEST_F(UndoRun, FailingEntryIsReportedAndTheRestStillRuns) {
+TEST_F(UndoRun, FailingEntryIsReportedTheRestStillRunsAndTheNextUndoTriesItAgain) {
     write("s1/a.txt", "A");
     write("s2/b.txt", "B");
     RunOutcome run = runFlatten(options());
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     // s1 comes back as a locked folder: a.txt cannot be put into it.
     fs::create_directories(root / "s1");
-    Immutable lock(root / "s1");
-    QM_REQUIRE_IMMUTABLE(lock);
+    std::optional<Immutable> lock(std::in_place, root / "s1");
+    QM_REQUIRE_IMMUTABLE(*lock);
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.errors(), 1);
@@ -337,6 +354,13 @@ TEST_F(UndoRun, FailingEntryIsReportedAndTheRestStillRuns) {
     EXPECT_EQ(readFile(root / "a.txt"), "A");
     EXPECT_EQ(readFile(root / "s2" / "b.txt"), "B");
     EXPECT_FALSE(fs::exists(root / "s1" / "a.txt"));
+
+    // The next undo tries the failed entry again.
+    ASSERT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 1u);
+    lock.reset();
+    UndoOutcome retry = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(retry.messages(), std::vector<std::string>{"Restored: a.txt"});
+    EXPECT_EQ(readFile(root / "s1" / "a.txt"), "A");
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
 }
 

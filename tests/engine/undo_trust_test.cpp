@@ -1,0 +1,672 @@
+// Undo that can be trusted: it reports as restored only what it restored, deletes only copies the
+// run made, keeps what failed for the next undo, acts only on the user's own logs and within the
+// run's folders, and brings folders back as the run found them.
+
+#include "engine_test_support.h"
+
+#include "file_ops.h"
+#include "undo_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+namespace qmtest {
+namespace {
+
+using detail::FolderRecord;
+using detail::RecordEntry;
+using detail::UndoRecord;
+using Files = std::map<std::string, std::string>;
+
+constexpr uid_t nobody = 65534;
+
+#define QM_REQUIRE_ROOT()                                                   \
+    do {                                                                    \
+        if (::geteuid() != 0)                                               \
+            GTEST_SKIP() << "needs root to hand files to another user";      \
+    } while (0)
+
+struct stat statOf(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        throw std::runtime_error("cannot stat " + path.string());
+    return info;
+}
+
+unsigned modeOf(const fs::path& path) { return statOf(path).st_mode & 07777; }
+
+std::int64_t mtimeNs(const fs::path& path) {
+    const struct stat info = statOf(path);
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+void setMtimeNs(const fs::path& path, std::int64_t ns) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw std::runtime_error("cannot set the time of " + path.string());
+}
+
+void giveTo(const fs::path& path, uid_t user) {
+    if (::lchown(path.c_str(), user, user) != 0)
+        throw std::runtime_error("cannot hand over " + path.string());
+}
+
+/// Makes `folder` the current folder for its lifetime.
+class CurrentFolderGuard {
+public:
+    explicit CurrentFolderGuard(const fs::path& folder) : m_saved(fs::current_path()) { fs::current_path(folder); }
+    ~CurrentFolderGuard() { fs::current_path(m_saved); }
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+
+private:
+    fs::path m_saved;
+};
+
+/// Sets the process umask for its lifetime.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : m_saved(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(m_saved); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t m_saved;
+};
+
+class UndoTrust : public EngineTest {
+protected:
+    /// A run over `root` into `dest` (the root itself by default) with the given entries.
+    UndoRecord record(FlattenMode mode, std::vector<RecordEntry> entries, std::optional<fs::path> dest = {}) const {
+        UndoRecord r;
+        r.mode = mode;
+        r.root = root;
+        r.dest = dest.value_or(root);
+        r.entries = std::move(entries);
+        return r;
+    }
+    static RecordEntry entry(const fs::path& src, const fs::path& dest) {
+        RecordEntry e;
+        e.src = src;
+        e.dest = dest;
+        return e;
+    }
+    fs::path writeLog(const UndoRecord& r, const std::string& name = "undo_1.json") const {
+        const fs::path p = logDir() / name;
+        writeFile(p, detail::encodeUndoLog(r));
+        return p;
+    }
+    /// The journal a run that died leaves: the head, each entry with its outcome when it has one
+    /// (entries without size or mtime, and unconfirmed ones, carry none), and the folders.
+    fs::path writeJournal(const UndoRecord& r, const std::vector<bool>& confirmed,
+                          const std::string& name = "undo_2.journal") const {
+        std::string text = detail::encodeJournalHead(r.mode, r.root, r.dest);
+        for (std::size_t i = 0; i < r.entries.size(); ++i) {
+            text += detail::encodeJournalEntry(r.entries[i]);
+            if (confirmed[i])
+                text += detail::encodeJournalOutcome(true, r.entries[i].size, r.entries[i].mtime);
+        }
+        for (const FolderRecord& folder : r.folders)
+            text += detail::encodeJournalFolder(folder);
+        const fs::path p = logDir() / name;
+        writeFile(p, text);
+        return p;
+    }
+    /// The "dest" of every entry of the log at `path`.
+    static std::vector<std::string> entryTargets(const fs::path& path) {
+        std::vector<std::string> out;
+        const nlohmann::json log = readJson(path);
+        for (const auto& e : log["entries"])
+            out.push_back(e["dest"].get<std::string>());
+        return out;
+    }
+    static std::vector<std::string> sorted(std::vector<std::string> lines) {
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    std::string noLongerAt(const std::string& name, const fs::path& dest) const {
+        return "Undo error for \"" + name + "\": the file is no longer at " + dest.string();
+    }
+};
+
+// --- copies ------------------------------------------------------------------------------------
+
+TEST_F(UndoTrust, CopyChangedAfterTheRunIsKeptAndStaysInTheLog) {
+    for (const char* name : {"edited.txt", "replaced.txt", "touched.txt", "untouched.txt"})
+        write(name, "same");
+    const fs::path out = work() / "out";
+    FlattenOptions o = options(out);
+    o.mode = FlattenMode::copy;
+    RunOutcome run = runFlatten(o);
+    ASSERT_EQ(run.result.processed(), 4);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+
+    writeFile(out / "edited.txt", "changed by the user");
+    fs::remove(out / "replaced.txt");
+    writeFile(out / "replaced.txt", "same");
+    fs::last_write_time(out / "touched.txt", fs::last_write_time(out / "touched.txt") + std::chrono::seconds(5));
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_EQ(undo.result.errors(), 3);
+    std::vector<std::string> expected = {"Restored: untouched.txt"};
+    for (const char* name : {"edited.txt", "replaced.txt", "touched.txt"})
+        expected.push_back("Undo error for \"" + std::string(name) + "\": the copy was changed after the run, so it is kept");
+    EXPECT_EQ(sorted(undo.messages()), sorted(expected));
+    EXPECT_EQ(snapshot(out), (Files{{"edited.txt", "changed by the user"}, {"replaced.txt", "same"}, {"touched.txt", "same"}}));
+    EXPECT_EQ(sorted(entryTargets(*run.result.undoLogPath())),
+              sorted({(out / "edited.txt").string(), (out / "replaced.txt").string(), (out / "touched.txt").string()}));
+}
+
+TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatchTheOriginal) {
+    const fs::path out = work() / "out";
+    write("same.txt", "S");
+    writeFile(out / "same.txt", "S");
+    write("differs.txt", "original");
+    writeFile(out / "differs.txt", "edited copy");
+    writeFile(out / "orphan.txt", "only copy left"); // its original is gone
+    const fs::path log = writeLog(record(FlattenMode::copy,
+                                         {entry(root / "same.txt", out / "same.txt"),
+                                          entry(root / "differs.txt", out / "differs.txt"),
+                                          entry(root / "sub" / "orphan.txt", out / "orphan.txt")},
+                                         out));
+
+    UndoOutcome undo = runUndo(log);
+
+    EXPECT_EQ(sorted(undo.messages()),
+              sorted({"Restored: same.txt", "Restored: orphan.txt",
+                      "Undo error for \"differs.txt\": the copy differs from its original, so it is kept"}));
+    EXPECT_EQ(snapshot(out), (Files{{"differs.txt", "edited copy"}}));
+    EXPECT_EQ(readFile(root / "sub" / "orphan.txt"), "only copy left");
+    EXPECT_EQ(readFile(root / "same.txt"), "S");
+}
+
+// --- restored means restored ------------------------------------------------------------------
+
+TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched) {
+    for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
+        SCOPED_TRACE(toString(mode));
+        fs::remove_all(root);
+        write("gone.txt", "original of a copy");
+        write("folder.txt", "original of a copy");
+        write("link.txt", "original of a copy");
+        const fs::path out = work() / "out";
+        fs::remove_all(out);
+        fs::create_directories(out / "folder.txt");
+        writeFile(work() / "target", "T");
+        fs::create_symlink(work() / "target", out / "link.txt");
+        if (mode == FlattenMode::move) {
+            for (const char* name : {"gone.txt", "folder.txt", "link.txt"})
+                fs::remove(root / name);
+        }
+        const Files rootBefore = snapshot(root);
+        const Files outBefore = snapshot(out);
+        const UndoRecord r = record(mode,
+                                    {entry(root / "gone.txt", out / "gone.txt"), entry(root / "folder.txt", out / "folder.txt"),
+                                     entry(root / "link.txt", out / "link.txt")},
+                                    out);
+        const fs::path log = writeLog(r);
+
+        UndoOutcome undo = runUndo(log);
+
+        EXPECT_EQ(undo.result.restored(), 0);
+        EXPECT_EQ(undo.result.errors(), 3);
+        EXPECT_EQ(undo.messages(), (std::vector<std::string>{noLongerAt("link.txt", out / "link.txt"),
+                                                             noLongerAt("folder.txt", out / "folder.txt"),
+                                                             noLongerAt("gone.txt", out / "gone.txt")}));
+        for (const LogEntry& line : undo.result.logs())
+            EXPECT_EQ(line.type(), LogType::error);
+        EXPECT_EQ(snapshot(root), rootBefore);
+        EXPECT_EQ(snapshot(out), outBefore);
+        EXPECT_EQ(readFile(work() / "target"), "T");
+        EXPECT_EQ(readFile(log), detail::encodeUndoLog(r)) << "every entry stays for the next undo";
+    }
+}
+
+// --- overwrite: the later file first ---------------------------------------------------------
+
+TEST_F(UndoTrust, OverwrittenPathWaitsForTheLaterFileAndTheNextUndoFinishesTheChain) {
+    write("sub1/a.jpg", "one");
+    write("sub2/a.jpg", "two");
+    FlattenOptions o = options();
+    o.conflictStrategy = ConflictStrategy::overwrite;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    const nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(entries.size(), 2u);
+    const fs::path earlierSrc = entries[0]["src"].get<std::string>();
+    const fs::path laterSrc = entries[1]["src"].get<std::string>();
+    const std::string laterContent = readFile(root / "a.jpg");
+    const std::string earlierContent = laterContent == "one" ? "two" : "one";
+    writeFile(laterSrc, "newcomer"); // the later file cannot go back
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.restored(), 0);
+    EXPECT_EQ(undo.result.errors(), 2);
+    EXPECT_EQ(readFile(root / "a.jpg"), laterContent) << "the later file is not taken for the earlier one";
+    EXPECT_FALSE(fs::exists(earlierSrc));
+    EXPECT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 2u);
+
+    fs::rename(laterSrc, work() / "newcomer");
+    UndoOutcome retry = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(retry.result.restored(), 2);
+    EXPECT_EQ(retry.result.errors(), 0);
+    EXPECT_EQ(readFile(laterSrc), laterContent);
+    EXPECT_EQ(readFile(earlierSrc), earlierContent);
+    EXPECT_FALSE(fs::exists(root / "a.jpg"));
+    EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
+}
+
+TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUndo) {
+    write("sub1/a.jpg", "one");
+    write("sub2/a.jpg", "two");
+    FlattenOptions o = options();
+    o.conflictStrategy = ConflictStrategy::overwrite;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    const nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+    ASSERT_EQ(entries.size(), 2u);
+    const fs::path earlierSrc = entries[0]["src"].get<std::string>();
+    const fs::path laterSrc = entries[1]["src"].get<std::string>();
+    const std::string laterContent = readFile(root / "a.jpg");
+
+    {
+        Immutable lock(trashDir() / "files");
+        QM_REQUIRE_IMMUTABLE(lock);
+        UndoOutcome undo = runUndo(*run.result.undoLogPath());
+        EXPECT_EQ(undo.result.restored(), 0);
+        EXPECT_EQ(undo.result.errors(), 2);
+        EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(),
+                                      "Undo error for \"a.jpg\": the file it replaced could not come back from the trash: ",
+                                      LogType::error));
+        EXPECT_EQ(readFile(laterSrc), laterContent);
+        EXPECT_FALSE(fs::exists(earlierSrc));
+    }
+
+    UndoOutcome retry = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(retry.messages(), (std::vector<std::string>{"Restored: a.jpg", "Restored: a.jpg"}));
+    EXPECT_EQ(readFile(laterSrc), laterContent);
+    EXPECT_EQ(readFile(earlierSrc), laterContent == "one" ? "two" : "one");
+    EXPECT_FALSE(fs::exists(root / "a.jpg"));
+    EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
+}
+
+// --- within the run's folders -----------------------------------------------------------------
+
+TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing) {
+    const fs::path out = work() / "out";
+    writeFile(out / "inside.txt", "I");
+    writeFile(work() / "victim.txt", "V");
+    write("victim.txt", "V");
+    write("moved.txt", "M");
+    const CurrentFolderGuard here(work()); // relative paths in a log land inside the snapshot
+    struct Case {
+        const char* label;
+        FlattenMode mode;
+        RecordEntry bad;
+    };
+    const Case cases[] = {
+        {"copy deleting a file beyond the destination", FlattenMode::copy, entry(root / "victim.txt", work() / "victim.txt")},
+        {"copy target reached by ..", FlattenMode::copy, entry(root / "victim.txt", out / ".." / "victim.txt")},
+        {"copy target given relative", FlattenMode::copy, entry(root / "victim.txt", "victim.txt")},
+        {"move back beyond the root", FlattenMode::move, entry(work() / "elsewhere" / "deep" / "moved.txt", root / "moved.txt")},
+        {"move back reached by ..", FlattenMode::move, entry(root / ".." / "elsewhere" / "moved.txt", root / "moved.txt")},
+        {"move back given relative", FlattenMode::move, entry("elsewhere/moved.txt", root / "moved.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Files before = snapshot(work());
+        const UndoRecord r = record(c.mode, {c.bad}, c.mode == FlattenMode::copy ? out : root);
+        const fs::path log = writeLog(r);
+
+        UndoOutcome undo = runUndo(log);
+
+        EXPECT_EQ(undo.result.restored(), 0);
+        EXPECT_EQ(undo.result.errors(), 1);
+        EXPECT_EQ(undo.messages(), std::vector<std::string>{"Undo error for \"" + c.bad.dest.filename().string() +
+                                                            "\": it lies outside the run's folders"});
+        EXPECT_EQ(snapshot(work()), before);
+        EXPECT_FALSE(fs::exists(work() / "elsewhere"));
+        fs::remove(log);
+    }
+}
+
+TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored) {
+    write("a.txt", "A");
+    const std::string other = (root / "other" / "a.txt").string();
+    std::string hex;
+    for (unsigned char c : other) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    nlohmann::ordered_json e;
+    e["src"] = (root / "sub" / "a.txt").string();
+    e["dest"] = (root / "a.txt").string();
+    e["mode"] = "move";
+    e["srcRaw"] = hex;
+    const std::string text = "{\"mode\":\"move\",\"root\":\"" + root.string() + "\",\"dest\":\"" + root.string() +
+                             "\",\"entries\":[" + e.dump() + "]}";
+    writeFile(logDir() / "undo_1.json", text);
+
+    UndoOutcome undo = runUndo(logDir() / "undo_1.json");
+
+    EXPECT_EQ(undo.messages(), std::vector<std::string>{"Restored: a.txt"});
+    EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/a.txt", "A"}}));
+}
+
+TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOnesTakeTheirParentsMode) {
+    fs::permissions(root, fs::perms(0750));
+    write("a.txt", "A");
+    write("b.txt", "B");
+    const fs::path outside = work() / "outside";
+    fs::create_directories(outside);
+    fs::create_symlink(outside, root / "linked");
+    UndoRecord r = record(FlattenMode::move, {entry(root / "new" / "deep" / "a.txt", root / "a.txt"),
+                                              entry(root / "linked" / "sub" / "b.txt", root / "b.txt")});
+    r.folders = {{work() / "beside", 0700, 0, true}, {root / "linked" / "gone", 0700, 0, true}};
+    const UmaskGuard mask(0077);
+
+    UndoOutcome undo = runUndo(writeLog(r));
+
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: a.txt", LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        "Undo error for \"b.txt\": could not make the folder " + (root / "linked").string() + ": Not a directory",
+                        LogType::error));
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        "Warning: could not make the folder \"" + (root / "linked").string() + "\" again: Not a directory",
+                        LogType::warning));
+    EXPECT_EQ(readFile(root / "new" / "deep" / "a.txt"), "A");
+    EXPECT_EQ(modeOf(root / "new"), 0750u);
+    EXPECT_EQ(modeOf(root / "new" / "deep"), 0750u);
+    EXPECT_EQ(readFile(root / "b.txt"), "B");
+    EXPECT_TRUE(fs::is_empty(outside)) << "nothing is made or put through the link";
+    EXPECT_FALSE(fs::exists(work() / "beside")) << "a recorded folder beside the root is not the run's to make";
+}
+
+// --- the user's own logs only -----------------------------------------------------------------
+
+TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched) {
+    const fs::path out = work() / "out";
+    write("a.txt", "A");
+    writeFile(out / "a.txt", "A"); // a trusted undo would delete this copy
+    const std::string text = detail::encodeUndoLog(record(FlattenMode::copy, {entry(root / "a.txt", out / "a.txt")}, out));
+    TempDir shared;
+    fs::permissions(shared.path(), fs::perms(01777));
+    TempDir own;
+    struct Case {
+        const char* label;
+        std::function<fs::path()> plant; ///< writes the log, returns its path
+        bool needsRoot;
+        std::string named; ///< what the refusal names
+    };
+    const fs::path logPath = logDir() / "undo_1.json";
+    const Case cases[] = {
+        {"log folder writable by its group",
+         [&] { writeFile(logPath, text); fs::permissions(logDir(), fs::perms(0770)); return logPath; }, false, logDir().string()},
+        {"log folder writable by all",
+         [&] { writeFile(logPath, text); fs::permissions(logDir(), fs::perms(0777)); return logPath; }, false, logDir().string()},
+        {"log folder of another user",
+         [&] { writeFile(logPath, text); fs::permissions(logDir(), fs::perms(0700)); giveTo(logDir(), nobody); return logPath; },
+         true, logDir().string()},
+        {"log writable by its group",
+         [&] { writeFile(logPath, text); fs::permissions(logPath, fs::perms(0660)); return logPath; }, false, logPath.string()},
+        {"log of another user",
+         [&] { writeFile(logPath, text); giveTo(logPath, nobody); return logPath; }, true, logPath.string()},
+        {"log that is a link",
+         [&] { writeFile(own / "real.json", text); fs::create_symlink(own / "real.json", logPath); return logPath; }, false,
+         logPath.string()},
+        {"log given from a shared folder",
+         [&] { writeFile(shared / "undo_1.json", text); return shared / "undo_1.json"; }, false, shared.path().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        fs::remove_all(logDir());
+        fs::create_directories(logDir());
+        fs::permissions(logDir(), fs::perms(0700));
+        const fs::path log = c.plant();
+        const Files before = snapshot(work());
+
+        EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+        try {
+            runUndo(log);
+            ADD_FAILURE() << "the log was applied";
+        } catch (const FlattenError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"" + c.named + "\""), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(snapshot(work()), before);
+        EXPECT_EQ(readFile(log), text);
+        if (::geteuid() == 0)
+            giveTo(logDir(), 0);
+        fs::remove(shared / "undo_1.json");
+    }
+}
+
+TEST_F(UndoTrust, LogPlantedByAnotherUserNeverDeletesARootOnlyFile) {
+    QM_REQUIRE_ROOT();
+    const fs::path secret = work() / "secret";
+    writeFile(secret / "key", "root only");
+    fs::permissions(secret / "key", fs::perms(0600));
+    writeFile(root / "key", "root only");
+    fs::create_directories(logDir());
+    fs::permissions(logDir(), fs::perms(0777));
+    const fs::path planted = logDir() / "undo_9999999999999.json";
+    writeFile(planted, detail::encodeUndoLog(record(FlattenMode::copy, {entry(root / "key", secret / "key")}, secret)));
+    giveTo(planted, nobody);
+
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+    EXPECT_THROW(runUndo(planted), FlattenError);
+    fs::permissions(logDir(), fs::perms(0700)); // even in a closed folder, the log stays another user's
+    EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
+    EXPECT_THROW(runUndo(planted), FlattenError);
+    EXPECT_EQ(readFile(secret / "key"), "root only");
+}
+
+// --- folders as the run found them ------------------------------------------------------------
+
+TEST_F(UndoTrust, FoldersComeBackWithTheirModesAndTimesEmptyOnesToo) {
+    write("private/a.txt", "A");
+    write("open/b.txt", "B");
+    fs::create_directories(root / "private" / "empty");
+    const std::int64_t privateTime = 1'500'000'000'123'456'789;
+    const std::int64_t emptyTime = 1'400'000'000'000'000'001;
+    fs::permissions(root / "private" / "empty", fs::perms(0750));
+    fs::permissions(root / "private", fs::perms(0700));
+    fs::permissions(root / "open", fs::perms(0755));
+    setMtimeNs(root / "private" / "empty", emptyTime);
+    setMtimeNs(root / "private", privateTime);
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    ASSERT_FALSE(fs::exists(root / "private"));
+    const UmaskGuard mask(0077);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.errors(), 0) << ::testing::PrintToString(undo.messages());
+    EXPECT_EQ(snapshot(root), (Files{{"private/", ""}, {"private/a.txt", "A"}, {"private/empty/", ""}, {"open/", ""}, {"open/b.txt", "B"}}));
+    EXPECT_EQ(modeOf(root / "private"), 0700u);
+    EXPECT_EQ(modeOf(root / "private" / "empty"), 0750u);
+    EXPECT_EQ(modeOf(root / "open"), 0755u);
+    EXPECT_EQ(mtimeNs(root / "private"), privateTime);
+    EXPECT_EQ(mtimeNs(root / "private" / "empty"), emptyTime);
+}
+
+// --- journals of runs that died ---------------------------------------------------------------
+
+TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft) {
+    write("sub/stayed.txt", "S"); // never left: still at its place
+    write("sub/never.txt", "N");  // the same
+    write("moved.txt", "M");      // the run moved it, then died before writing so
+    write("done.txt", "D");       // moved and confirmed
+    write("keep.part", "user's own file named like a leftover");
+    write(".quillmere-abc123.part", "leftover of a cross-device copy");
+    RecordEntry stayed = entry(root / "sub" / "stayed.txt", root / "stayed.txt");
+    stayed.part = root / ".quillmere-abc123.part";
+    RecordEntry decoy = entry(root / "sub" / "never.txt", root / "never.txt");
+    decoy.part = root / "keep.part";
+    UndoRecord r = record(FlattenMode::move, {entry(root / "sub" / "done.txt", root / "done.txt"),
+                                              entry(root / "sub" / "moved.txt", root / "moved.txt"), decoy, stayed});
+    r.folders = {{root / "sub", 0700, 0, false}, {root / "sub" / "was-empty", 0750, 0, false}};
+    const fs::path journal = writeJournal(r, {true, false, false, false});
+
+    UndoOutcome undo = runUndo(journal);
+
+    EXPECT_EQ(undo.messages(), (std::vector<std::string>{"Restored: moved.txt", "Restored: done.txt"}))
+        << "what never left is passed over without a line";
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(undo.progress.size(), 5u);
+    EXPECT_EQ(snapshot(root), (Files{{"keep.part", "user's own file named like a leftover"},
+                                     {"sub/", ""},
+                                     {"sub/done.txt", "D"},
+                                     {"sub/moved.txt", "M"},
+                                     {"sub/never.txt", "N"},
+                                     {"sub/stayed.txt", "S"},
+                                     {"sub/was-empty/", ""}}));
+    EXPECT_EQ(modeOf(root / "sub" / "was-empty"), 0750u) << "a journal's missing folders come back";
+    EXPECT_TRUE(logFiles().empty()) << "the journal is used up";
+}
+
+TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRestAsAFinishedLog) {
+    const fs::path out = work() / "out";
+    for (const char* name : {"never.txt", "same.txt", "differs.txt", "done.txt"})
+        write(name, std::string("original ") + name);
+    writeFile(out / "same.txt", "original same.txt");
+    writeFile(out / "differs.txt", "not the run's copy");
+    writeFile(out / "done.txt", "original done.txt");
+    RecordEntry done = entry(root / "done.txt", out / "done.txt");
+    done.size = static_cast<std::int64_t>(fs::file_size(out / "done.txt"));
+    done.mtime = mtimeNs(out / "done.txt");
+    const UndoRecord r = record(FlattenMode::copy,
+                                {done, entry(root / "differs.txt", out / "differs.txt"),
+                                 entry(root / "same.txt", out / "same.txt"), entry(root / "never.txt", out / "never.txt")},
+                                out);
+    const fs::path journal = writeJournal(r, {true, false, false, false}, "undo_77.journal");
+
+    UndoOutcome undo = runUndo(journal);
+
+    EXPECT_EQ(undo.messages(), (std::vector<std::string>{
+                                   "Restored: same.txt",
+                                   "Undo error for \"differs.txt\": the copy differs from its original, so it is kept",
+                                   "Restored: done.txt"}));
+    EXPECT_EQ(snapshot(out), (Files{{"differs.txt", "not the run's copy"}}));
+    EXPECT_FALSE(fs::exists(journal));
+    const fs::path kept = logDir() / "undo_77.json";
+    ASSERT_EQ(logFiles(), std::vector<fs::path>{kept});
+    EXPECT_EQ(entryTargets(kept), std::vector<std::string>{(out / "differs.txt").string()});
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), kept);
+
+    UndoOutcome retry = runUndo(kept);
+    EXPECT_EQ(retry.result.errors(), 1);
+    EXPECT_EQ(readFile(out / "differs.txt"), "not the run's copy") << "the kept entry is still not taken for the run's copy";
+}
+
+TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedAndNotOffered) {
+    write("a.txt", "A");
+    const fs::path older = writeLog(record(FlattenMode::move, {}), "undo_1.json");
+    fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::seconds(60));
+    const fs::path journalPath = logDir() / "undo_5.journal";
+    fileops::LockedAppendFile journal;
+    ASSERT_FALSE(journal.create(journalPath));
+    ASSERT_FALSE(journal.append(detail::encodeJournalHead(FlattenMode::move, root, root) +
+                                detail::encodeJournalEntry(entry(root / "sub" / "a.txt", root / "a.txt"))));
+
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), older);
+    try {
+        runUndo(journalPath);
+        ADD_FAILURE() << "the journal was applied";
+    } catch (const FlattenError& error) {
+        EXPECT_NE(std::string(error.what()).find("is still being written by a run that is going"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(readFile(root / "a.txt"), "A");
+    EXPECT_TRUE(fs::exists(journalPath));
+
+    journal.close();
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), journalPath) << "a journal left by a dead run is the newest";
+    writeFile(logDir() / "undo_5.json", detail::encodeUndoLog(record(FlattenMode::move, {})));
+    fs::last_write_time(logDir() / "undo_5.json", fs::file_time_type::clock::now() - std::chrono::seconds(30));
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "undo_5.json") << "a journal whose run finished its log is not";
+}
+
+// --- a whole round trip -----------------------------------------------------------------------
+
+/// Every entry below `dir` with what undo must give back: kind, permission bits, and for files
+/// their content and modification time.
+std::map<std::string, std::string> treeState(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& p = it->path();
+        const std::string rel = p.lexically_relative(dir).generic_string();
+        std::ostringstream state;
+        state << std::oct << modeOf(p) << std::dec;
+        if (fs::is_directory(it->symlink_status()))
+            out[rel + "/"] = state.str();
+        else
+            out[rel] = state.str() + " " + std::to_string(mtimeNs(p)) + " " + readFile(p);
+    }
+    return out;
+}
+
+TEST_F(UndoTrust, MoveInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
+    const char* folderNames[] = {"a", "b", "x y", "caf\xC3\xA9"};
+    const char* fileNames[] = {"a.jpg", "b.txt", "c.pdf", "d", "e.mp3", "f.zip"};
+    const unsigned folderModes[] = {0700, 0750, 0755, 0711};
+    const unsigned fileModes[] = {0600, 0640, 0644, 0755};
+    const char* categories[] = {"Images", "Videos", "Audio", "Documents", "Archives", "Others"};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        std::vector<fs::path> folders = {root};
+        for (int i = 0; i < 8; ++i) {
+            const fs::path folder = folders[random() % folders.size()] / folderNames[random() % 4];
+            fs::create_directories(folder);
+            folders.push_back(folder);
+        }
+        for (int i = 0; i < 14; ++i) {
+            const fs::path file = folders[random() % folders.size()] / fileNames[random() % 6];
+            if (fs::exists(file))
+                continue;
+            writeFile(file, "content " + std::to_string(i));
+            fs::permissions(file, fs::perms(fileModes[random() % 4]));
+            setMtimeNs(file, 1'000'000'000'000'000'000 + static_cast<std::int64_t>(random()) * 1'000 + i);
+        }
+        for (std::size_t i = folders.size(); i-- > 1;)
+            fs::permissions(folders[i], fs::perms(folderModes[random() % 4]));
+        const auto before = treeState(root);
+        FlattenOptions o = options();
+        o.organizeByCategory = random() % 2;
+
+        RunOutcome run = runFlatten(o);
+        ASSERT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
+        ASSERT_TRUE(run.result.undoLogPath().has_value());
+        UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+        EXPECT_EQ(undo.result.errors(), 0) << ::testing::PrintToString(undo.messages());
+        auto after = treeState(root);
+        for (const char* category : categories) {
+            // The run's own category folders stay behind, empty.
+            const std::string key = std::string(category) + "/";
+            if (!before.count(key) && after.count(key) && fs::is_empty(root / category))
+                after.erase(key);
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(logFiles().empty());
+    }
+}
+
+} // namespace
+} // namespace qmtest
