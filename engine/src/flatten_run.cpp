@@ -455,7 +455,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                                 entry.mtime = stamp->mtime;
                             }
                         }
-                        recordError = journal->append(detail::encodeJournalOutcome(!ec, entry.size, entry.mtime));
+                        journal->appendWithNext(detail::encodeJournalOutcome(!ec, entry.size, entry.mtime));
                     }
                     if (ec == std::errc::operation_canceled) {
                         logs.emplace_back(std::string(cancelledLine), LogType::warning);

@@ -4,9 +4,30 @@
 
 namespace quillmere {
 
+namespace {
+
+// True when the text goes into JSON as it is: printable ASCII without quote or backslash.
+bool needsNoEscaping(std::string_view text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void appendJsonString(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
+    if (needsNoEscaping(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
     const std::string clean = detail::isValidUtf8(text) ? std::string() : detail::replaceInvalidUtf8(text);
     const std::string_view valid = clean.empty() ? text : std::string_view(clean);
     out += '"';

@@ -117,6 +117,8 @@ std::wstring lowerWide(std::wstring_view text)
 
 std::string replaceInvalidUtf8(std::string_view bytes)
 {
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -136,6 +138,10 @@ std::string replaceInvalidUtf8(std::string_view bytes)
 bool isValidUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) { // most names are ASCII
+            ++i;
+            continue;
+        }
         char32_t cp = 0;
         const std::size_t len = decodeUtf8(bytes, i, cp);
         if (len == 0)

@@ -116,15 +116,23 @@ UndoJournal::~UndoJournal() = default;
 
 std::error_code UndoJournal::append(const std::string& lines)
 {
-    if (auto ec = m_handle->file.append(lines))
-        return ec;
+    std::error_code ec;
+    if (m_pending.empty()) {
+        ec = m_handle->file.append(lines);
+    } else {
+        m_pending += lines;
+        ec = m_handle->file.append(m_pending);
+        m_pending.clear();
+    }
     m_handle->dirty = true;
-    return {};
+    return ec;
 }
 
 std::error_code UndoJournal::finish(const UndoRecord& record, std::optional<fs::path>& logPath)
 {
     logPath.reset();
+    if (!m_pending.empty())
+        append(std::string());
     m_handle->stopFlushing();
     if (record.entries.empty()) {
         m_handle->file.close();

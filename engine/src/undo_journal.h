@@ -27,6 +27,10 @@ public:
     /// the disk within a second, however long the file under way takes.
     std::error_code append(const std::string& lines);
 
+    /// Keeps lines to go out with the next append (or at the end): for a file's outcome, which
+    /// undo can also tell from the disk, so a run makes one write per file.
+    void appendWithNext(const std::string& lines) { m_pending += lines; }
+
     /// Ends the run: with entries, writes `record` as the finished log and removes the journal;
     /// without, removes the journal. `logPath` receives the log, or the journal itself when the
     /// log could not be written (undo reads either).
@@ -42,6 +46,7 @@ private:
     std::unique_ptr<Handle> m_handle;
     std::filesystem::path m_path;
     std::filesystem::path m_logPath;
+    std::string m_pending;
 };
 
 /// True while the run that writes the journal at `path` is still going (it holds the lock).

@@ -51,7 +51,11 @@ void putPath(std::string& out, std::string_view key, const fs::path& path)
 {
     appendJsonString(out, key);
     out += ':';
+#ifdef _WIN32
     appendJsonString(out, displayText(path));
+#else
+    appendJsonString(out, path.native()); // bytes that are not UTF-8 become U+FFFD in there
+#endif
 }
 
 // Appends `,"keyRaw":"hex"` for a path that is not valid UTF-8.
