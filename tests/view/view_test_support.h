@@ -63,25 +63,29 @@ public:
             QDir().mkpath(folder);
             qputenv(name, folder.toLocal8Bit());
         }
-        window = QuillmereApp(std::move(source)).createWindow();
-        window->resize(size);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        view = qobject_cast<HomeScreenView*>(window->body());
-        QVERIFY(view != nullptr);
+        open(std::move(source), size);
         // A failing test never waits forever on a dialog: close whatever is still open.
         m_watchdog.setSingleShot(true);
-        QObject::connect(&m_watchdog, &QTimer::timeout, [w = QPointer<HomePage>(window.get())] {
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
             if (auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 picker->reject();
             }
-            if (w) {
-                for (AppDialog* dialog : w->findChildren<AppDialog*>()) {
+            if (window) {
+                for (AppDialog* dialog : window->findChildren<AppDialog*>()) {
                     dialog->done();
                 }
             }
         });
         m_watchdog.start(60000);
+    }
+
+    /// Closes the window and opens a new one as the program would, with the same folders: what
+    /// it shows on opening is read from the disk again.
+    void reopen(std::optional<QString> source, QSize size = {1100, 800})
+    {
+        view = nullptr;
+        window.reset();
+        open(std::move(source), size);
     }
 
     HomePageState& state() const { return view->state(); }
@@ -136,6 +140,16 @@ public:
     HomeScreenView* view = nullptr;
 
 private:
+    void open(std::optional<QString> source, QSize size)
+    {
+        window = QuillmereApp(std::move(source)).createWindow();
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = qobject_cast<HomeScreenView*>(window->body());
+        QVERIFY(view != nullptr);
+    }
+
     QTemporaryDir m_appData;
     QTimer m_watchdog;
 };

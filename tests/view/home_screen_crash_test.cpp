@@ -1,0 +1,147 @@
+// A flatten killed part-way (the CLI, killed by strace at a chosen rename) leaves its journal in
+// the undo-log folder: the window opened afterwards offers "Undo Last" for it, and the undo puts
+// the files back as they were, counting only the files that had moved.
+
+#include "view_test_support.h"
+
+#include "view/action_row.h"
+#include "view/elided_text.h"
+#include "view/status_bar.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace viewtest;
+
+namespace {
+
+using Tree = QMap<QString, QByteArray>;
+
+/// Every entry below `root`: files with their contents, folders as "path/" with none.
+Tree treeOf(const QString& root)
+{
+    Tree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
+            tree.insert(relative + QLatin1Char('/'), {});
+        } else {
+            QFile file(path);
+            tree.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        }
+    }
+    return tree;
+}
+
+/// What differs between two trees, one line per path; empty when they are the same.
+QString difference(const Tree& expected, const Tree& actual)
+{
+    QString lines;
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (!actual.contains(it.key()))
+            lines += QStringLiteral("missing: ") + it.key() + QLatin1Char('\n');
+        else if (actual.value(it.key()) != it.value())
+            lines += QStringLiteral("changed: ") + it.key() + QLatin1Char('\n');
+    }
+    for (auto it = actual.begin(); it != actual.end(); ++it) {
+        if (!expected.contains(it.key()))
+            lines += QStringLiteral("extra: ") + it.key() + QLatin1Char('\n');
+    }
+    return lines;
+}
+
+/// Nine files that a flatten into the folder itself moves, each holding its own path, names
+/// that clash, one file already at the top, and an empty folder.
+void makeTree(const QString& root)
+{
+    for (const char* path : {"top.txt", "pics/a.jpg", "pics/2023/a.jpg", "pics/2023/b.png", "docs/notes.txt",
+                             "docs/deep/notes.txt", "docs/deep/c.pdf", "music/d.mp3", "music/live/d.mp3",
+                             "music/live/e.mp3"}) {
+        writeFile(root, QString::fromLatin1(path), path);
+    }
+    QDir().mkpath(root + QStringLiteral("/empty"));
+}
+
+/// strace, when it is installed and may trace here.
+QString usableStrace()
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        return {};
+    QProcess trial;
+    trial.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("true")});
+    if (!trial.waitForFinished(-1) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0)
+        return {};
+    return strace;
+}
+
+} // namespace
+
+class HomeScreenCrashTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { testsupport::setUpApplication(); }
+
+    void undoLastRestoresWhatAKilledRunMoved_data()
+    {
+        QTest::addColumn<int>("killAt");
+        // The first file never moved: its entry is in the journal, and nothing is to be restored.
+        QTest::newRow("at the first file") << 1;
+        QTest::newRow("at the fifth file") << 5;
+    }
+
+    void undoLastRestoresWhatAKilledRunMoved()
+    {
+        QFETCH(int, killAt);
+        const QString strace = usableStrace();
+        if (strace.isEmpty())
+            QSKIP("needs strace, installed and allowed to trace");
+        QTemporaryDir tree;
+        makeTree(tree.path());
+        const Tree before = treeOf(tree.path());
+        // The window, without a folder, points the undo-log folder (and the others) at its own.
+        Screen screen(std::nullopt);
+        const QString logDir = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Quillmere/undo_logs");
+
+        QProcess run;
+        run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                           QStringLiteral("-e"), QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
+                           QStringLiteral("inject=renameat2:signal=SIGKILL:when=%1").arg(killAt),
+                           QStringLiteral(QUILLMERE_CLI_PATH), QStringLiteral("flatten"), tree.path()});
+        QVERIFY(run.waitForFinished(-1));
+        QVERIFY2(run.exitStatus() == QProcess::CrashExit, run.readAllStandardError().constData());
+        QCOMPARE(QDir(logDir).entryList({QStringLiteral("*.journal")}, QDir::Files).size(), 1);
+        const Tree killed = treeOf(tree.path());
+        int moved = 0;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!it.key().endsWith(QLatin1Char('/')) && !killed.contains(it.key()))
+                ++moved;
+        }
+        QCOMPARE(moved, killAt - 1);
+
+        screen.reopen(tree.path());
+        AppButton* undo = screen.view->actionRow()->undoButton();
+        QTRY_VERIFY_WITH_TIMEOUT(undo->isInteractive(), 30000);
+        click(undo);
+        QCOMPARE(screen.answer(QStringLiteral("Continue")), QStringLiteral("Restore all files to their original locations?"));
+        QCOMPARE(screen.answer(QStringLiteral("OK")), QStringLiteral("Undo complete \u2014 %1 file(s) restored.").arg(moved));
+        QTRY_VERIFY(screen.noDialogOpen());
+        QTRY_VERIFY(!screen.state().running());
+
+        QCOMPARE(difference(before, treeOf(tree.path())), QString());
+        QCOMPARE(screen.view->statusBar()->statusText()->text(),
+                 QStringLiteral("%1 file(s) restored, 0 error(s)").arg(moved));
+        // The journal is settled: nothing is left to undo.
+        QTRY_VERIFY_WITH_TIMEOUT(!undo->isInteractive(), 30000);
+        QCOMPARE(QDir(logDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_MAIN(HomeScreenCrashTest)
+#include "home_screen_crash_test.moc"
