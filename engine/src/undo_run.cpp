@@ -39,6 +39,13 @@ bool endsWith(const fs::path::string_type& text, const fs::path::string_type& ta
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// True when `path` has the name of a temporary file the engine writes before renaming it.
+bool isTemporaryName(const fs::path& path)
+{
+    const fs::path::string_type name = path.filename().native();
+    return name.rfind(fs::path(".quillmere-").native(), 0) == 0 && endsWith(name, fs::path(".part").native());
+}
+
 // True when `path` is `folder` itself or lies below it; both canonical.
 bool atOrWithin(const fs::path& path, const fs::path& folder)
 {
@@ -89,7 +96,8 @@ std::uint32_t inheritedMode(const fs::path& parent)
 // the ones it made so that their times can be set once nothing more goes into them.
 class FolderMaker {
 public:
-    explicit FolderMaker(const UndoRecord& record) : m_root(canonicalPath(record.root))
+    explicit FolderMaker(const UndoRecord& record)
+        : m_root(record.root.is_absolute() ? canonicalPath(record.root) : fs::path())
     {
         for (const FolderRecord& folder : record.folders)
             m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
@@ -98,7 +106,7 @@ public:
     /// True when folders may be made at `folder`: the root or below it.
     bool mayMake(const fs::path& folder) const
     {
-        return m_root.is_absolute() && folder.is_absolute() && atOrWithin(canonicalPath(folder), m_root);
+        return !m_root.empty() && folder.is_absolute() && atOrWithin(canonicalPath(folder), m_root);
     }
 
     /// Makes `folder` and its missing parents from the root down. A link or a file below the root
@@ -188,8 +196,10 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, std::
     for (const FolderRecord& folder : record.folders) {
         if (!folder.removed && !record.unfinished)
             continue;
+        if (!folders.mayMake(folder.path))
+            continue;
         const fs::path path = canonicalPath(folder.path);
-        if (!folders.mayMake(path) || fileops::linkKindOf(path) != EntryKind::none)
+        if (fileops::linkKindOf(path) != EntryKind::none)
             continue;
         if (auto ec = folders.ensure(path))
             lines.emplace_back("Warning: could not make the folder \"" + displayText(folders.failedAt()) +
@@ -224,10 +234,8 @@ void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
     if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute())
         return;
     const fs::path part = canonicalPath(entry.part);
-    const fs::path::string_type name = part.filename().native();
-    if (name.rfind(fs::path(".quillmere-").native(), 0) != 0 || !endsWith(name, fs::path(".part").native()))
-        return;
-    if (isWithin(part, canonicalPath(record.dest)) && fileops::linkKindOf(part) == EntryKind::file)
+    if (isTemporaryName(part) && isWithin(part, canonicalPath(record.dest)) &&
+        fileops::linkKindOf(part) == EntryKind::file)
         fileops::removeFile(part); // a leftover that stays is harmless; the next run removes it too
 }
 
@@ -241,6 +249,8 @@ Outcome moveBack(const EntryPaths& paths, FolderMaker& folders)
     std::error_code ec = fileops::renameNoReplace(paths.dest, paths.src);
     if (ec == std::errc::file_exists)
         return failed("the original path is taken: " + displayText(paths.src));
+    if (ec && ec != std::errc::cross_device_link)
+        return failed(fileops::describe(ec));
     if (ec) {
         // Another file system: copy completely, then delete.
         if ((ec = fileops::copyFile(paths.dest, paths.src, /*replace=*/false, /*durable=*/true)))
@@ -261,44 +271,68 @@ bool onlyTheReplacedFileIsLeft(const RecordEntry& entry, const EntryPaths& paths
            fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none;
 }
 
-// True when the file of a move that a dead run may not have started is still at its place.
+bool stampIs(const fs::path& path, std::int64_t size, std::int64_t mtime)
+{
+    const auto stamp = fileops::stampOf(path);
+    return stamp && stamp->size == size && stamp->mtime == mtime;
+}
+
+// Why the file at `dest` may not be taken for the run's copy of `src`; nothing when it may. The
+// copy's size and time as the run left it prove it. Without them its bytes must equal the
+// original's (older logs), and for a run that died before it knew, its size and time too, as the
+// copy takes its original's time.
+std::optional<std::string> notTheRunsCopy(const RecordEntry& entry, const EntryPaths& paths, bool originalThere)
+{
+    const std::string changed = "the copy was changed after the run, so it is kept";
+    if (entry.size && entry.mtime) {
+        if (stampIs(paths.dest, *entry.size, *entry.mtime))
+            return std::nullopt;
+        return changed;
+    }
+    if (!originalThere)
+        return std::nullopt;
+    std::error_code ec;
+    const bool same = fileops::sameContents(paths.src, paths.dest, ec);
+    if (ec)
+        return "could not compare the copy with its original: " + fileops::describe(ec);
+    if (!same)
+        return "the copy differs from its original, so it is kept";
+    if (!entry.confirmed) {
+        const auto original = fileops::stampOf(paths.src);
+        if (!original || !stampIs(paths.dest, original->size, original->mtime))
+            return changed;
+    }
+    return std::nullopt;
+}
+
+// True when the file of a move that a dead run may not have finished is still at its place.
 bool neverLeft(const EntryPaths& paths)
 {
     return fileops::linkKindOf(paths.src) == EntryKind::file &&
            fileops::identityOf(paths.src) != fileops::identityOf(paths.dest);
 }
 
+// A run that died between copying a file across file systems and deleting the original leaves
+// both: the copy, found to be the original's own, goes; anything else at the target stays.
+Outcome undoUnfinishedMove(const RecordEntry& entry, const EntryPaths& paths)
+{
+    if (fileops::linkKindOf(paths.dest) != EntryKind::file || notTheRunsCopy(entry, paths, /*originalThere=*/true))
+        return untouched();
+    if (auto ec = fileops::removeFile(paths.dest))
+        return failed(fileops::describe(ec));
+    return restored();
+}
+
 Outcome undoMove(const RecordEntry& entry, const EntryPaths& paths, FolderMaker& folders)
 {
     if (!entry.confirmed && neverLeft(paths))
-        return untouched();
+        return undoUnfinishedMove(entry, paths);
     if (fileops::linkKindOf(paths.dest) != EntryKind::file) {
         if (onlyTheReplacedFileIsLeft(entry, paths))
             return restored();
         return failed(noLongerThere(paths.dest));
     }
     return moveBack(paths, folders);
-}
-
-// Why the file at `dest` may not be taken for the copy the run made; nothing when it may. The
-// copy's size and time as the run left it prove it; without them (older logs, a run that died
-// before it knew) its bytes must equal the original's.
-std::optional<std::string> notTheRunsCopy(const RecordEntry& entry, const EntryPaths& paths, bool originalThere)
-{
-    if (entry.size && entry.mtime) {
-        const auto stamp = fileops::stampOf(paths.dest);
-        if (!stamp || stamp->size != *entry.size || stamp->mtime != *entry.mtime)
-            return "the copy was changed after the run, so it is kept";
-        return std::nullopt;
-    }
-    if (!originalThere)
-        return std::nullopt;
-    std::error_code ec;
-    if (fileops::sameContents(paths.src, paths.dest, ec))
-        return std::nullopt;
-    if (ec)
-        return "could not compare the copy with its original: " + fileops::describe(ec);
-    return "the copy differs from its original, so it is kept";
 }
 
 Outcome undoCopy(const RecordEntry& entry, const EntryPaths& paths, FolderMaker& folders)
@@ -420,6 +454,23 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
         fileops::removeFile(logPath);
 }
 
+// A run that died while putting its finished log in place leaves the log's temporary file in the
+// log folder. Removed only while no run is going, as one that is may be writing its own.
+void removeLeftoverLogTemporaries(const fs::path& folder)
+{
+    std::vector<fs::path> temporaries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (detail::isJournal(path) && detail::journalInUse(path))
+            return;
+        if (isTemporaryName(path) && fileops::linkKindOf(path) == EntryKind::file)
+            temporaries.push_back(path);
+    }
+    for (const fs::path& path : temporaries)
+        fileops::removeFile(path);
+}
+
 } // namespace
 
 std::optional<fs::path> FlattenService::getLatestUndoLog()
@@ -499,6 +550,8 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         failedEntries.push_back(record.entries[*i]);
     const auto errors = static_cast<std::int64_t>(failedEntries.size());
     settleLog(logPath, record, std::move(failedEntries), lines);
+    if (record.unfinished)
+        removeLeftoverLogTemporaries(logPath.has_parent_path() ? logPath.parent_path() : fs::path("."));
     return UndoResult(restoredCount, errors, std::move(lines));
 }
 

@@ -509,33 +509,45 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
     write("sub/never.txt", "N");  // the same
     write("moved.txt", "M");      // the run moved it, then died before writing so
     write("done.txt", "D");       // moved and confirmed
+    write("sub/copied.txt", "C"); // copied across file systems, the original not yet deleted
+    write("copied.txt", "C");
+    setMtimeNs(root / "copied.txt", mtimeNs(root / "sub" / "copied.txt"));
+    write("sub/lookalike.txt", "L"); // the same bytes at the target, but not the original's copy
+    write("lookalike.txt", "L");
+    setMtimeNs(root / "lookalike.txt", mtimeNs(root / "sub" / "lookalike.txt") - 1);
     write("keep.part", "user's own file named like a leftover");
     write(".quillmere-abc123.part", "leftover of a cross-device copy");
     RecordEntry stayed = entry(root / "sub" / "stayed.txt", root / "stayed.txt");
     stayed.part = root / ".quillmere-abc123.part";
     RecordEntry decoy = entry(root / "sub" / "never.txt", root / "never.txt");
     decoy.part = root / "keep.part";
-    UndoRecord r = record(FlattenMode::move, {entry(root / "sub" / "done.txt", root / "done.txt"),
-                                              entry(root / "sub" / "moved.txt", root / "moved.txt"), decoy, stayed});
+    UndoRecord r = record(FlattenMode::move,
+                          {entry(root / "sub" / "done.txt", root / "done.txt"), entry(root / "sub" / "moved.txt", root / "moved.txt"),
+                           decoy, stayed, entry(root / "sub" / "copied.txt", root / "copied.txt"),
+                           entry(root / "sub" / "lookalike.txt", root / "lookalike.txt")});
     r.folders = {{root / "sub", 0700, 0, false}, {root / "sub" / "was-empty", 0750, 0, false}};
-    const fs::path journal = writeJournal(r, {true, false, false, false});
+    const fs::path journal = writeJournal(r, {true, false, false, false, false, false});
+    writeFile(logDir() / ".quillmere-0123456789ab.part", "the finished log the run was putting in place");
 
     UndoOutcome undo = runUndo(journal);
 
-    EXPECT_EQ(undo.messages(), (std::vector<std::string>{"Restored: moved.txt", "Restored: done.txt"}))
+    EXPECT_EQ(undo.messages(), (std::vector<std::string>{"Restored: copied.txt", "Restored: moved.txt", "Restored: done.txt"}))
         << "what never left is passed over without a line";
-    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(undo.result.restored(), 3);
     EXPECT_EQ(undo.result.errors(), 0);
-    EXPECT_EQ(undo.progress.size(), 5u);
+    EXPECT_EQ(undo.progress.size(), 7u);
     EXPECT_EQ(snapshot(root), (Files{{"keep.part", "user's own file named like a leftover"},
+                                     {"lookalike.txt", "L"},
                                      {"sub/", ""},
+                                     {"sub/copied.txt", "C"},
                                      {"sub/done.txt", "D"},
+                                     {"sub/lookalike.txt", "L"},
                                      {"sub/moved.txt", "M"},
                                      {"sub/never.txt", "N"},
                                      {"sub/stayed.txt", "S"},
                                      {"sub/was-empty/", ""}}));
     EXPECT_EQ(modeOf(root / "sub" / "was-empty"), 0750u) << "a journal's missing folders come back";
-    EXPECT_TRUE(logFiles().empty()) << "the journal is used up";
+    EXPECT_TRUE(logFiles().empty()) << "the journal is used up, and the temporary file of its log with it";
 }
 
 TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRestAsAFinishedLog) {
@@ -543,6 +555,7 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
     for (const char* name : {"never.txt", "same.txt", "differs.txt", "done.txt"})
         write(name, std::string("original ") + name);
     writeFile(out / "same.txt", "original same.txt");
+    setMtimeNs(out / "same.txt", mtimeNs(root / "same.txt")); // a copy takes its original's time
     writeFile(out / "differs.txt", "not the run's copy");
     writeFile(out / "done.txt", "original done.txt");
     RecordEntry done = entry(root / "done.txt", out / "done.txt");
@@ -572,7 +585,7 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
     EXPECT_EQ(readFile(out / "differs.txt"), "not the run's copy") << "the kept entry is still not taken for the run's copy";
 }
 
-TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedAndNotOffered) {
+TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedNotOfferedAndItsTemporaryFilesStay) {
     write("a.txt", "A");
     const fs::path older = writeLog(record(FlattenMode::move, {}), "undo_1.json");
     fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::seconds(60));
@@ -592,6 +605,12 @@ TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedAndNotOffered) {
     }
     EXPECT_EQ(readFile(root / "a.txt"), "A");
     EXPECT_TRUE(fs::exists(journalPath));
+
+    // A dead run's journal is undone meanwhile; the log folder's temporary file may be the going run's.
+    const fs::path temporary = logDir() / ".quillmere-0123456789ab.part";
+    writeFile(temporary, "a log being written");
+    runUndo(writeJournal(record(FlattenMode::move, {}), {}, "undo_3.journal"));
+    EXPECT_TRUE(fs::exists(temporary));
 
     journal.close();
     EXPECT_EQ(FlattenService::getLatestUndoLog(), journalPath) << "a journal left by a dead run is the newest";
