@@ -75,6 +75,8 @@ TEST(CliUsage, FailuresAsAWholeGiveOneLineAndExit2) {
         box.write("truncated.json", log.substr(0, log.size() / 2));
         box.write("shape.json", "{\"mode\":\"move\",\"entries\":{}}");
         box.write("mode.json", "{\"mode\":\"teleport\",\"root\":\"r\",\"dest\":\"d\",\"entries\":[" + entry + "]}");
+        // A run makes the undo-log folder before anything else; that folder is not the user's files.
+        fs::create_directories(box.logDir());
         const auto before = snapshot(box.root());
 
         const ChildOutput run = box.run(c.args(box));

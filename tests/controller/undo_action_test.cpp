@@ -203,7 +203,10 @@ private Q_SLOTS:
             errorLines += entry.type() == LogType::error ? 1 : 0;
         QCOMPARE(errorLines, 1);
         QCOMPARE(filesBelow(root), (QStringList{"b.txt", "blocker", "one/a.txt", "two/c.txt"}));
-        QVERIFY(!state.lastUndoLogPath());
+        // The failed entry stays in its log, which "Undo Last" offers again.
+        QVERIFY(state.lastUndoLogPath());
+        QCOMPARE(QString::fromStdString(state.lastUndoLogPath()->filename().string()), QStringLiteral("undo_5.json"));
+        QVERIFY(state.canUndo());
     }
 
     void unreadableLogFailsAsAWhole()
