@@ -103,7 +103,7 @@ Fd openAt(const fs::path& path, int flags, mode_t mode = 0)
     return Fd(atPath(path, [&](int folder, const char* name) { return ::openat(folder, name, flags, mode); }));
 }
 
-std::error_code copyContents(int in, int out, const std::atomic<bool>* stop)
+std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, const std::function<void()>& onChunk)
 {
     std::vector<char> buffer(1 << 20);
     for (;;) {
@@ -126,6 +126,8 @@ std::error_code copyContents(int in, int out, const std::atomic<bool>* stop)
             }
             done += put;
         }
+        if (onChunk)
+            onChunk();
     }
 }
 
@@ -305,11 +307,13 @@ fs::path temporarySiblingOf(const fs::path& target)
 }
 
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
-                         const std::atomic<bool>* stop, const fs::path& temporaryName)
+                         const std::atomic<bool>* stop, const fs::path& temporaryName,
+                         const std::function<void()>& onChunk)
 {
 #ifdef _WIN32
     (void)durable;
     (void)temporaryName;
+    (void)onChunk;
     if (stop && stop->load())
         return std::make_error_code(std::errc::operation_canceled);
     std::error_code ec;
@@ -332,7 +336,7 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     if (!out.valid())
         return lastError();
 
-    std::error_code ec = copyContents(in.get(), out.get(), stop);
+    std::error_code ec = copyContents(in.get(), out.get(), stop, onChunk);
     if (!ec)
         ec = copyOwnershipAndMode(out.get(), info);
     if (!ec)

@@ -48,9 +48,11 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to);
 /// dropped. The data is written to a temporary file beside `to` and renamed into place, so `to`
 /// never holds a partial copy and a link at `to` is never followed. Without `replace`, anything at
 /// `to` makes it fail. `durable` flushes the data to disk before the rename (needed before the
-/// original is deleted). When `stop` turns true the copy is abandoned with operation_canceled.
+/// original is deleted). When `stop` turns true the copy is abandoned with operation_canceled;
+/// `onChunk` is called after each chunk of data, for work that must not wait for a long copy.
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
-                         const std::atomic<bool>* stop = nullptr, const fs::path& temporary = {});
+                         const std::atomic<bool>* stop = nullptr, const fs::path& temporary = {},
+                         const std::function<void()>& onChunk = {});
 
 /// A fresh name for the temporary file of a copy to `target`, beside it; copyFile takes it so a
 /// caller can record the name before the copy starts.

@@ -197,6 +197,7 @@ bool samePlace(const fs::path& a, const fs::path& b)
 struct PlacingRecord {
     std::function<std::error_code(const fs::path& temporary)> copyStarts;
     std::function<std::error_code(const fs::path& trashed)> replacedTrashed;
+    std::function<void()> copyGoesOn; ///< after each chunk of a copy
 };
 
 // Copies through a temporary file whose name the record learns first.
@@ -208,7 +209,7 @@ std::error_code recordedCopy(const fs::path& from, const fs::path& to, bool dura
         if (auto ec = record.copyStarts(temporary))
             return ec;
     }
-    return fileops::copyFile(from, to, /*replace=*/false, durable, stop, temporary);
+    return fileops::copyFile(from, to, /*replace=*/false, durable, stop, temporary, record.copyGoesOn);
 }
 
 // Moves a file: a rename, never replacing anything; across file systems a complete copy first,
@@ -292,7 +293,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     if (!dryRun && fileops::kindOf(dest) != EntryKind::directory) {
         if (auto ec = fileops::createDirectories(dest)) {
             std::optional<fs::path> none;
-            journal->finish(detail::UndoRecord(), none);
+            journal->finish(std::nullopt, none);
             throw FlattenError("Could not create destination folder \"" + displayText(dest) + "\": " +
                                fileops::describe(ec));
         }
@@ -300,11 +301,9 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
 
     const bool deletingSource = options.deleteSource && !sameFolder;
     detail::SourceFolderRecord sourceRecord;
-    detail::UndoRecord undoRecord;
-    undoRecord.mode = options.mode;
-    undoRecord.root = root;
-    undoRecord.dest = dest;
-    std::vector<detail::RecordEntry>& undoEntries = undoRecord.entries;
+    // The entries of the finished log, kept as its text, and the source folders it records.
+    std::string logEntries;
+    std::vector<detail::FolderRecord> folderRecords;
     // Folders a move may empty, or a deleted source may take with it, are made again by undo.
     const bool recordFolders = !dryRun && (moving || deletingSource);
     std::unordered_set<fs::path::string_type> wanted;
@@ -312,7 +311,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     for (const auto& selected : options.selectedPaths)
         wanted.insert(canonicalPath(selected).native());
     Collected collected = collectFiles(root, deletingSource && !dryRun ? &sourceRecord.listed : nullptr,
-                                       recordFolders ? &undoRecord.folders : nullptr);
+                                       recordFolders ? &folderRecords : nullptr);
     std::vector<fileops::PathText>& files = collected.files;
     if (!options.allFiles) {
         // Keep the collected files that were chosen, each once, in the order of collection.
@@ -336,21 +335,22 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
         logs.emplace_back(std::string(noFilesLine), LogType::info);
         std::optional<fs::path> none;
         if (journal)
-            journal->finish(undoRecord, none);
+            journal->finish(std::nullopt, none);
         return FlattenResult(0, 0, errors, std::nullopt, std::move(logs));
     }
     std::error_code recordError;
     if (journal && recordFolders) {
         if (const auto rootStamp = fileops::stampOf(root))
-            undoRecord.folders.insert(undoRecord.folders.begin(), {root, rootStamp->mode, rootStamp->mtime, false});
+            folderRecords.insert(folderRecords.begin(), {root, rootStamp->mode, rootStamp->mtime, false});
         std::string lines;
-        for (const auto& folder : undoRecord.folders)
+        for (const auto& folder : folderRecords)
             lines += detail::encodeJournalFolder(folder);
         recordError = journal->append(lines);
     }
     const PlacingRecord placingRecord{
         [&](const fs::path& temporary) { return journal->append(detail::encodeJournalPart(temporary)); },
-        [&](const fs::path& trashed) { return journal->append(detail::encodeJournalReplaced(trashed)); }};
+        [&](const fs::path& trashed) { return journal->append(detail::encodeJournalReplaced(trashed)); },
+        [&] { journal->syncIfDue(); }};
 
     std::int64_t processed = 0;
     std::int64_t skipped = 0;
@@ -439,23 +439,22 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                     // at the final path (a folder, a link) makes the file fail.
                     fs::path replaced;
                     const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
-                    detail::RecordEntry entry;
-                    entry.src = file;
-                    entry.dest = finalPath;
+                    std::optional<std::int64_t> copySize;
+                    std::optional<std::int64_t> copyTime;
                     if (!ec) {
                         // The entry reaches the record before the file is touched.
-                        recordError = journal->append(detail::encodeJournalEntry(entry));
+                        recordError = journal->append(detail::encodeJournalEntry(file, finalPath));
                         if (recordError)
                             continue;
                         ec = placeFile(file, finalPath, moving, replace ? &replaced : nullptr, options.stopNow,
                                        placingRecord);
                         if (!ec && !moving) {
                             if (const auto stamp = fileops::stampOf(finalPath)) {
-                                entry.size = stamp->size;
-                                entry.mtime = stamp->mtime;
+                                copySize = stamp->size;
+                                copyTime = stamp->mtime;
                             }
                         }
-                        journal->appendWithNext(detail::encodeJournalOutcome(!ec, entry.size, entry.mtime));
+                        journal->appendWithNext(detail::encodeJournalOutcome(!ec, copySize, copyTime));
                     }
                     if (ec == std::errc::operation_canceled) {
                         logs.emplace_back(std::string(cancelledLine), LogType::warning);
@@ -467,8 +466,9 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                             namer.claimLast();
                         if (insideSource[folderIndex])
                             placedInsideSource = true;
-                        entry.replacedInTrash = replaced;
-                        undoEntries.push_back(std::move(entry));
+                        if (!logEntries.empty())
+                            logEntries += ',';
+                        detail::appendLogEntry(logEntries, options.mode, file, finalPath, replaced, copySize, copyTime);
                         if (deletingSource && !moving)
                             sourceRecord.copies.emplace(file.native(), finalPath.native());
                         ++processed;
@@ -491,9 +491,11 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
     }
 
     if (moving && sameFolder) {
+        if (journal)
+            journal->sync(); // the record of the last files must not wait for the whole sweep
         std::unordered_set<fileops::PathText> removedFolders;
         const int removed = removeEmptyDirs(std::move(collected.folders), logs, dryRun, &removedFolders);
-        for (auto& folder : undoRecord.folders)
+        for (auto& folder : folderRecords)
             folder.removed = removedFolders.contains(folder.path.native());
         if (removed > 0)
             logs.emplace_back(std::string(dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
@@ -518,7 +520,10 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
 
     std::optional<fs::path> undoLogPath;
     if (journal) {
-        if (auto ec = journal->finish(undoRecord, undoLogPath))
+        std::optional<std::string> logText;
+        if (!logEntries.empty())
+            logText = detail::encodeUndoLog(options.mode, root, dest, logEntries, folderRecords);
+        if (auto ec = journal->finish(logText, undoLogPath))
             logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
     }
 

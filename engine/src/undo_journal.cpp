@@ -5,11 +5,7 @@
 #include "file_ops.h"
 #include "undo_log_folder.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -34,43 +30,8 @@ bool isLeftoverCopyName(const fs::path& path)
 
 } // namespace
 
-// The journal file and the thread that flushes it: appends stay cheap, and what was appended
-// reaches the disk within a second whatever the run is doing meanwhile.
 struct UndoJournal::Handle {
     fileops::LockedAppendFile file;
-    std::atomic<bool> dirty{false};
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool closing = false;
-    std::thread flusher;
-
-    void startFlushing()
-    {
-        flusher = std::thread([this] {
-            std::unique_lock lock(mutex);
-            while (!closing) {
-                wake.wait_for(lock, syncInterval, [this] { return closing; });
-                if (dirty.exchange(false))
-                    file.sync();
-            }
-        });
-    }
-
-    // Stops the thread and flushes what is left; the file stays open.
-    void stopFlushing()
-    {
-        if (!flusher.joinable())
-            return;
-        {
-            std::lock_guard lock(mutex);
-            closing = true;
-        }
-        wake.notify_one();
-        flusher.join();
-        file.sync();
-    }
-
-    ~Handle() { stopFlushing(); }
 };
 
 std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const fs::path& dest,
@@ -107,7 +68,7 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
         fileops::removeFile(made->m_path);
         return ec;
     }
-    made->m_handle->startFlushing();
+    made->m_lastSync = steady_clock::now();
     journal = std::move(made);
     return {};
 }
@@ -124,22 +85,43 @@ std::error_code UndoJournal::append(const std::string& lines)
         ec = m_handle->file.append(m_pending);
         m_pending.clear();
     }
-    m_handle->dirty = true;
+    m_unsynced = true;
+    if (!ec)
+        syncIfDue();
     return ec;
 }
 
-std::error_code UndoJournal::finish(const UndoRecord& record, std::optional<fs::path>& logPath)
+void UndoJournal::syncIfDue()
+{
+    // Flushing from the run's own thread: a helper thread would turn every allocation of the
+    // process into a locked one, which costs more than the flushes.
+    if (!m_unsynced)
+        return;
+    if (std::chrono::steady_clock::now() - m_lastSync >= syncInterval)
+        sync();
+}
+
+void UndoJournal::sync()
+{
+    if (!m_unsynced)
+        return;
+    m_lastSync = std::chrono::steady_clock::now();
+    m_unsynced = false;
+    m_handle->file.sync();
+}
+
+std::error_code UndoJournal::finish(const std::optional<std::string>& logText, std::optional<fs::path>& logPath)
 {
     logPath.reset();
     if (!m_pending.empty())
         append(std::string());
-    m_handle->stopFlushing();
-    if (record.entries.empty()) {
+    m_handle->file.sync();
+    if (!logText) {
         m_handle->file.close();
         return fileops::removeFile(m_path);
     }
     // Until the log is complete on disk the journal stays: a crash in between leaves one of them.
-    const std::error_code written = fileops::writeFileAtomically(m_logPath, encodeUndoLog(record));
+    const std::error_code written = fileops::writeFileAtomically(m_logPath, *logText);
     if (written) {
         m_handle->file.close();
         logPath = m_path;

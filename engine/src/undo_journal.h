@@ -5,6 +5,7 @@
 
 #include "undo_log.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,18 +24,24 @@ public:
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
-    /// Appends lines made by the encodeJournal* functions; a companion thread flushes them to
-    /// the disk within a second, however long the file under way takes.
+    /// Appends lines made by the encodeJournal* functions, flushing the journal to the disk when
+    /// a second has passed since the last flush.
     std::error_code append(const std::string& lines);
+
+    /// Flushes the journal to the disk if a second has passed since the last flush; for steps
+    /// that take long without appending (a large copy, the sweep).
+    void syncIfDue();
+    /// Flushes whatever is not on the disk yet, before a long step that appends nothing.
+    void sync();
 
     /// Keeps lines to go out with the next append (or at the end): for a file's outcome, which
     /// undo can also tell from the disk, so a run makes one write per file.
     void appendWithNext(const std::string& lines) { m_pending += lines; }
 
-    /// Ends the run: with entries, writes `record` as the finished log and removes the journal;
-    /// without, removes the journal. `logPath` receives the log, or the journal itself when the
-    /// log could not be written (undo reads either).
-    std::error_code finish(const UndoRecord& record, std::optional<std::filesystem::path>& logPath);
+    /// Ends the run: with a log text (a run that placed files), writes it as the finished log and
+    /// removes the journal; without, removes the journal. `logPath` receives the log, or the
+    /// journal itself when the log could not be written (undo reads either).
+    std::error_code finish(const std::optional<std::string>& logText, std::optional<std::filesystem::path>& logPath);
 
     /// The journal's path.
     const std::filesystem::path& path() const { return m_path; }
@@ -47,6 +54,8 @@ private:
     std::filesystem::path m_path;
     std::filesystem::path m_logPath;
     std::string m_pending;
+    bool m_unsynced = false;
+    std::chrono::steady_clock::time_point m_lastSync;
 };
 
 /// True while the run that writes the journal at `path` is still going (it holds the lock).

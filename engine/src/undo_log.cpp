@@ -256,45 +256,57 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
 
 } // namespace
 
-std::string encodeUndoLog(const UndoRecord& record)
+void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, const fs::path& dest,
+                    const fs::path& replacedInTrash, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime)
 {
-    std::string modeMember = "\"mode\":";
-    appendJsonString(modeMember, modeName(record.mode));
-
-    std::string out = "{" + modeMember + ",";
-    putPath(out, "root", record.root);
+    out += '{';
+    putPath(out, "src", src);
     out += ',';
-    putPath(out, "dest", record.dest);
-    out += ",\"entries\":[";
-    for (std::size_t i = 0; i < record.entries.size(); ++i) {
-        const RecordEntry& entry = record.entries[i];
-        if (i > 0)
-            out += ',';
-        out += '{';
-        putPath(out, "src", entry.src);
+    putPath(out, "dest", dest);
+    out += ",\"mode\":";
+    appendJsonString(out, modeName(mode));
+    putRawPath(out, "src", src);
+    putRawPath(out, "dest", dest);
+    if (!replacedInTrash.empty()) {
         out += ',';
-        putPath(out, "dest", entry.dest);
-        out += ',';
-        out += modeMember;
-        putRawPath(out, "src", entry.src);
-        putRawPath(out, "dest", entry.dest);
-        if (!entry.replacedInTrash.empty()) {
-            out += ',';
-            putPathWithRaw(out, "replacedInTrash", entry.replacedInTrash);
-        }
-        if (entry.size)
-            putNumber(out, "size", *entry.size);
-        if (entry.mtime)
-            putNumber(out, "mtime", *entry.mtime);
-        out += '}';
+        putPathWithRaw(out, "replacedInTrash", replacedInTrash);
     }
+    if (size)
+        putNumber(out, "size", *size);
+    if (mtime)
+        putNumber(out, "mtime", *mtime);
+    out += '}';
+}
+
+std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest, std::string_view entries,
+                          const std::vector<FolderRecord>& folders)
+{
+    std::string out = "{\"mode\":";
+    appendJsonString(out, modeName(mode));
+    out += ',';
+    putPath(out, "root", root);
+    out += ',';
+    putPath(out, "dest", dest);
+    out += ",\"entries\":[";
+    out += entries;
     out += ']';
-    putRawPath(out, "root", record.root);
-    putRawPath(out, "dest", record.dest);
-    if (!record.folders.empty())
-        putFolders(out, record.folders);
+    putRawPath(out, "root", root);
+    putRawPath(out, "dest", dest);
+    if (!folders.empty())
+        putFolders(out, folders);
     out += '}';
     return out;
+}
+
+std::string encodeUndoLog(const UndoRecord& record)
+{
+    std::string entries;
+    for (const RecordEntry& entry : record.entries) {
+        if (!entries.empty())
+            entries += ',';
+        appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.size, entry.mtime);
+    }
+    return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders);
 }
 
 std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
@@ -303,6 +315,16 @@ std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::
     appendJsonString(out, modeName(mode));
     out += ',';
     putPathWithRaw(out, "root", root);
+    out += ',';
+    putPathWithRaw(out, "dest", dest);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalEntry(const fs::path& src, const fs::path& dest)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "src", src);
     out += ',';
     putPathWithRaw(out, "dest", dest);
     out += "}\n";

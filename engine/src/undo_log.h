@@ -56,9 +56,21 @@ struct UndoRecord {
 /// The finished log's text: the specified members first, in their order, the added ones after.
 std::string encodeUndoLog(const UndoRecord& record);
 
+/// Appends one entry of the finished log, without a separating comma. A run keeps its entries
+/// in this form: a fraction of the memory of path objects.
+void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::path& src,
+                    const std::filesystem::path& dest, const std::filesystem::path& replacedInTrash,
+                    std::optional<std::int64_t> size, std::optional<std::int64_t> mtime);
+
+/// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
+std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
+                          std::string_view entries, const std::vector<FolderRecord>& folders);
+
 /// The journal's first line for a run (with its line break).
 std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
 /// The journal line of a file about to be handled.
+std::string encodeJournalEntry(const std::filesystem::path& src, const std::filesystem::path& dest);
+/// The same for a whole entry (its temporary file included).
 std::string encodeJournalEntry(const RecordEntry& entry);
 /// The journal line recording where the file a run's file replaces went in the trash.
 std::string encodeJournalReplaced(const std::filesystem::path& trashed);
