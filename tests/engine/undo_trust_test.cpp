@@ -638,7 +638,7 @@ std::map<std::string, std::string> treeState(const fs::path& dir) {
     return out;
 }
 
-TEST_F(UndoTrust, MoveInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
+TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
     const char* folderNames[] = {"a", "b", "x y", "caf\xC3\xA9"};
     const char* fileNames[] = {"a.jpg", "b.txt", "c.pdf", "d", "e.mp3", "f.zip"};
     const unsigned folderModes[] = {0700, 0750, 0755, 0711};
@@ -668,6 +668,8 @@ TEST_F(UndoTrust, MoveInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
         const auto before = treeState(root);
         FlattenOptions o = options();
         o.organizeByCategory = random() % 2;
+        o.mode = seed % 2 ? FlattenMode::copy : FlattenMode::move;
+        o.conflictStrategy = random() % 3 == 0 ? ConflictStrategy::overwrite : ConflictStrategy::autoRename;
 
         RunOutcome run = runFlatten(o);
         ASSERT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
