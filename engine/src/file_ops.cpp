@@ -103,6 +103,21 @@ Fd openAt(const fs::path& path, int flags, mode_t mode = 0)
     return Fd(atPath(path, [&](int folder, const char* name) { return ::openat(folder, name, flags, mode); }));
 }
 
+// Writes all of `text`, however many calls it takes.
+std::error_code writeAll(int fd, std::string_view text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return {};
+}
+
 std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, const std::function<void()>& onChunk)
 {
     std::vector<char> buffer(1 << 20);
@@ -117,15 +132,8 @@ std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, con
         }
         if (got == 0)
             return {};
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return lastError();
-            }
-            done += put;
-        }
+        if (auto ec = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            return ec;
         if (onChunk)
             onChunk();
     }
@@ -563,33 +571,18 @@ std::error_code writeFileAtomically(const fs::path& path, const std::string& con
     return ec;
 #else
     fs::path temporary;
-    int out = -1;
-    for (int attempt = 0; attempt < 8 && out < 0; ++attempt) {
-        temporary = randomSibling(path);
-        out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (out < 0 && errno != EEXIST)
-            break;
-    }
-    if (out < 0)
+    Fd out = createTemporarySibling(path, temporary);
+    if (!out.valid())
         return lastError();
-    std::error_code ec;
-    for (size_t done = 0; done < contents.size() && !ec;) {
-        const ssize_t put = ::write(out, contents.data() + done, contents.size() - done);
-        if (put < 0) {
-            if (errno != EINTR)
-                ec = lastError();
-            continue;
-        }
-        done += static_cast<size_t>(put);
-    }
-    if (!ec && ::fsync(out) != 0)
+    std::error_code ec = writeAll(out.get(), contents);
+    if (!ec && ::fsync(out.get()) != 0)
         ec = lastError();
-    if (::close(out) != 0 && !ec)
-        ec = lastError();
+    if (auto closed = out.close(); closed && !ec)
+        ec = closed;
     if (!ec)
         ec = renameReplace(temporary, path);
     if (ec)
-        ::unlink(temporary.c_str());
+        removeFile(temporary);
     return ec;
 #endif
 }
@@ -635,16 +628,7 @@ std::error_code LockedAppendFile::create(const fs::path& path)
 
 std::error_code LockedAppendFile::append(std::string_view text)
 {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t put = ::write(m_fd, text.data() + done, text.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return lastError();
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return {};
+    return writeAll(m_fd, text);
 }
 
 std::error_code LockedAppendFile::sync()

@@ -1,6 +1,7 @@
-// One flatten run: gather the chosen files below the source folder and move or copy each into
-// the destination (or its category folders), then sweep emptied folders, delete the source on
-// request and write the undo log.
+// One flatten run, as an outline of named steps over one context: refuse a destination inside
+// the source, start the undo record, collect the chosen files, place each one (its outcome turned
+// into a line and a count in one place), sweep emptied folders, delete the source on request and
+// save the undo log.
 
 #include "quillmere/categories.h"
 #include "quillmere/flatten_service.h"
@@ -8,17 +9,15 @@
 
 #include "engine_errors.h"
 #include "file_ops.h"
+#include "file_placing.h"
 #include "folder_identity.h"
-#include "name_parts.h"
 #include "source_deletion.h"
-#include "trash.h"
 #include "undo_journal.h"
 #include "undo_log.h"
-#include "undo_log_folder.h"
+#include "unique_namer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <unordered_map>
+#include <memory>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -33,9 +32,6 @@ constexpr std::string_view refusalLine =
     "Security restriction: Destination folder cannot be inside the source folder.";
 constexpr std::string_view noFilesLine = "No files found in this folder.";
 constexpr std::string_view cancelledLine = "Cancelled by user.";
-
-// Longest file name most file systems accept, in bytes (code units on Windows).
-constexpr std::size_t maxNameLength = 255;
 
 // The plain files below a folder in listing order, the folders met on the way, and the folders
 // that could not be read.
@@ -124,65 +120,6 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry
     return removed;
 }
 
-// Splits a name into base and extension by the category lookup's rule.
-std::pair<fs::path::string_type, fs::path::string_type> splitName(const fs::path& name)
-{
-    const auto& text = name.native();
-    const std::size_t dot = detail::extensionStart(std::basic_string_view<fs::path::value_type>(text));
-    return {text.substr(0, dot), text.substr(dot)};
-}
-
-template <class Number>
-fs::path::string_type decimal(Number n)
-{
-    const std::string digits = std::to_string(n);
-    return fs::path::string_type(digits.begin(), digits.end());
-}
-
-// Finds free names for clashing files. Within one run names in a target folder are only ever
-// added, so the search for a base name resumes where the previous one ended instead of probing
-// "name (1)", "name (2)", ... from the start for every file; each candidate is still tested on disk.
-class UniqueNamer {
-public:
-    // The first free path in `folder` for `name`, whose plain form is known to be taken; fails on
-    // a candidate too long to exist.
-    std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result)
-    {
-        const auto [base, extension] = splitName(name);
-        auto& next = m_nextNumber[(folder / name).native()];
-        if (next == 0)
-            next = 1;
-        for (;; ++next) {
-            fs::path::string_type candidate = base;
-            candidate += fs::path::value_type(' ');
-            candidate += fs::path::value_type('(');
-            candidate += decimal(next);
-            candidate += fs::path::value_type(')');
-            candidate += extension;
-            if (candidate.size() > maxNameLength)
-                return std::make_error_code(std::errc::filename_too_long);
-            fs::path path = folder / candidate;
-            if (fileops::kindOf(path) == EntryKind::none) {
-                result = std::move(path);
-                m_lastFound = &next;
-                return {};
-            }
-        }
-    }
-
-    // The name that the last uniqueDest gave is now in use: the next search starts after it.
-    void claimLast()
-    {
-        if (m_lastFound)
-            ++*m_lastFound;
-        m_lastFound = nullptr;
-    }
-
-private:
-    std::unordered_map<fs::path::string_type, unsigned long long> m_nextNumber;
-    unsigned long long* m_lastFound = nullptr;
-};
-
 // True when two canonical paths are the same text; on Windows letter case does not count.
 bool samePlace(const fs::path& a, const fs::path& b)
 {
@@ -193,341 +130,412 @@ bool samePlace(const fs::path& a, const fs::path& b)
 #endif
 }
 
-// What a file's placing tells the run's record before each step that could be cut short.
-struct PlacingRecord {
-    std::function<std::error_code(const fs::path& temporary)> copyStarts;
-    std::function<std::error_code(const fs::path& trashed)> replacedTrashed;
-    std::function<void()> copyGoesOn; ///< after each chunk of a copy
+
+// The run's counters, which become the result's.
+struct Counts {
+    std::int64_t processed = 0;
+    std::int64_t skipped = 0;
+    std::int64_t errors = 0;
+    std::int64_t handled = 0;
 };
 
-// Copies through a temporary file whose name the record learns first.
-std::error_code recordedCopy(const fs::path& from, const fs::path& to, bool durable, const std::atomic<bool>* stop,
-                             const PlacingRecord& record)
-{
-    const fs::path temporary = fileops::temporarySiblingOf(to);
-    if (record.copyStarts) {
-        if (auto ec = record.copyStarts(temporary))
-            return ec;
-    }
-    return fileops::copyFile(from, to, /*replace=*/false, durable, stop, temporary, record.copyGoesOn);
-}
+// What became of one file.
+struct Outcome {
+    enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded } kind = inPlace;
+    std::error_code error;         ///< failed, unrecorded: why
+    std::string line;              ///< simulated: the line that says what would happen
+    fs::path finalPath;            ///< placed: where the file is now
+};
 
-// Moves a file: a rename, never replacing anything; across file systems a complete copy first,
-// then the original is deleted. Any other failure changes nothing, and neither does a copy whose
-// original cannot be deleted: the copy is removed again.
-std::error_code moveFile(const fs::path& from, const fs::path& to, const std::atomic<bool>* stop,
-                         const PlacingRecord& record)
-{
-    const std::error_code renamed = fileops::renameNoReplace(from, to);
-    if (renamed != std::errc::cross_device_link)
-        return renamed;
-    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record))
-        return copied;
-    if (auto removed = fileops::removeFile(from)) {
-        fileops::removeFile(to);
-        return removed;
+class FlattenRun {
+public:
+    FlattenRun(const FlattenOptions& options, const ProgressCallback& onProgress, const CancelCallback& isCancelled)
+        : m_options(options),
+          m_onProgress(onProgress),
+          m_isCancelled(isCancelled),
+          m_root(canonicalPath(options.sourcePath)),
+          m_dest(options.destPath ? canonicalPath(*options.destPath) : m_root),
+          m_dryRun(options.dryRun),
+          m_moving(options.mode == FlattenMode::move)
+    {
     }
-    return {};
-}
 
-// Moves or copies `file` to `finalPath`. With `replaced` set, the plain file at `finalPath` goes
-// to the trash first and `replaced` receives where; if the move or copy then fails, it comes back.
-std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, fs::path* replaced,
-                          const std::atomic<bool>* stop, const PlacingRecord& record)
-{
-    if (replaced) {
-        const auto source = fileops::identityOf(file);
-        if (source && source == fileops::identityOf(finalPath))
-            return make_error_code(EngineErrc::sameFile);
-        if (fileops::moveToTrash(finalPath, *replaced))
-            return make_error_code(EngineErrc::replacedNotTrashed);
-        if (record.replacedTrashed) {
-            if (auto ec = record.replacedTrashed(*replaced)) {
-                fileops::restoreFromTrash(*replaced, finalPath);
-                replaced->clear();
-                return ec;
-            }
+    FlattenResult run()
+    {
+        if (m_dryRun)
+            m_logs.emplace_back(std::string(dryRunBanner), LogType::warning);
+        if (!settleDestination())
+            return result();
+        startRecord();
+        makeDestination();
+        collect();
+        report(static_cast<std::int64_t>(m_files.size()), "");
+        if (m_files.empty()) {
+            m_logs.emplace_back(std::string(noFilesLine), LogType::info);
+            std::optional<fs::path> none;
+            if (m_journal)
+                m_journal->finish(std::nullopt, none);
+            return result();
+        }
+        recordFolders();
+        prepareTargetFolders();
+        placeEach();
+        sweep();
+        deleteSource();
+        saveLog();
+        return result();
+    }
+
+private:
+    // Refuses a destination inside the source, judged by the folders the paths reach (a link or
+    // a bind mount may lead back into the source); an alias of the source is the source.
+    bool settleDestination()
+    {
+        const detail::FolderPlace place = detail::placeOf(m_dest, m_root);
+        if (place == detail::FolderPlace::insideSource) {
+            m_logs.emplace_back(std::string(refusalLine), LogType::error);
+            m_counts.errors = 1;
+            return false;
+        }
+        m_sameFolder = place == detail::FolderPlace::sameFolder;
+        if (m_sameFolder)
+            m_dest = m_root; // one text for the one folder, so files already in place are seen as such
+        m_deletingSource = m_options.deleteSource && !m_sameFolder;
+        // Folders a move may empty, or a deleted source may take with it, are made again by undo.
+        m_recordingFolders = !m_dryRun && (m_moving || m_deletingSource);
+        return true;
+    }
+
+    // The run's record is on disk before anything is touched; without one the run does nothing.
+    void startRecord()
+    {
+        if (m_dryRun)
+            return;
+        if (auto ec = detail::UndoJournal::start(m_options.mode, m_root, m_dest, m_journal))
+            throw FlattenError("Could not keep an undo record in \"" + displayText(FlattenService::undoLogDir()) +
+                               "\" (" + fileops::describe(ec) + "); nothing was changed.");
+    }
+
+    void makeDestination()
+    {
+        if (m_dryRun || fileops::kindOf(m_dest) == EntryKind::directory)
+            return;
+        if (auto ec = fileops::createDirectories(m_dest)) {
+            std::optional<fs::path> none;
+            m_journal->finish(std::nullopt, none);
+            throw FlattenError("Could not create destination folder \"" + displayText(m_dest) + "\": " +
+                               fileops::describe(ec));
         }
     }
-    const std::error_code ec = moving ? moveFile(file, finalPath, stop, record)
-                                      : recordedCopy(file, finalPath, /*durable=*/false, stop, record);
-    if (ec && replaced && !replaced->empty()) {
-        fileops::restoreFromTrash(*replaced, finalPath);
-        replaced->clear();
+
+    // The chosen files below the source, each once, in the order of collection.
+    void collect()
+    {
+        std::unordered_set<fs::path::string_type> wanted;
+        wanted.reserve(m_options.selectedPaths.size());
+        for (const auto& selected : m_options.selectedPaths)
+            wanted.insert(canonicalPath(selected).native());
+        Collected collected = collectFiles(m_root, m_deletingSource && !m_dryRun ? &m_sourceRecord.listed : nullptr,
+                                           m_recordingFolders ? &m_folderRecords : nullptr);
+        m_files = std::move(collected.files);
+        m_folders = std::move(collected.folders);
+        if (!m_options.allFiles) {
+            std::erase_if(m_files, [&](const fileops::PathText& file) {
+#ifdef _WIN32
+                return wanted.erase(canonicalPath(file).native()) == 0;
+#else
+                // Listed below the canonical root, a path is canonical already: names are never "." or "..".
+                return wanted.erase(file) == 0;
+#endif
+            });
+        }
+        // A folder that cannot be read hides files: each one is an error of the run.
+        m_counts.errors += static_cast<std::int64_t>(collected.readErrors.size());
+        std::move(collected.readErrors.begin(), collected.readErrors.end(), std::back_inserter(m_logs));
     }
-    return ec;
-}
+
+    void recordFolders()
+    {
+        if (!m_journal || !m_recordingFolders)
+            return;
+        if (const auto stamp = fileops::stampOf(m_root))
+            m_folderRecords.insert(m_folderRecords.begin(), {m_root, stamp->mode, stamp->mtime, false});
+        std::string lines;
+        for (const auto& folder : m_folderRecords)
+            lines += detail::encodeJournalFolder(folder);
+        m_recordError = m_journal->append(lines);
+    }
+
+    // The destination itself, or one folder per category. A category folder that is a link is
+    // refused when a file goes there, never resolved; one that is the source by another path
+    // takes the source's text.
+    void prepareTargetFolders()
+    {
+        if (m_options.organizeByCategory) {
+            for (const auto category : categoryNames)
+                m_targetFolders.push_back(m_dest / fs::u8path(std::string(category)));
+        } else {
+            m_targetFolders.push_back(m_dest);
+        }
+        for (auto& folder : m_targetFolders) {
+            const bool link = folder != m_dest && fileops::linkKindOf(folder) == EntryKind::symlink;
+            const detail::FolderPlace place =
+                m_sameFolder || link ? detail::FolderPlace::sameFolder : detail::placeOf(folder, m_root);
+            if (place == detail::FolderPlace::sameFolder && !m_sameFolder && !link)
+                folder = m_root;
+            m_targetInsideSource.push_back(place != detail::FolderPlace::elsewhere);
+        }
+    }
+
+    void placeEach()
+    {
+        const detail::PlacingRecord record{
+            [this](const fs::path& temporary) { return m_journal->append(detail::encodeJournalPart(temporary)); },
+            [this](const fs::path& trashed) { return m_journal->append(detail::encodeJournalReplaced(trashed)); },
+            [this] { m_journal->syncIfDue(); }};
+        const std::int64_t total = static_cast<std::int64_t>(m_files.size());
+        for (auto& fileText : m_files) {
+            if (m_recordError) {
+                // Nothing is touched that the record could not hold.
+                recordFailed();
+                break;
+            }
+            if ((m_isCancelled && m_isCancelled()) || (m_options.stopNow && m_options.stopNow->load())) {
+                m_logs.emplace_back(std::string(cancelledLine), LogType::warning);
+                m_cancelled = true;
+                break;
+            }
+            const fs::path file(std::move(fileText));
+            const std::string nameText = displayText(file.filename());
+            const Outcome outcome = placeOne(file, nameText, record);
+            if (outcome.kind == Outcome::unrecorded) {
+                recordFailed();
+                break;
+            }
+            if (outcome.kind == Outcome::stopped) {
+                m_logs.emplace_back(std::string(cancelledLine), LogType::warning);
+                m_cancelled = true;
+                break;
+            }
+            note(outcome, nameText);
+            ++m_counts.handled;
+            report(total, nameText);
+        }
+    }
+
+    void recordFailed()
+    {
+        m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(m_recordError), LogType::warning);
+        ++m_counts.errors;
+    }
+
+    // Works out the final path of one file and puts it there (or, in a dry run, says what would).
+    Outcome placeOne(const fs::path& file, const std::string& nameText, const detail::PlacingRecord& record)
+    {
+        const std::size_t folderIndex =
+            m_options.organizeByCategory ? static_cast<std::size_t>(categoryIndexOf(nameText)) : 0;
+        const fs::path& targetFolder = m_targetFolders[folderIndex];
+        if (samePlace(file.parent_path(), targetFolder))
+            return {};
+
+        const fs::path name = file.filename();
+        const fs::path target = targetFolder / name;
+        const bool taken = fileops::kindOf(target) != EntryKind::none;
+        if (taken && m_options.conflictStrategy == ConflictStrategy::skip) {
+            if (m_deletingSource && !m_dryRun)
+                m_sourceRecord.copies.emplace(file.native(), target.native());
+            return {Outcome::skipped, {}, {}, {}};
+        }
+        fs::path finalPath = target;
+        if (taken && m_options.conflictStrategy == ConflictStrategy::autoRename) {
+            if (auto ec = m_namer.uniqueDest(targetFolder, name, finalPath))
+                return {Outcome::failed, ec, {}, {}};
+        }
+        const bool overwriting = taken && m_options.conflictStrategy == ConflictStrategy::overwrite;
+        if (m_dryRun) {
+            const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
+            return {Outcome::simulated, {},
+                    std::string(tag) + " " + (m_moving ? "Move" : "Copy") + ": " +
+                        displayText(file.lexically_relative(m_root)) + " -> " +
+                        displayText(finalPath.lexically_relative(m_dest)),
+                    {}};
+        }
+        if (auto ec = readyTargetFolder(targetFolder))
+            return {Outcome::failed, ec, {}, {}};
+
+        // Only a plain file is ever replaced, and it goes to the trash; anything else at the final
+        // path (a folder, a link) makes the file fail.
+        const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
+        // The entry reaches the record before the file is touched.
+        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath))))
+            return {Outcome::unrecorded, m_recordError, {}, {}};
+        fs::path replaced;
+        const std::error_code ec =
+            detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr, m_options.stopNow, record);
+        std::optional<fileops::Stamp> copy;
+        if (!ec && !m_moving)
+            copy = fileops::stampOf(finalPath);
+        const std::optional<std::int64_t> copySize = copy ? std::optional(copy->size) : std::nullopt;
+        const std::optional<std::int64_t> copyTime = copy ? std::optional(copy->mtime) : std::nullopt;
+        m_journal->appendWithNext(detail::encodeJournalOutcome(!ec, copySize, copyTime));
+        if (ec == std::errc::operation_canceled)
+            return {Outcome::stopped, ec, {}, {}};
+        if (ec)
+            return {Outcome::failed, ec, {}, {}};
+
+        if (finalPath != target)
+            m_namer.claimLast();
+        if (m_targetInsideSource[folderIndex])
+            m_placedInsideSource = true;
+        if (!m_logEntries.empty())
+            m_logEntries += ',';
+        detail::appendLogEntry(m_logEntries, m_options.mode, file, finalPath, replaced, copySize, copyTime);
+        if (m_deletingSource && !m_moving)
+            m_sourceRecord.copies.emplace(file.native(), finalPath.native());
+        return {Outcome::placed, {}, {}, finalPath};
+    }
+
+    // Creates a target folder on its first use; a category folder that is a link is never
+    // followed, wherever it leads.
+    std::error_code readyTargetFolder(const fs::path& folder)
+    {
+        if (m_readyFolders.contains(folder.native()))
+            return {};
+        if (folder != m_dest && fileops::linkKindOf(folder) == EntryKind::symlink)
+            return make_error_code(EngineErrc::linkInTheWay);
+        if (fileops::kindOf(folder) != EntryKind::directory) {
+            if (auto ec = fileops::createDirectories(folder))
+                return ec;
+        }
+        m_readyFolders.insert(folder.native());
+        if (isWithin(folder, m_root))
+            m_folders.push_back(folder.native());
+        return {};
+    }
+
+    // The one place where an outcome becomes the run's line and count.
+    void note(const Outcome& outcome, const std::string& nameText)
+    {
+        switch (outcome.kind) {
+        case Outcome::inPlace:
+        case Outcome::stopped:
+        case Outcome::unrecorded:
+            return;
+        case Outcome::skipped:
+            m_logs.emplace_back("Skipped duplicate: " + nameText, LogType::info);
+            ++m_counts.skipped;
+            return;
+        case Outcome::simulated:
+            m_logs.emplace_back(outcome.line, LogType::info);
+            ++m_counts.processed;
+            return;
+        case Outcome::placed:
+            m_logs.emplace_back(std::string(m_moving ? "Moved" : "Copied") + ": " +
+                                    displayText(outcome.finalPath.filename()),
+                                LogType::success);
+            ++m_counts.processed;
+            return;
+        case Outcome::failed:
+            m_logs.emplace_back("Skipped (error): " + nameText + " (" + fileops::describe(outcome.error) + ")",
+                                LogType::error);
+            ++m_counts.errors;
+            return;
+        }
+    }
+
+    void sweep()
+    {
+        if (!m_moving || !m_sameFolder)
+            return;
+        if (m_journal)
+            m_journal->sync(); // the record of the last files must not wait for the whole sweep
+        std::unordered_set<fileops::PathText> removedFolders;
+        const int removed = removeEmptyDirs(std::move(m_folders), m_logs, m_dryRun, &removedFolders);
+        for (auto& folder : m_folderRecords)
+            folder.removed = removedFolders.contains(folder.path.native());
+        if (removed > 0)
+            m_logs.emplace_back(std::string(m_dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
+                                    std::to_string(removed) + " empty subfolder(s).",
+                                LogType::info);
+    }
+
+    // An error (an unreadable folder among them) or a cancel leaves files the run never reached
+    // in the source folder: it is kept then.
+    void deleteSource()
+    {
+        if (!m_deletingSource || m_counts.errors > 0 || m_cancelled)
+            return;
+        if (m_placedInsideSource) {
+            // The destination's category folder is the source folder itself: deleting it would
+            // delete the files just put there.
+            m_logs.emplace_back("Could not delete source folder: files of this run were placed inside it",
+                                LogType::warning);
+        } else if (m_dryRun) {
+            m_logs.emplace_back("[SIMULATED] Would delete source folder: " + displayText(m_root), LogType::info);
+        } else {
+            m_logs.push_back(detail::deleteSourceFolder(m_root, m_sourceRecord));
+        }
+    }
+
+    void saveLog()
+    {
+        if (!m_journal)
+            return;
+        std::optional<std::string> logText;
+        if (!m_logEntries.empty())
+            logText = detail::encodeUndoLog(m_options.mode, m_root, m_dest, m_logEntries, m_folderRecords);
+        if (auto ec = m_journal->finish(logText, m_undoLogPath))
+            m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
+    }
+
+    void report(std::int64_t total, const std::string& name)
+    {
+        if (m_onProgress)
+            m_onProgress(FlattenProgress(m_counts.handled, total, name));
+    }
+
+    FlattenResult result()
+    {
+        return FlattenResult(m_counts.processed, m_counts.skipped, m_counts.errors, std::move(m_undoLogPath),
+                             std::move(m_logs));
+    }
+
+    const FlattenOptions& m_options;
+    const ProgressCallback& m_onProgress;
+    const CancelCallback& m_isCancelled;
+    const fs::path m_root;
+    fs::path m_dest;
+    const bool m_dryRun;
+    const bool m_moving;
+    bool m_sameFolder = false;
+    bool m_deletingSource = false;
+    bool m_recordingFolders = false;
+    bool m_cancelled = false;
+    bool m_placedInsideSource = false;
+
+    std::vector<LogEntry> m_logs;
+    Counts m_counts;
+    std::vector<fileops::PathText> m_files;
+    std::vector<fileops::PathText> m_folders; ///< below the source, for the sweep
+    std::vector<fs::path> m_targetFolders;
+    std::vector<bool> m_targetInsideSource;
+    std::unordered_set<fs::path::string_type> m_readyFolders;
+    detail::UniqueNamer m_namer;
+
+    std::unique_ptr<detail::UndoJournal> m_journal;
+    std::error_code m_recordError;
+    std::string m_logEntries; ///< the finished log's entries, kept as its text
+    std::vector<detail::FolderRecord> m_folderRecords;
+    detail::SourceFolderRecord m_sourceRecord;
+    std::optional<fs::path> m_undoLogPath;
+};
 
 } // namespace
 
 FlattenResult FlattenService::flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
                                       const CancelCallback& isCancelled)
 {
-    const fs::path root = canonicalPath(options.sourcePath);
-    fs::path dest = options.destPath ? canonicalPath(*options.destPath) : root;
-    const bool dryRun = options.dryRun;
-    const bool moving = options.mode == FlattenMode::move;
-    std::vector<LogEntry> logs;
-
-    if (dryRun)
-        logs.emplace_back(std::string(dryRunBanner), LogType::warning);
-
-    // Judged by the folders the paths reach: a link or a bind mount may lead back into the source.
-    const detail::FolderPlace destPlace = detail::placeOf(dest, root);
-    if (destPlace == detail::FolderPlace::insideSource) {
-        logs.emplace_back(std::string(refusalLine), LogType::error);
-        return FlattenResult(0, 0, 1, std::nullopt, std::move(logs));
-    }
-    const bool sameFolder = destPlace == detail::FolderPlace::sameFolder;
-    if (sameFolder)
-        dest = root; // one text for the one folder, so files already in place are seen as such
-
-    // The run's record is on disk before anything is touched; without one the run does nothing.
-    std::unique_ptr<detail::UndoJournal> journal;
-    if (!dryRun) {
-        if (auto ec = detail::UndoJournal::start(options.mode, root, dest, journal))
-            throw FlattenError("Could not keep an undo record in \"" + displayText(undoLogDir()) + "\" (" +
-                               fileops::describe(ec) + "); nothing was changed.");
-    }
-
-    if (!dryRun && fileops::kindOf(dest) != EntryKind::directory) {
-        if (auto ec = fileops::createDirectories(dest)) {
-            std::optional<fs::path> none;
-            journal->finish(std::nullopt, none);
-            throw FlattenError("Could not create destination folder \"" + displayText(dest) + "\": " +
-                               fileops::describe(ec));
-        }
-    }
-
-    const bool deletingSource = options.deleteSource && !sameFolder;
-    detail::SourceFolderRecord sourceRecord;
-    // The entries of the finished log, kept as its text, and the source folders it records.
-    std::string logEntries;
-    std::vector<detail::FolderRecord> folderRecords;
-    // Folders a move may empty, or a deleted source may take with it, are made again by undo.
-    const bool recordFolders = !dryRun && (moving || deletingSource);
-    std::unordered_set<fs::path::string_type> wanted;
-    wanted.reserve(options.selectedPaths.size());
-    for (const auto& selected : options.selectedPaths)
-        wanted.insert(canonicalPath(selected).native());
-    Collected collected = collectFiles(root, deletingSource && !dryRun ? &sourceRecord.listed : nullptr,
-                                       recordFolders ? &folderRecords : nullptr);
-    std::vector<fileops::PathText>& files = collected.files;
-    if (!options.allFiles) {
-        // Keep the collected files that were chosen, each once, in the order of collection.
-        std::erase_if(files, [&](const fileops::PathText& file) {
-#ifdef _WIN32
-            return wanted.erase(canonicalPath(file).native()) == 0;
-#else
-            // Listed below the canonical root, a path is canonical already: names are never "." or "..".
-            return wanted.erase(file) == 0;
-#endif
-        });
-    }
-    const auto total = static_cast<std::int64_t>(files.size());
-    // A folder that cannot be read hides files: each one is an error of the run.
-    std::int64_t errors = static_cast<std::int64_t>(collected.readErrors.size());
-    std::move(collected.readErrors.begin(), collected.readErrors.end(), std::back_inserter(logs));
-
-    if (onProgress)
-        onProgress(FlattenProgress(0, total, ""));
-    if (total == 0) {
-        logs.emplace_back(std::string(noFilesLine), LogType::info);
-        std::optional<fs::path> none;
-        if (journal)
-            journal->finish(std::nullopt, none);
-        return FlattenResult(0, 0, errors, std::nullopt, std::move(logs));
-    }
-    std::error_code recordError;
-    if (journal && recordFolders) {
-        if (const auto rootStamp = fileops::stampOf(root))
-            folderRecords.insert(folderRecords.begin(), {root, rootStamp->mode, rootStamp->mtime, false});
-        std::string lines;
-        for (const auto& folder : folderRecords)
-            lines += detail::encodeJournalFolder(folder);
-        recordError = journal->append(lines);
-    }
-    const PlacingRecord placingRecord{
-        [&](const fs::path& temporary) { return journal->append(detail::encodeJournalPart(temporary)); },
-        [&](const fs::path& trashed) { return journal->append(detail::encodeJournalReplaced(trashed)); },
-        [&] { journal->syncIfDue(); }};
-
-    std::int64_t processed = 0;
-    std::int64_t skipped = 0;
-    std::int64_t handled = 0;
-    bool cancelled = false;
-    bool placedInsideSource = false;
-    UniqueNamer namer;
-    std::unordered_set<fs::path::string_type> readyFolders;
-    const std::string verb = moving ? "Move" : "Copy";
-    const auto stopRequested = [&] { return options.stopNow && options.stopNow->load(); };
-    // The target folders: the destination itself, or one per category.
-    std::vector<fs::path> targetFolders;
-    std::vector<bool> insideSource;
-    if (options.organizeByCategory) {
-        for (const auto category : categoryNames)
-            targetFolders.push_back(dest / fs::u8path(std::string(category)));
-    } else {
-        targetFolders.push_back(dest);
-    }
-    for (auto& folder : targetFolders) {
-        // A category folder that is a link is refused below, never resolved.
-        const bool link = folder != dest && fileops::linkKindOf(folder) == EntryKind::symlink;
-        const detail::FolderPlace place =
-            sameFolder || link ? detail::FolderPlace::sameFolder : detail::placeOf(folder, root);
-        if (place == detail::FolderPlace::sameFolder && !sameFolder && !link)
-            folder = root; // one text for the one folder, so files already there are seen as in place
-        insideSource.push_back(place != detail::FolderPlace::elsewhere);
-    }
-
-    for (auto& fileText : files) {
-        if (recordError) {
-            // Nothing is touched that the record could not hold.
-            logs.emplace_back("Warning: could not save undo log: " + fileops::describe(recordError), LogType::warning);
-            ++errors;
-            break;
-        }
-        if ((isCancelled && isCancelled()) || stopRequested()) {
-            logs.emplace_back(std::string(cancelledLine), LogType::warning);
-            cancelled = true;
-            break;
-        }
-        const fs::path file(std::move(fileText));
-        const fs::path name = file.filename();
-        const std::string nameText = displayText(name);
-        const std::size_t folderIndex =
-            options.organizeByCategory ? static_cast<std::size_t>(categoryIndexOf(nameText)) : 0;
-        const fs::path& targetFolder = targetFolders[folderIndex];
-
-        if (!samePlace(file.parent_path(), targetFolder)) {
-            std::error_code ec;
-            const fs::path target = targetFolder / name;
-            const EntryKind targetKind = fileops::kindOf(target);
-            const bool taken = targetKind != EntryKind::none;
-
-            if (taken && options.conflictStrategy == ConflictStrategy::skip) {
-                logs.emplace_back("Skipped duplicate: " + nameText, LogType::info);
-                ++skipped;
-                if (deletingSource && !dryRun)
-                    sourceRecord.copies.emplace(file.native(), target.native());
-            } else {
-                fs::path finalPath = target;
-                if (taken && options.conflictStrategy == ConflictStrategy::autoRename)
-                    ec = namer.uniqueDest(targetFolder, name, finalPath);
-                const bool overwriting = taken && options.conflictStrategy == ConflictStrategy::overwrite;
-
-                if (!ec && dryRun) {
-                    const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
-                    logs.emplace_back(std::string(tag) + " " + verb + ": " + displayText(file.lexically_relative(root)) +
-                                          " -> " + displayText(finalPath.lexically_relative(dest)),
-                                      LogType::info);
-                    ++processed;
-                } else if (!ec) {
-                    if (!readyFolders.contains(targetFolder.native())) {
-                        // A category folder that is a link is never followed, wherever it leads.
-                        const EntryKind folderKind = fileops::linkKindOf(targetFolder);
-                        if (folderKind == EntryKind::symlink && targetFolder != dest)
-                            ec = make_error_code(EngineErrc::linkInTheWay);
-                        else if (fileops::kindOf(targetFolder) != EntryKind::directory)
-                            ec = fileops::createDirectories(targetFolder);
-                        if (!ec)
-                            readyFolders.insert(targetFolder.native());
-                        if (!ec && isWithin(targetFolder, root))
-                            collected.folders.push_back(targetFolder.native());
-                    }
-                    // Only a plain file is ever replaced, and it goes to the trash; anything else
-                    // at the final path (a folder, a link) makes the file fail.
-                    fs::path replaced;
-                    const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
-                    std::optional<std::int64_t> copySize;
-                    std::optional<std::int64_t> copyTime;
-                    if (!ec) {
-                        // The entry reaches the record before the file is touched.
-                        recordError = journal->append(detail::encodeJournalEntry(file, finalPath));
-                        if (recordError)
-                            continue;
-                        ec = placeFile(file, finalPath, moving, replace ? &replaced : nullptr, options.stopNow,
-                                       placingRecord);
-                        if (!ec && !moving) {
-                            if (const auto stamp = fileops::stampOf(finalPath)) {
-                                copySize = stamp->size;
-                                copyTime = stamp->mtime;
-                            }
-                        }
-                        journal->appendWithNext(detail::encodeJournalOutcome(!ec, copySize, copyTime));
-                    }
-                    if (ec == std::errc::operation_canceled) {
-                        logs.emplace_back(std::string(cancelledLine), LogType::warning);
-                        cancelled = true;
-                        break;
-                    }
-                    if (!ec) {
-                        if (finalPath != target)
-                            namer.claimLast();
-                        if (insideSource[folderIndex])
-                            placedInsideSource = true;
-                        if (!logEntries.empty())
-                            logEntries += ',';
-                        detail::appendLogEntry(logEntries, options.mode, file, finalPath, replaced, copySize, copyTime);
-                        if (deletingSource && !moving)
-                            sourceRecord.copies.emplace(file.native(), finalPath.native());
-                        ++processed;
-                        logs.emplace_back(std::string(moving ? "Moved" : "Copied") + ": " +
-                                              displayText(finalPath.filename()),
-                                          LogType::success);
-                    }
-                }
-                if (ec) {
-                    logs.emplace_back("Skipped (error): " + nameText + " (" + fileops::describe(ec) + ")",
-                                      LogType::error);
-                    ++errors;
-                }
-            }
-        }
-
-        ++handled;
-        if (onProgress)
-            onProgress(FlattenProgress(handled, total, nameText));
-    }
-
-    if (moving && sameFolder) {
-        if (journal)
-            journal->sync(); // the record of the last files must not wait for the whole sweep
-        std::unordered_set<fileops::PathText> removedFolders;
-        const int removed = removeEmptyDirs(std::move(collected.folders), logs, dryRun, &removedFolders);
-        for (auto& folder : folderRecords)
-            folder.removed = removedFolders.contains(folder.path.native());
-        if (removed > 0)
-            logs.emplace_back(std::string(dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
-                                  std::to_string(removed) + " empty subfolder(s).",
-                              LogType::info);
-    }
-
-    // An error (an unreadable folder among them) or a cancel leaves files the run never reached
-    // in the source folder: keep it.
-    if (deletingSource && errors == 0 && !cancelled) {
-        if (placedInsideSource) {
-            // The destination's category folder is the source folder itself: deleting it would
-            // delete the files just put there.
-            logs.emplace_back("Could not delete source folder: files of this run were placed inside it",
-                              LogType::warning);
-        } else if (dryRun) {
-            logs.emplace_back("[SIMULATED] Would delete source folder: " + displayText(root), LogType::info);
-        } else {
-            logs.push_back(detail::deleteSourceFolder(root, sourceRecord));
-        }
-    }
-
-    std::optional<fs::path> undoLogPath;
-    if (journal) {
-        std::optional<std::string> logText;
-        if (!logEntries.empty())
-            logText = detail::encodeUndoLog(options.mode, root, dest, logEntries, folderRecords);
-        if (auto ec = journal->finish(logText, undoLogPath))
-            logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
-    }
-
-    return FlattenResult(processed, skipped, errors, std::move(undoLogPath), std::move(logs));
+    return FlattenRun(options, onProgress, isCancelled).run();
 }
 
 } // namespace quillmere

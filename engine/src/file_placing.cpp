@@ -1,0 +1,71 @@
+#include "file_placing.h"
+
+#include "engine_errors.h"
+#include "file_ops.h"
+#include "trash.h"
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+// Copies through a temporary file whose name the record learns first.
+std::error_code recordedCopy(const fs::path& from, const fs::path& to, bool durable, const std::atomic<bool>* stop,
+                             const PlacingRecord& record)
+{
+    const fs::path temporary = fileops::temporarySiblingOf(to);
+    if (record.copyStarts) {
+        if (auto ec = record.copyStarts(temporary))
+            return ec;
+    }
+    return fileops::copyFile(from, to, /*replace=*/false, durable, stop, temporary, record.copyGoesOn);
+}
+
+// Moves a file: a rename, never replacing anything; across file systems a complete copy first,
+// then the original is deleted. Any other failure changes nothing, and neither does a copy whose
+// original cannot be deleted: the copy is removed again.
+std::error_code moveFile(const fs::path& from, const fs::path& to, const std::atomic<bool>* stop,
+                         const PlacingRecord& record)
+{
+    const std::error_code renamed = fileops::renameNoReplace(from, to);
+    if (renamed != std::errc::cross_device_link)
+        return renamed;
+    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record))
+        return copied;
+    if (auto removed = fileops::removeFile(from)) {
+        fileops::removeFile(to);
+        return removed;
+    }
+    return {};
+}
+
+} // namespace
+
+std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, fs::path* replaced,
+                          const std::atomic<bool>* stop, const PlacingRecord& record)
+{
+    if (replaced) {
+        const auto source = fileops::identityOf(file);
+        if (source && source == fileops::identityOf(finalPath))
+            return make_error_code(EngineErrc::sameFile);
+        if (fileops::moveToTrash(finalPath, *replaced))
+            return make_error_code(EngineErrc::replacedNotTrashed);
+        if (record.replacedTrashed) {
+            if (auto ec = record.replacedTrashed(*replaced)) {
+                fileops::restoreFromTrash(*replaced, finalPath);
+                replaced->clear();
+                return ec;
+            }
+        }
+    }
+    const std::error_code ec = moving ? moveFile(file, finalPath, stop, record)
+                                      : recordedCopy(file, finalPath, /*durable=*/false, stop, record);
+    if (ec && replaced && !replaced->empty()) {
+        fileops::restoreFromTrash(*replaced, finalPath);
+        replaced->clear();
+    }
+    return ec;
+}
+
+
+} // namespace quillmere::detail

@@ -1,0 +1,26 @@
+#pragma once
+// Putting one file at its final path: a move (a rename, or across file systems a complete copy
+// and then the original's deletion) or a copy, with an overwritten file sent to the trash first.
+// Each step that could be cut short is told to the run's record before it is taken.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+namespace quillmere::detail {
+
+/// What a file's placing tells the run's record before each step that could be cut short.
+struct PlacingRecord {
+    std::function<std::error_code(const std::filesystem::path& temporary)> copyStarts;
+    std::function<std::error_code(const std::filesystem::path& trashed)> replacedTrashed;
+    std::function<void()> copyGoesOn; ///< after each chunk of a copy
+};
+
+/// Moves or copies `file` to `finalPath`, never replacing anything, except that with `replaced`
+/// set the plain file at `finalPath` goes to the trash first and `replaced` receives where; if
+/// the move or copy then fails, that file comes back. A failed move changes nothing.
+std::error_code placeFile(const std::filesystem::path& file, const std::filesystem::path& finalPath, bool moving,
+                          std::filesystem::path* replaced, const std::atomic<bool>* stop, const PlacingRecord& record);
+
+} // namespace quillmere::detail
