@@ -81,7 +81,7 @@ public:
             file.name = name;
             file.size = pick(1 << 20);
             file.folder = static_cast<std::uint32_t>(i * folderCount / count);
-            file.category = static_cast<std::uint8_t>(categoryIndexOf(file.name));
+            file.category = fileCategory(file.name);
             files.push_back(std::move(file));
         }
         return FolderListing(root, std::move(folders), std::move(files));

@@ -132,7 +132,7 @@ std::string scanJson(const FolderListing& listing) {
         item["name"] = displayText(std::filesystem::path(file.name));
         item["relativeDir"] = displayText(listing.relativeDirOf(file));
         item["size"] = file.size;
-        item["category"] = std::string(categoryNames.at(file.category));
+        item["category"] = std::string(categoryName(file.category));
         list.push_back(std::move(item));
     }
     return dump(list);
@@ -145,7 +145,7 @@ std::string scanText(const FolderListing& listing) {
     std::int64_t total = 0;
     for (const auto& file : listing.files()) {
         total += file.size;
-        const auto category = categoryNames.at(file.category);
+        const auto category = categoryName(file.category);
         text += padLeft(formatBytes(file.size), sizeWidth);
         text += "  ";
         text += padRight(std::string(category), categoryWidth);

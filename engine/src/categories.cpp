@@ -32,25 +32,31 @@ std::string_view extensionOf(std::string_view fileName)
     return fileName.substr(detail::extensionStart(fileName));
 }
 
-int categoryIndexOf(std::string_view fileName)
+std::string_view categoryName(Category category)
+{
+    const auto row = static_cast<std::size_t>(category);
+    return row < categoryExtensions.size() ? categoryExtensions[row].name : otherCategory;
+}
+
+Category fileCategory(std::string_view fileName)
 {
     const std::string_view extension = extensionOf(fileName);
     // No listed extension is longer than 5 characters; anything longer is "Others" without lowering.
     if (extension.empty() || extension.size() > 16)
-        return static_cast<int>(categoryExtensions.size());
+        return Category::others;
     const std::string lowered = detail::lowerUtf8(extension);
     for (std::size_t row = 0; row < categoryExtensions.size(); ++row) {
         for (const auto candidate : categoryExtensions[row].extensions) {
             if (candidate == lowered)
-                return static_cast<int>(row);
+                return static_cast<Category>(row);
         }
     }
-    return static_cast<int>(categoryExtensions.size());
+    return Category::others;
 }
 
 std::string_view categoryOf(std::string_view fileName)
 {
-    return categoryNames[static_cast<std::size_t>(categoryIndexOf(fileName))];
+    return categoryName(fileCategory(fileName));
 }
 
 std::string_view categoryOf(const std::filesystem::path& fileName)

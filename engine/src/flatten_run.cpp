@@ -272,8 +272,8 @@ private:
     void prepareTargetFolders()
     {
         if (m_options.organizeByCategory) {
-            for (const auto category : categoryNames)
-                m_targetFolders.push_back(m_dest / fs::u8path(std::string(category)));
+            for (const Category category : allCategories)
+                m_targetFolders.push_back(m_dest / fs::u8path(std::string(categoryName(category))));
         } else {
             m_targetFolders.push_back(m_dest);
         }
@@ -333,7 +333,7 @@ private:
     Outcome placeOne(const fs::path& file, const std::string& nameText, const detail::PlacingRecord& record)
     {
         const std::size_t folderIndex =
-            m_options.organizeByCategory ? static_cast<std::size_t>(categoryIndexOf(nameText)) : 0;
+            m_options.organizeByCategory ? static_cast<std::size_t>(fileCategory(nameText)) : 0;
         const fs::path& targetFolder = m_targetFolders[folderIndex];
         if (samePlace(file.parent_path(), targetFolder))
             return {};

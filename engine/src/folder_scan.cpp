@@ -75,7 +75,7 @@ FolderListing scanFolder(const fs::path& folder)
         file.name = path.substr(nameStart);
         file.size = std::max<std::int64_t>(0, fileops::sizeOf(entry));
         file.folder = slot->second;
-        file.category = static_cast<std::uint8_t>(categoryIndexOf(nameText(file.name)));
+        file.category = fileCategory(nameText(file.name));
         files.push_back(std::move(file));
         return true;
     });

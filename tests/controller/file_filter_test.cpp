@@ -36,7 +36,7 @@ FolderListing makeListing()
         ScannedFile file;
         file.name = stems[random() % stems.size()] + std::to_string(i % 13) + extensions[random() % extensions.size()];
         file.folder = static_cast<std::uint32_t>(random() % folders.size());
-        file.category = static_cast<std::uint8_t>(categoryIndexOf(file.name));
+        file.category = fileCategory(file.name);
         files.push_back(std::move(file));
     }
     return FolderListing("/listing", folders, std::move(files));
@@ -50,7 +50,7 @@ std::vector<std::uint32_t> reference(const FolderListing& listing, const QString
     const std::string lowered = toLowerUtf8(std::string_view(q.constData(), static_cast<std::size_t>(q.size())));
     for (std::uint32_t i = 0; i < listing.files().size(); ++i) {
         const ScannedFile& f = listing.files()[i];
-        const std::string_view name = categoryNames[f.category];
+        const std::string_view name = categoryName(f.category);
         if (category == "Docs" ? name != "Documents" : category != "All" && QString::fromLatin1(name.data(), qsizetype(name.size())) != category)
             continue;
         if (!lowered.empty() && toLowerUtf8(displayText(fs::path(f.name))).find(lowered) == std::string::npos &&

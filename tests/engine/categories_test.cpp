@@ -37,12 +37,12 @@ TEST(CategoryTable, RowsAndExtensionsAreExactlyTheFixedTableInOrder) {
     for (size_t row = 0; row < kTable.size(); ++row) {
         SCOPED_TRACE(kTable[row].name);
         EXPECT_EQ(categoryExtensions[row].name, kTable[row].name);
-        EXPECT_EQ(categoryNames[row], kTable[row].name);
+        EXPECT_EQ(categoryName(allCategories[row]), kTable[row].name);
         std::vector<std::string> actual(categoryExtensions[row].extensions.begin(),
                                          categoryExtensions[row].extensions.end());
         EXPECT_EQ(actual, kTable[row].extensions);
     }
-    EXPECT_EQ(categoryNames[5], "Others");
+    EXPECT_EQ(categoryName(Category::others), "Others");
     EXPECT_EQ(otherCategory, "Others");
 }
 
@@ -54,7 +54,7 @@ TEST(CategoryTable, EveryListedExtensionMapsToItsRowInAnyLetterCase) {
             std::string upperName = "FILE" + upper(ext);
             EXPECT_EQ(categoryOf(std::string_view(lowerName)), kTable[row].name);
             EXPECT_EQ(categoryOf(std::string_view(upperName)), kTable[row].name);
-            EXPECT_EQ(categoryIndexOf(upperName), static_cast<int>(row));
+            EXPECT_EQ(fileCategory(upperName), allCategories[row]);
         }
     }
 }
@@ -75,10 +75,7 @@ TEST_P(CategoryOfName, GivesCategoryByLastExtension) {
     EXPECT_EQ(categoryOf(std::string_view(c.fileName)), c.category);
     EXPECT_EQ(categoryOf(std::filesystem::path(c.fileName)), c.category);
     EXPECT_EQ(extensionOf(c.fileName), c.extension);
-    int index = categoryIndexOf(c.fileName);
-    ASSERT_GE(index, 0);
-    ASSERT_LT(index, 6);
-    EXPECT_EQ(categoryNames[static_cast<size_t>(index)], c.category);
+    EXPECT_EQ(categoryName(fileCategory(c.fileName)), c.category);
 }
 
 INSTANTIATE_TEST_SUITE_P(

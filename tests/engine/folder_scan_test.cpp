@@ -65,17 +65,17 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath) {
     EXPECT_EQ(fs::path(readme.name), "README");
     EXPECT_EQ(listing.relativeDirOf(readme), fs::path());
     EXPECT_EQ(readme.size, 0);
-    EXPECT_EQ(categoryNames[readme.category], "Others");
+    EXPECT_EQ(categoryName(readme.category), "Others");
     EXPECT_EQ(listing.pathOf(readme), dir / "README");
 
     const ScannedFile& archive = listing.files()[1];
     EXPECT_EQ(fs::path(archive.name), "archive.tar.gz");
-    EXPECT_EQ(categoryNames[archive.category], "Archives");
+    EXPECT_EQ(categoryName(archive.category), "Archives");
     EXPECT_EQ(archive.size, 5);
     EXPECT_EQ(listing.pathOf(archive), dir / "sub" / "archive.tar.gz");
 
     const ScannedFile& clip = listing.files()[2];
-    EXPECT_EQ(categoryNames[clip.category], "Videos");
+    EXPECT_EQ(categoryName(clip.category), "Videos");
     EXPECT_EQ(clip.size, 1234);
     EXPECT_EQ(listing.relativeDirOf(clip), fs::path("sub"));
 }
@@ -112,7 +112,7 @@ TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte) {
     ASSERT_EQ(listing.files().size(), 1u);
     EXPECT_EQ(listing.files()[0].name, name);
     EXPECT_EQ(listing.relativeDirOf(listing.files()[0]).native(), "sub\xFE");
-    EXPECT_EQ(categoryNames[listing.files()[0].category], "Images");
+    EXPECT_EQ(categoryName(listing.files()[0].category), "Images");
     EXPECT_TRUE(fs::exists(listing.pathOf(listing.files()[0])));
 }
 

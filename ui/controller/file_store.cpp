@@ -27,10 +27,11 @@ int categoryFilterIndex(const QString& label)
     if (label == QLatin1String("All"))
         return FileFilter::allCategories;
     if (label == QLatin1String("Docs"))
-        return 3;
-    for (std::size_t i = 0; i < categoryNames.size(); ++i) {
-        if (label == QLatin1String(categoryNames[i].data(), static_cast<qsizetype>(categoryNames[i].size())))
-            return static_cast<int>(i);
+        return static_cast<int>(Category::documents);
+    for (const Category category : allCategories) {
+        const std::string_view name = categoryName(category);
+        if (label == QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
+            return static_cast<int>(category);
     }
     return FileFilter::noCategory;
 }
@@ -91,7 +92,7 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
     if (filter.query.empty()) {
         out.reserve(anyCategory ? count : count / 4);
         for (std::size_t i = 0; i < count; ++i) {
-            if (anyCategory || files[i].category == filter.category)
+            if (anyCategory || static_cast<int>(files[i].category) == filter.category)
                 out.push_back(static_cast<std::uint32_t>(i));
         }
         return out;
@@ -117,7 +118,7 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
     const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
     for (std::size_t i = 0; i < count; ++i) {
         const ScannedFile& f = files[i];
-        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || f.category == filter.category))
+        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || static_cast<int>(f.category) == filter.category))
             out.push_back(static_cast<std::uint32_t>(i));
     }
     return out;
@@ -133,7 +134,7 @@ std::vector<std::uint32_t> FileStore::narrow(const FileFilter& filter, std::span
     const auto& files = m_listing.files();
     for (const std::uint32_t i : candidates) {
         const ScannedFile& f = files[i];
-        if (!anyCategory && f.category != filter.category)
+        if (!anyCategory && static_cast<int>(f.category) != filter.category)
             continue;
         if (!filter.query.empty() && !folderHit[f.folder] && lowerName(i).find(filter.query) == std::string_view::npos)
             continue;

@@ -18,7 +18,7 @@ namespace quillmere::ui {
 
 /// What the file list is narrowed by: a category and a name query.
 struct FileFilter {
-    /// Category index of quillmere::categoryNames, or allCategories, or noCategory.
+    /// A quillmere::Category as its number, or allCategories, or noCategory.
     int category = -1;
     /// Lower-cased UTF-8 query; empty lets every file pass.
     std::string query;

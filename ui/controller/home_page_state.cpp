@@ -166,7 +166,7 @@ FileItem HomePageState::fileAt(int index) const
     item.name = m_store->nameText(i);
     item.relativeDir = m_store->relativeDirText(i);
     item.size = record.size;
-    const std::string_view category = categoryNames[std::min<std::size_t>(record.category, categoryNames.size() - 1)];
+    const std::string_view category = categoryName(record.category);
     item.category = QString::fromLatin1(category.data(), static_cast<qsizetype>(category.size()));
     item.selected = m_selected[i] != 0;
     return item;

@@ -2,6 +2,7 @@
 // The fixed table that sorts file extensions into categories, and its lookup.
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <filesystem>
 #include <string>
@@ -21,12 +22,19 @@ extern const std::array<CategoryRow, 5> categoryExtensions;
 /// Name of the category that has no row: every other extension.
 inline constexpr std::string_view otherCategory = "Others";
 
-/// The six category names in order (the five table rows, then "Others").
-inline constexpr std::array<std::string_view, 6> categoryNames = {
-    "Images", "Videos", "Audio", "Documents", "Archives", "Others"};
+/// The categories, in their fixed order: the five table rows, then "Others".
+enum class Category : std::uint8_t { images, videos, audio, documents, archives, others };
 
-/// Index into categoryNames of a file name's category (0..5).
-int categoryIndexOf(std::string_view fileName);
+/// Every category, in order.
+inline constexpr std::array<Category, 6> allCategories = {Category::images,    Category::videos,
+                                                          Category::audio,     Category::documents,
+                                                          Category::archives,  Category::others};
+
+/// The category's name, which is also its folder's name: "Images", ..., "Others".
+std::string_view categoryName(Category category);
+
+/// The category of a file name (a last path component, UTF-8 or raw bytes).
+Category fileCategory(std::string_view fileName);
 /// The category name of a file name (a last path component, UTF-8 or raw bytes).
 std::string_view categoryOf(std::string_view fileName);
 /// The category name of a file name given as a path component.

@@ -3,6 +3,8 @@
 // folder with its folder, size and category, sorted by the file list's key. Compact: one folder
 // table shared by its files, names kept as the file system's own bytes.
 
+#include "quillmere/categories.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,7 +17,7 @@ struct ScannedFile {
     std::filesystem::path::string_type name; ///< the file's name, native and lossless
     std::int64_t size = 0;                   ///< bytes; 0 when it could not be read
     std::uint32_t folder = 0;                ///< index into FolderListing::folders()
-    std::uint8_t category = 5;               ///< index into categoryNames
+    Category category = Category::others;
 };
 
 /// The sorted result of scanning one folder tree.
