@@ -110,7 +110,7 @@ private Q_SLOTS:
         QLabel* count = files->countLabel();
         QTRY_COMPARE(count->text(), QStringLiteral("5 / 5 selected"));
         QTRY_COMPARE(list->model()->rowCount(), 5);
-        QCOMPARE(files->listBox()->targetHeight(), 130);
+        QCOMPARE(files->listBox()->targetHeight(), FileListBox::heightFor(5));
 
         // A click on a row ticks it out; the model is not reset for a tick.
         const int resets = files->listBox()->model()->resetCount();

@@ -5,6 +5,7 @@
 
 #include "kit/checkbox_mode_tile.h"
 #include "kit/checkbox_option_tile.h"
+#include "kit/file_list_view.h"
 #include "kit/quick_link.h"
 #include "kit/text_icon_button.h"
 #include "shell/header_bar.h"
@@ -22,6 +23,9 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QScrollBar>
+
+#include <algorithm>
 
 using namespace viewtest;
 
@@ -37,11 +41,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::newRow("none") << 0 << 60;
         QTest::newRow("one") << 1 << 65;
-        QTest::newRow("two") << 2 << 65;
-        QTest::newRow("three") << 3 << 88;
-        QTest::newRow("four") << 4 << 114;
-        QTest::newRow("five") << 5 << 130;
-        QTest::newRow("many") << 40 << 130;
+        QTest::newRow("two") << 2 << 82;
+        QTest::newRow("three") << 3 << 118;
+        QTest::newRow("four") << 4 << 154;
+        QTest::newRow("five") << 5 << 154;
+        QTest::newRow("many") << 40 << 154;
     }
 
     void listBoxHeight()
@@ -59,6 +63,23 @@ private Q_SLOTS:
         FileListBox* box = screen.view->fileListSection()->listBox();
         QCOMPARE(FileListBox::heightFor(static_cast<std::size_t>(visible)), height);
         QTRY_COMPARE(box->height(), height);
+        if (visible == 0) {
+            return;
+        }
+
+        // Up to four files all show whole and nothing scrolls; from the fifth the list scrolls.
+        FileListView* list = box->listView();
+        QScrollBar* bar = list->verticalScrollBar();
+        if (visible <= FileListBox::maxRowsShown) {
+            QTRY_COMPARE(bar->maximum(), 0);
+        } else {
+            QTRY_VERIFY(bar->maximum() > 0);
+        }
+        const QRect viewport = list->viewport()->rect();
+        for (int row = 0; row < std::min(visible, FileListBox::maxRowsShown); ++row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            QVERIFY2(viewport.contains(rect), qPrintable(QStringLiteral("row %1 is cut").arg(row)));
+        }
     }
 
     void progressPercent_data()

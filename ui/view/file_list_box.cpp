@@ -2,6 +2,7 @@
 
 #include "controller/home_page_state.h"
 #include "kit/file_list_view.h"
+#include "kit/file_row_delegate.h"
 #include "theme/fonts.h"
 #include "theme/palette.h"
 #include "view/busy_indicator.h"
@@ -42,7 +43,7 @@ FileListBox::FileListBox(HomePageState& state, QWidget* parent)
     m_pages->addWidget(m_message);
     m_pages->addWidget(m_list);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(5, 5, 5, 5);
+    outer->setContentsMargins(padding, padding, padding, padding);
     outer->setSpacing(0);
     outer->addLayout(m_pages);
 
@@ -59,8 +60,8 @@ int FileListBox::heightFor(std::size_t visibleCount)
     if (visibleCount == 0) {
         return emptyHeight;
     }
-    const std::size_t natural = std::min<std::size_t>(visibleCount, 100) * 26 + 10;
-    return std::clamp(static_cast<int>(natural), 65, 130);
+    const int rows = static_cast<int>(std::min<std::size_t>(visibleCount, maxRowsShown));
+    return std::max(rows * FileRowDelegate::rowHeight + 2 * padding, minListHeight);
 }
 
 void FileListBox::render()

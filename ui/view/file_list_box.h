@@ -1,7 +1,8 @@
 #pragma once
 // The box under the filter row: a busy indicator while a scan runs, a centred message when
 // there is nothing to list, or the scrolling file list. Its height follows the number of
-// visible files (60 when there are none; 26 per file plus 10, kept within 65–130), changing
+// visible files: 60 when there are none, otherwise whole rows for up to four files plus the
+// padding (at least 65), so four files show without scrolling and a fifth scrolls. It changes
 // over 150 ms.
 
 #include "view/rounded_box.h"
@@ -22,6 +23,10 @@ class FileListBox : public RoundedBox {
     Q_OBJECT
 public:
     static constexpr int emptyHeight = 60;
+    static constexpr int minListHeight = 65;
+    static constexpr int maxRowsShown = 4;
+    /// Between the frame and the list.
+    static constexpr int padding = 5;
     static constexpr int heightAnimationMs = 150;
     static inline const QString noSourceText = QStringLiteral("Select a folder to see its files");
     static inline const QString noMatchText = QStringLiteral("No matching files found");
