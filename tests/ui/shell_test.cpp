@@ -1,6 +1,7 @@
 // Start-up: the command line's folder, the guarded services, the theme, fonts and home page.
 
 #include "kit/buy_coffee_button.h"
+#include "shell/dry_run_badge.h"
 #include "shell/header_bar.h"
 #include "shell/home_page.h"
 #include "shell/initial_source.h"
@@ -167,6 +168,28 @@ private Q_SLOTS:
         QVERIFY(page.header()->isDryRunShown());
         page.header()->setDryRun(false);
         QVERIFY(!page.header()->isDryRunShown());
+    }
+
+    void hiddenBadgeTakesNoRoom()
+    {
+        // At its narrowest the header shows what it holds side by side: the room after the title.
+        HeaderBar header;
+        const auto* title = header.findChild<QLabel*>(QStringLiteral("title"));
+        QWidget* badge = header.findChild<DryRunBadge*>();
+        QWidget* coffee = header.buyCoffeeButton();
+        header.show();
+        const auto roomBefore = [&](QWidget* next) {
+            header.resize(header.minimumSizeHint());
+            return next->geometry().left() - title->geometry().right() - 1;
+        };
+        QTRY_COMPARE(roomBefore(coffee), 0);
+
+        header.setDryRun(true);
+        QTRY_COMPARE(roomBefore(badge), 0);
+        QCOMPARE(coffee->geometry().left(), badge->geometry().right() + 1 + HeaderBar::badgeGap);
+
+        header.setDryRun(false);
+        QTRY_COMPARE(roomBefore(coffee), 0);
     }
 
     void bodyCanBeReplaced()

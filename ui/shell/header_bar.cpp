@@ -61,9 +61,12 @@ HeaderBar::HeaderBar(QWidget* parent)
     layout->addSpacing(10);
     layout->addWidget(titleLabel);
     layout->addStretch(1);
-    layout->addWidget(m_badge);
-    layout->addSpacing(8);
-    layout->addWidget(m_buyCoffee);
+    // The gap is the group's spacing, which a hidden badge does not get.
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(badgeGap);
+    controls->addWidget(m_badge);
+    controls->addWidget(m_buyCoffee);
+    layout->addLayout(controls);
     m_badge->hide();
 }
 

@@ -15,6 +15,8 @@ class HeaderBar : public QWidget {
 public:
     static constexpr int barHeight = 48;
     static constexpr int iconSize = 22;
+    /// Between the dry-run badge and the donation button; none while the badge is hidden.
+    static constexpr int badgeGap = 8;
     static inline const QString title = QStringLiteral("Quillmere");
 
     explicit HeaderBar(QWidget* parent = nullptr);
