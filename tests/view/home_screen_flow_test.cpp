@@ -6,6 +6,7 @@
 #include "kit/checkbox_option_tile.h"
 #include "kit/quick_link.h"
 #include "shell/header_bar.h"
+#include "theme/fonts.h"
 #include "theme/palette.h"
 #include "view/action_row.h"
 #include "view/elided_text.h"
@@ -18,6 +19,7 @@
 #include "view/progress_track.h"
 #include "view/status_bar.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -205,6 +207,37 @@ private Q_SLOTS:
         QVERIFY2(first.height() >= 3 * LogLineDelegate::lineHeight, qPrintable(QString::number(first.height())));
         QCOMPARE(second.height(), LogLineDelegate::lineHeight);
         QVERIFY(first.width() <= lines->viewport()->width());
+    }
+
+    void logScrollBarOnlyWhileTheLinesOverflow()
+    {
+        Screen screen(std::nullopt);
+        OutputLogPane* pane = screen.view->logPane();
+        QListView* lines = pane->lines();
+        QScrollBar* bar = lines->verticalScrollBar();
+        // Long enough to wrap only if the bar's room were given to the text.
+        const int wideText = lines->contentsRect().width() - 2 * LogLineDelegate::sidePadding;
+        const qreal advance = QFontMetricsF(Fonts::mono(LogLineDelegate::fontSize)).horizontalAdvance(QLatin1Char('M'));
+        const auto nearlyFull = static_cast<std::size_t>(wideText / advance) - 1;
+        screen.state().addLog(quillmere::LogEntry(std::string(nearlyFull, 'w'), quillmere::LogType::info));
+        screen.state().addLog(quillmere::LogEntry("Moved: a.txt", quillmere::LogType::success));
+        screen.state().addLog(quillmere::LogEntry("Done", quillmere::LogType::info));
+        QTRY_VERIFY(lines->isVisible());
+        const int firstHeight = lines->visualRect(lines->model()->index(0, 0)).height();
+
+        // Three lines fit: no bar, the pane's ground all the way to its right edge.
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(!bar->isVisible());
+        const QPoint barSpot(pane->width() - 6, pane->height() / 2);
+        QTRY_PIXEL(pane, barSpot, Palette::surface);
+
+        for (int i = 0; i < 60; ++i) {
+            screen.state().addLog(quillmere::LogEntry("Moved: more.txt", quillmere::LogType::info));
+        }
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        // The bar showing does not rewrap the lines.
+        QTRY_COMPARE(lines->visualRect(lines->model()->index(0, 0)).height(), firstHeight);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -34,7 +35,9 @@ QColor LogLineDelegate::colourFor(int logType)
 
 int LogLineDelegate::textWidth() const
 {
-    return std::max(40, m_view->viewport()->width() - 2 * sidePadding);
+    // Wrap as if the scroll bar showed, so lines keep their wrapping when it comes and goes.
+    const int besideBar = m_view->contentsRect().width() - m_view->verticalScrollBar()->sizeHint().width();
+    return std::max(40, std::min(m_view->viewport()->width(), besideBar) - 2 * sidePadding);
 }
 
 void LogLineDelegate::layOut(QTextLayout& layout, int width) const

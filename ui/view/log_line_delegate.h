@@ -1,7 +1,8 @@
 #pragma once
 // Paints one output-log line: the message in JetBrains Mono with slightly open line spacing,
 // coloured by its type (info textSecondary, success successGreen, error dangerRed, warning
-// accent), wrapped at the pane's width. Plain text, no selection.
+// accent), wrapped short of the pane's scroll bar whether or not it shows. Plain text, no
+// selection.
 
 #include <QColor>
 #include <QFont>

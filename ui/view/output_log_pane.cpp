@@ -34,8 +34,8 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lines->setFocusPolicy(Qt::NoFocus);
     m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Always there, so the wrapping width never changes with the number of lines.
-    m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Only while the lines overflow; LogLineDelegate wraps them short of the bar either way.
+    m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_lines->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_lines->verticalScrollBar()->setSingleStep(LogLineDelegate::lineHeight);
     m_lines->setResizeMode(QListView::Adjust);
