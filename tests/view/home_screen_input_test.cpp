@@ -33,6 +33,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace viewtest;
 
 namespace {
@@ -77,6 +79,21 @@ void findAndType(const QString& text)
     focus = QApplication::focusWidget();
     QVERIFY(focus != nullptr);
     QTest::keyClicks(focus, text);
+}
+
+/// The tallest unbroken vertical run of pixels near `colour` in the widget as drawn now.
+int tallestRun(QWidget* widget, QRgb colour)
+{
+    const QImage image = widget->grab().toImage();
+    int tallest = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            run = testsupport::near(image.pixel(x, y) | 0xFF000000u, colour, 6) ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+    }
+    return tallest;
 }
 
 /// Whether the keyboard focus is on `dialog` or one of its actions.
@@ -162,6 +179,27 @@ private Q_SLOTS:
 
         click(files->allLink());
         QCOMPARE(count->text(), QStringLiteral("5 / 5 selected"));
+    }
+
+    void filterCursorIsAccent()
+    {
+        QTemporaryDir tree;
+        makeTree(tree.path());
+        Screen screen(tree.path());
+        QTRY_COMPARE(screen.view->fileListSection()->countLabel()->text(), QStringLiteral("5 / 5 selected"));
+        findAndType(QStringLiteral("re"));
+        QLineEdit* field = screen.view->fileListSection()->filterBox()->field();
+        QVERIFY(field->hasFocus());
+        // The cursor is a full-height accent bar (it blinks: wait for it); the text keeps its colour.
+        const int cursorHeight = field->fontMetrics().ascent();
+        QTRY_VERIFY(tallestRun(field, Palette::accent) >= cursorHeight);
+        QVERIFY(tallestRun(field, Palette::textPrimary) > 0);
+        // Qt's own cursor, the ground inverted to a light grey, shows in neither blink phase.
+        const QRgb inverted = ~Palette::surface | 0xFF000000u;
+        for (int i = 0; i < 24; ++i) {
+            QVERIFY(tallestRun(field, inverted) < cursorHeight);
+            QTest::qWait(50);
+        }
     }
 
     void dropsAnywhereOnTheWindow()
