@@ -42,7 +42,7 @@ std::unique_ptr<HomePage> QuillmereApp::createWindow() const
     window->setMinimumSize(560, 480);
     // Tall enough to show the whole work area, from the source zone to the action row, without
     // scrolling; smaller screens get nine tenths of their free area.
-    QSize size(1080, 820);
+    QSize size(1080, 860);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize free = screen->availableGeometry().size() * 0.9;
         size = size.boundedTo(free).expandedTo(window->minimumSize());
