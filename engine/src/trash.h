@@ -1,5 +1,5 @@
 #pragma once
-// The user's trash, laid out as the freedesktop.org trash specification says: the home trash
+// The user's trash in the freedesktop.org layout: the home trash
 // ($XDG_DATA_HOME/Trash) for items on the home's file system, $topdir/.Trash/$uid or
 // $topdir/.Trash-$uid on other mounts, each with files/ and info/NAME.trashinfo records, so the
 // desktop's own trash can list and restore what the engine put there.
