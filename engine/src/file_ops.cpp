@@ -314,6 +314,15 @@ fs::path temporarySiblingOf(const fs::path& target)
     return randomSibling(target);
 }
 
+bool isTemporarySiblingName(const fs::path& path)
+{
+    const fs::path::string_type name = path.filename().native();
+    const fs::path::string_type prefix = fs::path(".quillmere-").native();
+    const fs::path::string_type suffix = fs::path(".part").native();
+    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
                          const std::atomic<bool>* stop, const fs::path& temporaryName,
                          const std::function<void()>& onChunk)

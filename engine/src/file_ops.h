@@ -58,6 +58,9 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
 /// caller can record the name before the copy starts.
 fs::path temporarySiblingOf(const fs::path& target);
 
+/// True when `path` has the form of the names temporarySiblingOf gives (".quillmere-….part").
+bool isTemporarySiblingName(const fs::path& path);
+
 /// Deletes a file (or a link itself).
 std::error_code removeFile(const fs::path& path);
 /// Deletes an empty folder.

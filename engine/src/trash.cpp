@@ -266,6 +266,9 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
 
 std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original)
 {
+    // Only an item of a trash's files folder that still has its record is taken back.
+    if (trashed.parent_path().filename() != "files" || linkKindOf(recordOf(trashed)) != EntryKind::file)
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     if (auto ec = renameNoReplace(trashed, original))
         return ec;
     ::unlink(recordOf(trashed).c_str());

@@ -14,7 +14,7 @@ namespace quillmere::fileops {
 std::error_code moveToTrash(const std::filesystem::path& path, std::filesystem::path& trashed);
 
 /// Puts an item back from the trash at `original`, never replacing anything there, and removes
-/// its record.
+/// its record. Only an item of a trash's files/ folder that still has its record is taken.
 std::error_code restoreFromTrash(const std::filesystem::path& trashed, const std::filesystem::path& original);
 
 } // namespace quillmere::fileops

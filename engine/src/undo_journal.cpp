@@ -22,12 +22,6 @@ fs::path withStem(const fs::path& folder, long long milliseconds, const char* ex
     return folder / ("undo_" + std::to_string(milliseconds) + extension);
 }
 
-bool isLeftoverCopyName(const fs::path& path)
-{
-    const std::string name = path.filename().string();
-    return name.rfind(".quillmere-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
-}
-
 } // namespace
 
 struct UndoJournal::Handle {
@@ -152,7 +146,7 @@ void removeLeftoverCopies(const fs::path& logFolder)
             // Only the entry a run was handling when it died can have left a copy.
             const UndoRecord record = parseUndoRecord(text, path);
             for (const auto& entry : record.entries) {
-                if (!entry.confirmed && !entry.part.empty() && isLeftoverCopyName(entry.part) &&
+                if (!entry.confirmed && !entry.part.empty() && fileops::isTemporarySiblingName(entry.part) &&
                     fileops::linkKindOf(entry.part) == EntryKind::file)
                     fileops::removeFile(entry.part);
             }

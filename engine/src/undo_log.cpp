@@ -86,6 +86,15 @@ void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path
     putRawPath(out, key, path);
 }
 
+// A journal line holding one path.
+std::string journalPathLine(std::string_view key, const fs::path& path)
+{
+    std::string out = "{";
+    putPathWithRaw(out, key, path);
+    out += "}\n";
+    return out;
+}
+
 void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
 {
     out += ",\"folders\":[";
@@ -347,18 +356,12 @@ std::string encodeJournalEntry(const RecordEntry& entry)
 
 std::string encodeJournalReplaced(const fs::path& trashed)
 {
-    std::string out = "{";
-    putPathWithRaw(out, "replacedInTrash", trashed);
-    out += "}\n";
-    return out;
+    return journalPathLine("replacedInTrash", trashed);
 }
 
 std::string encodeJournalPart(const fs::path& temporary)
 {
-    std::string out = "{";
-    putPathWithRaw(out, "part", temporary);
-    out += "}\n";
-    return out;
+    return journalPathLine("part", temporary);
 }
 
 std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime)

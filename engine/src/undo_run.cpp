@@ -39,13 +39,6 @@ bool endsWith(const fs::path::string_type& text, const fs::path::string_type& ta
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// True when `path` has the name of a temporary file the engine writes before renaming it.
-bool isTemporaryName(const fs::path& path)
-{
-    const fs::path::string_type name = path.filename().native();
-    return name.rfind(fs::path(".quillmere-").native(), 0) == 0 && endsWith(name, fs::path(".part").native());
-}
-
 // True when `path` is `folder` itself or lies below it; both canonical.
 bool atOrWithin(const fs::path& path, const fs::path& folder)
 {
@@ -234,7 +227,7 @@ void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
     if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute())
         return;
     const fs::path part = canonicalPath(entry.part);
-    if (isTemporaryName(part) && isWithin(part, canonicalPath(record.dest)) &&
+    if (fileops::isTemporarySiblingName(part) && isWithin(part, canonicalPath(record.dest)) &&
         fileops::linkKindOf(part) == EntryKind::file)
         fileops::removeFile(part); // a leftover that stays is harmless; the next run removes it too
 }
@@ -360,13 +353,7 @@ Outcome undoCopy(const RecordEntry& entry, const EntryPaths& paths, FolderMaker&
 // item of a trash's files folder that still has its record is taken.
 Outcome restoreReplaced(const fs::path& trashed, const fs::path& dest)
 {
-    const fs::path record =
-        trashed.parent_path().parent_path() / "info" / (trashed.filename().native() + fs::path(".trashinfo").native());
-    std::error_code ec;
-    if (trashed.parent_path().filename() != "files" || fileops::linkKindOf(record) != EntryKind::file)
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    else
-        ec = fileops::restoreFromTrash(trashed, dest);
+    const std::error_code ec = fileops::restoreFromTrash(trashed, dest);
     if (ec == std::errc::file_exists)
         return failed("the original path is taken: " + displayText(dest));
     if (ec)
@@ -464,7 +451,7 @@ void removeLeftoverLogTemporaries(const fs::path& folder)
         const fs::path& path = it->path();
         if (detail::isJournal(path) && detail::journalInUse(path))
             return;
-        if (isTemporaryName(path) && fileops::linkKindOf(path) == EntryKind::file)
+        if (fileops::isTemporarySiblingName(path) && fileops::linkKindOf(path) == EntryKind::file)
             temporaries.push_back(path);
     }
     for (const fs::path& path : temporaries)
