@@ -142,6 +142,8 @@ private Q_SLOTS:
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s)"));
         QVERIFY(fs::is_regular_file(root / odd));
         QVERIFY(fs::is_regular_file(root / "sub" / "plain.txt"));
+        // QDir cannot name the Latin-1 file, so the folder is emptied here rather than by QTemporaryDir.
+        fs::remove_all(root);
     }
 };
 

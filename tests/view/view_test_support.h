@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,11 +166,18 @@ inline void answerNextPicker(const QString& folder, QString* title)
         if (picker == nullptr) {
             return;
         }
+        // The picker loads folders in the background and may still change its line edit, so it is
+        // steered into the folder, with nothing typed, until it reports exactly that choice.
+        picker->setDirectory(folder);
+        if (auto* typed = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            typed->clear();
+        }
+        if (picker->selectedFiles() != QStringList{folder}) {
+            return;
+        }
         poll->stop();
         poll->deleteLater();
         *title = picker->windowTitle();
-        picker->setDirectory(folder);
-        picker->selectFile(folder);
         static_cast<QDialog*>(picker)->accept();
     });
     poll->start();
