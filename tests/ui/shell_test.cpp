@@ -1,9 +1,11 @@
 // Start-up: the command line's folder, the guarded services, the theme, fonts and home page.
 
+#include "controller/home_page_state.h"
 #include "kit/buy_coffee_button.h"
 #include "shell/dry_run_badge.h"
 #include "shell/header_bar.h"
 #include "shell/home_page.h"
+#include "shell/home_page_widget_host.h"
 #include "shell/initial_source.h"
 #include "shell/startup_services.h"
 #include "ui_test_support.h"
@@ -28,6 +30,12 @@ private Q_SLOTS:
     {
         testsupport::setUpApplication();
         QVERIFY(m_dir.isValid());
+        // The windows made here look for undo logs: they find the test's own, empty folders.
+        for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "HOME", "LOCALAPPDATA"}) {
+            const QString folder = m_dir.filePath(QStringLiteral("home/") + QLatin1String(name));
+            QVERIFY(QDir().mkpath(folder));
+            qputenv(name, folder.toLocal8Bit());
+        }
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("inbox/sub")));
         QFile file(m_dir.filePath(QStringLiteral("inbox/file.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -164,16 +172,19 @@ private Q_SLOTS:
         page.show();
         QCOMPARE(*page.initialSource(), QStringLiteral("somewhere"));
         QVERIFY(!page.header()->isDryRunShown());
-        page.header()->setDryRun(true);
+        page.state().setDryRun(true);
         QVERIFY(page.header()->isDryRunShown());
-        page.header()->setDryRun(false);
+        page.state().setDryRun(false);
         QVERIFY(!page.header()->isDryRunShown());
     }
 
     void hiddenBadgeTakesNoRoom()
     {
         // At its narrowest the header shows what it holds side by side: the room after the title.
-        HeaderBar header;
+        QWidget window;
+        HomePageWidgetHost host(&window);
+        HomePageState state(host);
+        HeaderBar header(state);
         const auto* title = header.findChild<QLabel*>(QStringLiteral("title"));
         QWidget* badge = header.findChild<DryRunBadge*>();
         QWidget* coffee = header.buyCoffeeButton();
@@ -184,25 +195,23 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(roomBefore(coffee), 0);
 
-        header.setDryRun(true);
+        state.setDryRun(true);
         QTRY_COMPARE(roomBefore(badge), 0);
         QCOMPARE(coffee->geometry().left(), badge->geometry().right() + 1 + HeaderBar::badgeGap);
 
-        header.setDryRun(false);
+        state.setDryRun(false);
         QTRY_COMPARE(roomBefore(coffee), 0);
     }
 
-    void bodyCanBeReplaced()
+    void viewFillsTheRoomBelowTheHeader()
     {
         HomePage page(std::nullopt);
         page.resize(600, 400);
         page.show();
-        auto* body = new QLabel(QStringLiteral("body"));
-        page.setBody(body);
-        QCOMPARE(page.body(), body);
-        QCOMPARE(body->parentWidget(), &page);
-        QTRY_VERIFY(body->geometry().top() >= page.header()->geometry().bottom());
-        QTRY_COMPARE(body->height(), page.height() - page.header()->height());
+        QWidget* view = page.view();
+        QCOMPARE(view->parentWidget(), &page);
+        QTRY_VERIFY(view->geometry().top() >= page.header()->geometry().bottom());
+        QTRY_COMPARE(view->height(), page.height() - page.header()->height());
     }
 };
 

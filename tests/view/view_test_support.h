@@ -11,7 +11,7 @@
 #include "kit/app_dialog_action.h"
 #include "shell/home_page.h"
 #include "shell/quillmere_app.h"
-#include "view/home_screen_view.h"
+#include "view/home_page_view.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -89,7 +89,7 @@ public:
         open(std::move(source), size);
     }
 
-    HomePageState& state() const { return view->state(); }
+    HomePageState& state() const { return window->state(); }
 
     /// The dialog shown over the window, once there is one.
     AppDialog* waitForDialog() const
@@ -138,7 +138,7 @@ public:
     }
 
     std::unique_ptr<HomePage> window;
-    HomeScreenView* view = nullptr;
+    HomePageView* view = nullptr;
 
 private:
     void open(std::optional<QString> source, QSize size)
@@ -147,7 +147,7 @@ private:
         window->resize(size);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        view = qobject_cast<HomeScreenView*>(window->body());
+        view = window->view();
         QVERIFY(view != nullptr);
     }
 

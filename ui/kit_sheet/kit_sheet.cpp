@@ -11,8 +11,9 @@
 #include "kit/file_row_list_model.h"
 #include "kit/quick_link.h"
 #include "kit/text_icon_button.h"
+#include "controller/home_page_state.h"
 #include "shell/header_bar.h"
-#include "shell/home_page.h"
+#include "shell/home_page_widget_host.h"
 #include "theme/fonts.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
@@ -303,13 +304,16 @@ void KitSheet::addShell()
 {
     Section section{QStringLiteral("Header bar"), {}};
     for (const bool dryRun : {false, true}) {
-        HomePage page(std::nullopt);
-        page.header()->setDryRun(dryRun);
-        page.resize(720, 120);
-        page.show();
+        QWidget window;
+        HomePageWidgetHost host(&window);
+        HomePageState state(host);
+        state.setDryRun(dryRun);
+        HeaderBar header(state);
+        header.resize(720, HeaderBar::barHeight);
+        header.show();
         settle(60);
         section.samples.push_back(
-            {dryRun ? QStringLiteral("dry run on") : QStringLiteral("dry run off"), page.grab()});
+            {dryRun ? QStringLiteral("dry run on") : QStringLiteral("dry run off"), header.grab()});
     }
     m_sections.push_back(std::move(section));
 }

@@ -1,5 +1,6 @@
 #include "shell/header_bar.h"
 
+#include "controller/home_page_state.h"
 #include "kit/buy_coffee_button.h"
 #include "shell/dry_run_badge.h"
 #include "shell/quillmere_app.h"
@@ -35,8 +36,8 @@ QPixmap roundedIcon(int size, qreal devicePixelRatio)
 
 } // namespace
 
-HeaderBar::HeaderBar(QWidget* parent)
-    : QWidget(parent), m_badge(new DryRunBadge(this)), m_buyCoffee(new BuyCoffeeButton(this))
+HeaderBar::HeaderBar(const HomePageState& state, QWidget* parent)
+    : QWidget(parent), m_state(state), m_badge(new DryRunBadge(this)), m_buyCoffee(new BuyCoffeeButton(this))
 {
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -67,12 +68,13 @@ HeaderBar::HeaderBar(QWidget* parent)
     controls->addWidget(m_badge);
     controls->addWidget(m_buyCoffee);
     layout->addLayout(controls);
-    m_badge->hide();
+    render();
+    connect(&m_state, &HomePageState::changed, this, &HeaderBar::render);
 }
 
-void HeaderBar::setDryRun(bool dryRun)
+void HeaderBar::render()
 {
-    m_badge->setVisible(dryRun);
+    m_badge->setVisible(m_state.dryRun());
 }
 
 bool HeaderBar::isDryRunShown() const

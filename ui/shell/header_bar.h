@@ -1,7 +1,7 @@
 #pragma once
 // The header bar: surface fill with a 1-pixel border line along its bottom; the application
-// icon, the title "Quillmere", then at the right end the dry-run badge (when shown) and the
-// donation button.
+// icon, the title "Quillmere", then at the right end the dry-run badge (while the controller's
+// dry-run switch is on) and the donation button.
 
 #include <QWidget>
 
@@ -9,6 +9,7 @@ namespace quillmere::ui {
 
 class BuyCoffeeButton;
 class DryRunBadge;
+class HomePageState;
 
 class HeaderBar : public QWidget {
     Q_OBJECT
@@ -19,10 +20,11 @@ public:
     static constexpr int badgeGap = 8;
     static inline const QString title = QStringLiteral("Quillmere");
 
-    explicit HeaderBar(QWidget* parent = nullptr);
+    /// A header following `state`, which must outlive it.
+    explicit HeaderBar(const HomePageState& state, QWidget* parent = nullptr);
 
-    /// Shows or hides the "DRY RUN MODE" badge.
-    void setDryRun(bool dryRun);
+    /// Shows the "DRY RUN MODE" badge exactly while the controller's dry-run switch is on.
+    void render();
     bool isDryRunShown() const;
     BuyCoffeeButton* buyCoffeeButton() const { return m_buyCoffee; }
 
@@ -30,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const HomePageState& m_state;
     DryRunBadge* m_badge;
     BuyCoffeeButton* m_buyCoffee;
 };

@@ -1,9 +1,10 @@
 #include "shell/home_page.h"
 
-#include "shell/header_bar.h"
 #include "theme/palette.h"
 
+#include <QCloseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quillmere::ui {
@@ -11,27 +12,37 @@ namespace quillmere::ui {
 HomePage::HomePage(std::optional<QString> initialSource, QWidget* parent)
     : QWidget(parent),
       m_initialSource(std::move(initialSource)),
-      m_layout(new QVBoxLayout(this)),
-      m_header(new HeaderBar(this)),
-      m_body(new QWidget(this))
+      m_host(this),
+      m_state(m_host),
+      m_header(m_state, this),
+      m_view(m_state, this),
+      m_dropTarget(this, m_state)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addWidget(m_header);
-    m_layout->addWidget(m_body, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(&m_header);
+    layout->addWidget(&m_view, 1);
+    m_host.setLogPane(m_view.logPane());
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, &m_view, &HomePageView::focusFilter);
+
+    m_state.initState(m_initialSource);
 }
 
-void HomePage::setBody(QWidget* body)
+HomePage::~HomePage()
 {
-    if (body == nullptr || body == m_body) {
-        return;
-    }
-    m_layout->replaceWidget(m_body, body);
-    m_layout->setStretchFactor(body, 1);
-    delete m_body;
-    m_body = body;
-    m_body->setParent(this);
-    m_body->show();
+    // Nothing the widgets do on their way out reaches them back through the controller.
+    m_state.blockSignals(true);
+    m_state.dispose();
+}
+
+void HomePage::closeEvent(QCloseEvent* event)
+{
+    m_state.dispose();
+    QWidget::closeEvent(event);
 }
 
 void HomePage::paintEvent(QPaintEvent* /*event*/)

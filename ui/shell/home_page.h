@@ -1,40 +1,52 @@
 #pragma once
-// The host of the application's single screen: the header bar on top and the screen's body
-// below it, over the background colour. The body starts empty; the home screen puts its
-// content there with setBody().
+// The application's one window. It owns the home page's controller and the widget host the
+// controller asks for dialogs, both made before any widget, so every widget is handed a
+// controller that outlives it: the header bar on top, the page's view below it over the
+// background colour, and the whole window as the drop target for folders.
+
+#include "controller/home_page_state.h"
+#include "shell/header_bar.h"
+#include "shell/home_page_widget_host.h"
+#include "view/home_page_view.h"
+#include "view/window_drop_target.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QVBoxLayout;
-
 namespace quillmere::ui {
-
-class HeaderBar;
 
 class HomePage : public QWidget {
     Q_OBJECT
 public:
+    /// The window with its controller started on `initialSource` (scanned after the first frame).
     explicit HomePage(std::optional<QString> initialSource, QWidget* parent = nullptr);
+    /// The widgets go first, while the controller they read still exists.
+    ~HomePage() override;
 
     /// The folder given on the command line, if it named an existing folder.
     const std::optional<QString>& initialSource() const { return m_initialSource; }
-    HeaderBar* header() const { return m_header; }
-    /// The widget below the header (an empty one until setBody()).
-    QWidget* body() const { return m_body; }
-    /// Replaces the body; the page takes ownership and deletes the previous body.
-    void setBody(QWidget* body);
+    /// The controller every part of the window draws from.
+    HomePageState& state() { return m_state; }
+    /// The dialogs, picker and frame hook the controller uses, shown over this window.
+    HomePageWidgetHost& host() { return m_host; }
+    HeaderBar* header() { return &m_header; }
+    HomePageView* view() { return &m_view; }
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::optional<QString> m_initialSource;
-    QVBoxLayout* m_layout;
-    HeaderBar* m_header;
-    QWidget* m_body;
+    // Declaration order is lifetime order: the host and the controller are made first and
+    // destroyed last.
+    HomePageWidgetHost m_host;
+    HomePageState m_state;
+    HeaderBar m_header;
+    HomePageView m_view;
+    WindowDropTarget m_dropTarget;
 };
 
 } // namespace quillmere::ui

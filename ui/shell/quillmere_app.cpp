@@ -2,7 +2,6 @@
 
 #include "shell/home_page.h"
 #include "theme/theme.h"
-#include "view/home_screen_view.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -36,7 +35,6 @@ QIcon QuillmereApp::icon()
 std::unique_ptr<HomePage> QuillmereApp::createWindow() const
 {
     auto window = std::make_unique<HomePage>(m_initialSource);
-    window->setBody(new HomeScreenView(*window));
     window->setWindowTitle(title);
     window->setWindowIcon(icon());
     window->setMinimumSize(560, 480);

@@ -1,14 +1,12 @@
 #pragma once
-// The home screen: the body under the header, drawn entirely from the controller. Top to
+// The home page's view: everything under the header, drawn entirely from the controller. Top to
 // bottom: the work area (source and destination, files, options, action row) taking four of
 // five shares of the height and scrolling as one block, the output log label row, the output
 // log pane taking the fifth share, and the status bar. After every change of the controller's
 // state each region takes the new state; the widgets stay, only their texts, looks and
-// visibility follow. The whole window is the drop target for folders.
+// visibility follow.
 
 #include <QWidget>
-
-#include <memory>
 
 class QScrollArea;
 
@@ -16,28 +14,20 @@ namespace quillmere::ui {
 
 class ActionRow;
 class FileListSection;
-class HomePage;
 class HomePageState;
-class HomeScreenHost;
 class OptionsSection;
 class OutputLogLabelRow;
 class OutputLogPane;
 class SourceSection;
 class StatusBar;
-class WindowDropTarget;
 
-class HomeScreenView : public QWidget {
+class HomePageView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int sideMargin = 20;
 
-    /// Builds the screen into `page` (its header and its window) and starts the controller with
-    /// the page's initial source.
-    explicit HomeScreenView(HomePage& page);
-    ~HomeScreenView() override;
-
-    HomePageState& state() const { return *m_state; }
-    HomeScreenHost& host() const { return *m_host; }
+    /// The regions, drawn from `state`, which must outlive the view.
+    explicit HomePageView(HomePageState& state, QWidget* parent = nullptr);
 
     QScrollArea* workArea() const { return m_workArea; }
     SourceSection* sourceSection() const { return m_source; }
@@ -50,16 +40,13 @@ public:
 
     /// Redraws every region from the controller's state.
     void render();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Puts the keyboard focus in the filter box with its text selected, ready to be typed over.
+    void focusFilter();
 
 private:
     void fitWorkAreaMargin();
 
-    HomePage& m_page;
-    std::unique_ptr<HomeScreenHost> m_host;
-    std::unique_ptr<HomePageState> m_state;
+    HomePageState& m_state;
     QScrollArea* m_workArea = nullptr;
     QWidget* m_workContent = nullptr;
     SourceSection* m_source = nullptr;
@@ -69,7 +56,6 @@ private:
     OutputLogLabelRow* m_logLabel = nullptr;
     OutputLogPane* m_logPane = nullptr;
     StatusBar* m_status = nullptr;
-    WindowDropTarget* m_dropTarget = nullptr;
 };
 
 } // namespace quillmere::ui

@@ -1,9 +1,10 @@
 #pragma once
-// What the home screen's controller asks of the window: the app's own dialogs (shown over the
-// window without waiting), the folder picker, a hook after the next painted frame, and the
-// output log's scroll.
+// The widget implementation of what the controller asks of its window: the app's own dialogs
+// (shown over the window without waiting), the folder picker, a hook after the next painted
+// frame, and the output log's scroll.
 
 #include "controller/home_page_host.h"
+#include "view/output_log_pane.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,16 +15,15 @@
 
 namespace quillmere::ui {
 
-class OutputLogPane;
 
-class HomeScreenHost : public QObject, public HomePageHost {
+class HomePageWidgetHost : public QObject, public HomePageHost {
     Q_OBJECT
 public:
     /// How long afterNextFrame waits for a paint before it runs its actions anyway.
     static constexpr int frameFallbackMs = 100;
 
     /// `window` shows the dialogs and its paints mark the frames.
-    explicit HomeScreenHost(QWidget* window, QObject* parent = nullptr);
+    explicit HomePageWidgetHost(QWidget* window, QObject* parent = nullptr);
 
     void setLogPane(OutputLogPane* pane) { m_logPane = pane; }
 

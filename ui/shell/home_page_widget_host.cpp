@@ -1,4 +1,4 @@
-#include "view/home_screen_host.h"
+#include "shell/home_page_widget_host.h"
 
 #include "kit/app_dialog.h"
 #include "view/output_log_pane.h"
@@ -9,12 +9,12 @@
 
 namespace quillmere::ui {
 
-HomeScreenHost::HomeScreenHost(QWidget* window, QObject* parent) : QObject(parent), m_window(window)
+HomePageWidgetHost::HomePageWidgetHost(QWidget* window, QObject* parent) : QObject(parent), m_window(window)
 {
     m_window->installEventFilter(this);
 }
 
-void HomeScreenHost::confirm(const QString& message, std::function<void(bool)> done)
+void HomePageWidgetHost::confirm(const QString& message, std::function<void(bool)> done)
 {
     if (!m_window) {
         done(false);
@@ -28,7 +28,7 @@ void HomeScreenHost::confirm(const QString& message, std::function<void(bool)> d
     dialog->open();
 }
 
-void HomeScreenHost::alert(const QString& message, std::function<void()> closed)
+void HomePageWidgetHost::alert(const QString& message, std::function<void()> closed)
 {
     if (!m_window) {
         if (closed) {
@@ -46,7 +46,7 @@ void HomeScreenHost::alert(const QString& message, std::function<void()> closed)
     dialog->open();
 }
 
-void HomeScreenHost::pickFolder(const QString& title, std::function<void(std::optional<QString>)> done)
+void HomePageWidgetHost::pickFolder(const QString& title, std::function<void(std::optional<QString>)> done)
 {
     // The picker waits in its own loop; start it from the event loop so the click that asked
     // for it has finished first.
@@ -56,30 +56,30 @@ void HomeScreenHost::pickFolder(const QString& title, std::function<void(std::op
     });
 }
 
-void HomeScreenHost::afterNextFrame(std::function<void()> action)
+void HomePageWidgetHost::afterNextFrame(std::function<void()> action)
 {
     m_frameActions.push_back(std::move(action));
     m_framePending = true;
     if (m_window && m_window->isVisible()) {
         m_window->update();
         // A window that is not drawn (minimised, covered) still gets its actions, a little later.
-        QTimer::singleShot(frameFallbackMs, this, &HomeScreenHost::runFrameActions);
+        QTimer::singleShot(frameFallbackMs, this, &HomePageWidgetHost::runFrameActions);
     } else {
         // Nothing on screen paints: the next turn of the loop stands in for the frame.
-        QTimer::singleShot(0, this, &HomeScreenHost::runFrameActions);
+        QTimer::singleShot(0, this, &HomePageWidgetHost::runFrameActions);
     }
 }
 
-bool HomeScreenHost::eventFilter(QObject* watched, QEvent* event)
+bool HomePageWidgetHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Paint && m_framePending) {
         m_framePending = false;
-        QTimer::singleShot(0, this, &HomeScreenHost::runFrameActions);
+        QTimer::singleShot(0, this, &HomePageWidgetHost::runFrameActions);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void HomeScreenHost::runFrameActions()
+void HomePageWidgetHost::runFrameActions()
 {
     m_framePending = false;
     std::vector<std::function<void()>> actions;
@@ -89,7 +89,7 @@ void HomeScreenHost::runFrameActions()
     }
 }
 
-void HomeScreenHost::scrollLogToEnd(int durationMs)
+void HomePageWidgetHost::scrollLogToEnd(int durationMs)
 {
     if (m_logPane) {
         m_logPane->scrollToEnd(durationMs);

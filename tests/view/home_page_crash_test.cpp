@@ -82,7 +82,7 @@ QString usableStrace()
 
 } // namespace
 
-class HomeScreenCrashTest : public QObject {
+class HomePageCrashTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -143,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HomeScreenCrashTest)
-#include "home_screen_crash_test.moc"
+QTEST_MAIN(HomePageCrashTest)
+#include "home_page_crash_test.moc"

@@ -53,7 +53,7 @@ void makeTree(const QString& root)
 
 } // namespace
 
-class HomeScreenFlowTest : public QObject {
+class HomePageFlowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QTemporaryDir tree;
         makeTree(tree.path());
         Screen screen(tree.path());
-        HomeScreenView* view = screen.view;
+        HomePageView* view = screen.view;
         AppButton* main = view->actionRow()->mainButton();
         AppButton* undo = view->actionRow()->undoButton();
         StatusBar* status = view->statusBar();
@@ -146,7 +146,7 @@ private Q_SLOTS:
         makeTree(tree.path());
         const QStringList before = filesUnder(tree.path());
         Screen screen(tree.path());
-        HomeScreenView* view = screen.view;
+        HomePageView* view = screen.view;
         AppButton* main = view->actionRow()->mainButton();
         QTRY_VERIFY(main->isInteractive());
         click(view->optionsSection()->dryRunTile());
@@ -241,5 +241,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HomeScreenFlowTest)
-#include "home_screen_flow_test.moc"
+QTEST_MAIN(HomePageFlowTest)
+#include "home_page_flow_test.moc"

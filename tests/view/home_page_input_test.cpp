@@ -18,7 +18,7 @@
 #include "view/file_list_section.h"
 #include "view/filter_box.h"
 #include "view/folder_chip.h"
-#include "view/home_screen_host.h"
+#include "shell/home_page_widget_host.h"
 #include "view/icon_button.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
@@ -111,7 +111,7 @@ QRgb zoneFrame(SourceZone* zone)
 
 } // namespace
 
-class HomeScreenInputTest : public QObject {
+class HomePageInputTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -345,7 +345,7 @@ private Q_SLOTS:
         click(window->header()->buyCoffeeButton());
         AppDialog* donation = screen.waitForDialog();
         QVERIFY(donation != nullptr);
-        screen.view->host().alert(QStringLiteral("A message over it"), {});
+        screen.window->host().alert(QStringLiteral("A message over it"), {});
         const auto dialogs = window->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
         AppDialog* message = dialogs.last();
         QVERIFY(message != donation);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QTemporaryDir tree;
         makeTree(tree.path());
         Screen screen(tree.path());
-        HomeScreenView* view = screen.view;
+        HomePageView* view = screen.view;
         QTRY_COMPARE(screen.state().fileCount(), 5);
         screen.window->activateWindow();
         QTRY_VERIFY(screen.window->isActiveWindow());
@@ -418,5 +418,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HomeScreenInputTest)
-#include "home_screen_input_test.moc"
+QTEST_MAIN(HomePageInputTest)
+#include "home_page_input_test.moc"

@@ -1,4 +1,4 @@
-#include "view/home_screen_view.h"
+#include "view/home_page_view.h"
 
 #include "controller/home_page_state.h"
 #include "kit/app_button.h"
@@ -10,15 +10,12 @@
 #include "kit/kit_button.h"
 #include "kit/quick_link.h"
 #include "kit/text_icon_button.h"
-#include "shell/header_bar.h"
-#include "shell/home_page.h"
 #include "view/action_row.h"
 #include "view/dest_row.h"
 #include "view/file_list_box.h"
 #include "view/file_list_section.h"
 #include "view/filter_box.h"
 #include "view/folder_chip.h"
-#include "view/home_screen_host.h"
 #include "view/icon_button.h"
 #include "view/options_section.h"
 #include "view/output_log_label_row.h"
@@ -26,13 +23,10 @@
 #include "view/source_section.h"
 #include "view/source_zone.h"
 #include "view/status_bar.h"
-#include "view/window_drop_target.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quillmere::ui {
@@ -44,11 +38,9 @@ constexpr int workBottomMargin = 14;
 
 } // namespace
 
-HomeScreenView::HomeScreenView(HomePage& page)
-    : QWidget(&page), m_page(page), m_host(std::make_unique<HomeScreenHost>(&page)),
-      m_state(std::make_unique<HomePageState>(*m_host))
+HomePageView::HomePageView(HomePageState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
-    setObjectName(QStringLiteral("homeScreen"));
+    setObjectName(QStringLiteral("homePageView"));
 
     // --- Work area: one block that scrolls when the window is too short for it ---------------
     m_workArea = new QScrollArea(this);
@@ -64,10 +56,10 @@ HomeScreenView::HomeScreenView(HomePage& page)
     m_workContent = new QWidget;
     m_workContent->setObjectName(QStringLiteral("workContent"));
     m_workContent->setAutoFillBackground(false);
-    m_source = new SourceSection(*m_state, m_workContent);
-    m_files = new FileListSection(*m_state, m_workContent);
-    m_options = new OptionsSection(*m_state, m_workContent);
-    m_actions = new ActionRow(*m_state, m_workContent);
+    m_source = new SourceSection(m_state, m_workContent);
+    m_files = new FileListSection(m_state, m_workContent);
+    m_options = new OptionsSection(m_state, m_workContent);
+    m_actions = new ActionRow(m_state, m_workContent);
     auto* work = new QVBoxLayout(m_workContent);
     // The kit controls keep a focus margin around their shapes; the regions step their plain
     // widgets in by as much, so every drawn edge is sideMargin from the window's edge.
@@ -87,21 +79,20 @@ HomeScreenView::HomeScreenView(HomePage& page)
 
     // --- Output log ----------------------------------------------------------------------
     auto* logLabelHolder = new QWidget(this);
-    m_logLabel = new OutputLogLabelRow(*m_state, logLabelHolder);
+    m_logLabel = new OutputLogLabelRow(m_state, logLabelHolder);
     auto* labelMargins = new QVBoxLayout(logLabelHolder);
     labelMargins->setContentsMargins(sideMargin, 8, sideMargin - KitButton::focusMargin, 6);
     labelMargins->addWidget(m_logLabel);
 
     auto* logHolder = new QWidget(this);
-    m_logPane = new OutputLogPane(*m_state, logHolder);
+    m_logPane = new OutputLogPane(m_state, logHolder);
     auto* logMargins = new QVBoxLayout(logHolder);
     logMargins->setContentsMargins(sideMargin, 0, sideMargin, 14);
     logMargins->addWidget(m_logPane);
     logHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     logHolder->setMinimumHeight(64);
-    m_host->setLogPane(m_logPane);
 
-    m_status = new StatusBar(*m_state, this);
+    m_status = new StatusBar(m_state, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,37 +102,13 @@ HomeScreenView::HomeScreenView(HomePage& page)
     layout->addWidget(logHolder, 1);
     layout->addWidget(m_status);
 
-    m_dropTarget = new WindowDropTarget(&page, *m_state);
-
-    auto* find = new QShortcut(QKeySequence::Find, &page);
-    find->setContext(Qt::WindowShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
-        QLineEdit* field = m_files->filterBox()->field();
-        field->setFocus(Qt::ShortcutFocusReason);
-        field->selectAll();
-    });
-
     connect(m_workArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitWorkAreaMargin(); });
-    m_page.installEventFilter(this);
-    connect(m_state.get(), &HomePageState::changed, this, &HomeScreenView::render);
+    connect(&m_state, &HomePageState::changed, this, &HomePageView::render);
     render();
-    m_state->initState(m_page.initialSource());
 }
 
-HomeScreenView::~HomeScreenView()
+void HomePageView::render()
 {
-    disconnect(m_state.get(), nullptr, this, nullptr);
-    m_state->dispose();
-    // The regions read the controller: they go before it.
-    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        delete child;
-    }
-}
-
-void HomeScreenView::render()
-{
-    m_page.header()->setDryRun(m_state->dryRun());
     m_source->render();
     m_files->render();
     m_options->render();
@@ -151,15 +118,14 @@ void HomeScreenView::render()
     m_status->render();
 }
 
-bool HomeScreenView::eventFilter(QObject* watched, QEvent* event)
+void HomePageView::focusFilter()
 {
-    if (watched == &m_page && event->type() == QEvent::Close) {
-        m_state->dispose();
-    }
-    return QWidget::eventFilter(watched, event);
+    QLineEdit* field = m_files->filterBox()->field();
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
 }
 
-void HomeScreenView::fitWorkAreaMargin()
+void HomePageView::fitWorkAreaMargin()
 {
     // Keep the work area's right edge in line with the log pane whether or not its scroll bar shows.
     QScrollBar* bar = m_workArea->verticalScrollBar();

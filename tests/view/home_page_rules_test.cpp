@@ -29,7 +29,7 @@
 
 using namespace viewtest;
 
-class HomeScreenRulesTest : public QObject {
+class HomePageRulesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void startsEmpty()
     {
         Screen screen(std::nullopt);
-        HomeScreenView* view = screen.view;
+        HomePageView* view = screen.view;
         SourceZone* zone = view->sourceSection()->zone();
         QVERIFY(zone->emptyContent()->isVisible());
         QCOMPARE(zone->emptyLabel()->text(), QStringLiteral("Drop a folder here, or click to browse"));
@@ -176,7 +176,7 @@ private Q_SLOTS:
             writeFile(tree.path(), QStringLiteral("d%1/%2file%3.txt").arg(i % 4).arg(i < 12 ? QStringLiteral("keep") : QString()).arg(i));
         }
         Screen screen(tree.path());
-        HomeScreenView* view = screen.view;
+        HomePageView* view = screen.view;
         AppButton* main = view->actionRow()->mainButton();
         QLabel* count = view->fileListSection()->countLabel();
         QTRY_COMPARE(main->text(), QStringLiteral("Flatten All (40)"));
@@ -268,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(HomeScreenRulesTest)
-#include "home_screen_rules_test.moc"
+QTEST_MAIN(HomePageRulesTest)
+#include "home_page_rules_test.moc"
