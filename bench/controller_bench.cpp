@@ -38,8 +38,9 @@ public:
     void confirm(const QString&, std::function<void(bool)> done) override { done(false); }
     void alert(const QString&, std::function<void()> closed) override
     {
-        if (closed)
+        if (closed) {
             closed();
+        }
     }
     void pickFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
     void afterNextFrame(std::function<void()> action) override { QTimer::singleShot(0, std::move(action)); }
@@ -60,22 +61,35 @@ public:
         const char* mids[] = {"2021", "2022", "2023", "Reports", "Trip to Lisbon", "Albums", "misc", "Scans"};
         std::vector<fs::path> folders{fs::path()};
         const std::size_t folderCount = std::max<std::size_t>(1, count / 100);
-        for (std::size_t i = 1; i < folderCount; ++i)
+        for (std::size_t i = 1; i < folderCount; ++i) {
             folders.push_back(fs::path(tops[pick(6)]) / mids[pick(8)] / ("Batch " + std::to_string(i)));
+        }
         std::vector<ScannedFile> files;
         files.reserve(count);
         char name[96];
         for (std::size_t i = 0; i < count; ++i) {
             switch (pick(7)) {
-            case 0: std::snprintf(name, sizeof name, "IMG_2023%02d%02d_%06d.jpg", 1 + pick(12), 1 + pick(28), pick(999999)); break;
-            case 1: std::snprintf(name, sizeof name, "Quarterly report %d (final).pdf", pick(5000)); break;
-            case 2: std::snprintf(name, sizeof name, "track %02d - The Long Afternoon.mp3", pick(30)); break;
-            case 3: std::snprintf(name, sizeof name, "backup-%d.tar.gz", pick(100000)); break;
-            case 4: std::snprintf(name, sizeof name, "notes_%d.txt", pick(100000)); break;
-            case 5: std::snprintf(name, sizeof name, "clip %d.MP4", pick(100000)); break;
+            case 0:
+                std::snprintf(name, sizeof name, "IMG_2023%02d%02d_%06d.jpg", 1 + pick(12), 1 + pick(28), pick(999999));
+                break;
+            case 1:
+                std::snprintf(name, sizeof name, "Quarterly report %d (final).pdf", pick(5000));
+                break;
+            case 2:
+                std::snprintf(name, sizeof name, "track %02d - The Long Afternoon.mp3", pick(30));
+                break;
+            case 3:
+                std::snprintf(name, sizeof name, "backup-%d.tar.gz", pick(100000));
+                break;
+            case 4:
+                std::snprintf(name, sizeof name, "notes_%d.txt", pick(100000));
+                break;
+            case 5:
+                std::snprintf(name, sizeof name, "clip %d.MP4", pick(100000));
+                break;
             default:
-                std::snprintf(name, sizeof name, "Screenshot 2024-%02d-%02d at %02d.%02d.%02d.png", 1 + pick(12), 1 + pick(28),
-                              pick(24), pick(60), pick(60));
+                std::snprintf(name, sizeof name, "Screenshot 2024-%02d-%02d at %02d.%02d.%02d.png", 1 + pick(12),
+                              1 + pick(28), pick(24), pick(60), pick(60));
             }
             ScannedFile file;
             file.name = name;
@@ -129,8 +143,9 @@ void scanFromDisk(std::size_t count)
     timer.start();
     for (std::size_t i = 0; i < count; ++i) {
         const fs::path folder = root / ("folder " + std::to_string(i / 200)) / (i % 3 ? "sub" : "");
-        if (i % 200 == 0 || i % 200 == 1)
+        if (i % 200 == 0 || i % 200 == 1) {
             fs::create_directories(folder);
+        }
         std::ofstream(folder / ("file_" + std::to_string(i) + (i % 2 ? ".jpg" : ".txt"))) << i;
     }
     std::printf("disk: wrote %zu files in %.0f ms\n", count, ms(timer));
@@ -177,13 +192,16 @@ void filterAtScale(std::size_t count)
     };
     Keystrokes typing, erasing, misses, category;
     const QString word = QStringLiteral("report");
-    for (int i = 1; i <= word.size(); ++i)
+    for (int i = 1; i <= word.size(); ++i) {
         keystroke(word.left(i), typing);
+    }
     const auto matches = state->visibleFiles().size();
-    for (int i = static_cast<int>(word.size()) - 1; i >= 0; --i)
+    for (int i = static_cast<int>(word.size()) - 1; i >= 0; --i) {
         keystroke(word.left(i), erasing);
-    for (const char* text : {"z", "zq", "zqx", "."})
+    }
+    for (const char* text : {"z", "zq", "zqx", "."}) {
         keystroke(QString::fromLatin1(text), misses);
+    }
     state->clearFilter();
     for (const char* label : {"Images", "Docs", "All"}) {
         timer.restart();
@@ -195,10 +213,12 @@ void filterAtScale(std::size_t count)
     state->selectAllVisible();
     const double ticks = ms(timer) / 2;
 
-    std::printf("%zu files: scan+publish %.0f ms (synthetic listing, no disk), longest GUI stall %.1f ms\n", count, scanMs, stall);
+    std::printf("%zu files: scan+publish %.0f ms (synthetic listing, no disk), longest GUI stall %.1f ms\n", count,
+                scanMs, stall);
     std::printf("  typing \"report\" (%zu matches): worst keystroke %.2f ms, mean %.2f ms\n", matches, typing.worst,
                 typing.total / typing.count);
-    std::printf("  erasing it again (widening): worst %.2f ms, mean %.2f ms\n", erasing.worst, erasing.total / erasing.count);
+    std::printf("  erasing it again (widening): worst %.2f ms, mean %.2f ms\n", erasing.worst,
+                erasing.total / erasing.count);
     std::printf("  rare and everywhere queries (z, zq, zqx, .): worst %.2f ms\n", misses.worst);
     std::printf("  category pill: worst %.2f ms; All/None over every file: %.2f ms\n", category.worst, ticks);
 #if defined(__GLIBC__)
@@ -219,8 +239,9 @@ int main(int argc, char** argv)
 #endif
     QCoreApplication app(argc, argv);
     const std::size_t onDisk = argc > 1 ? std::stoul(argv[1]) : 100000;
-    if (onDisk > 0)
+    if (onDisk > 0) {
         scanFromDisk(onDisk);
+    }
     filterAtScale(100000);
     filterAtScale(1000000);
     return 0;

@@ -21,8 +21,9 @@ int main(int argc, char** argv)
     const fs::path root = argv[1];
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        if (it->is_regular_file() && it->path().parent_path() != root)
+        if (it->is_regular_file() && it->path().parent_path() != root) {
             files.push_back(it->path());
+        }
     }
     std::unordered_map<std::string, unsigned> nextNumber;
     struct stat info;
@@ -38,8 +39,9 @@ int main(int argc, char** argv)
                 target = root / (base + " (" + std::to_string(++n) + ")" + ext);
             } while (::lstat(target.c_str(), &info) == 0);
         }
-        if (std::rename(file.c_str(), target.c_str()) != 0)
+        if (std::rename(file.c_str(), target.c_str()) != 0) {
             std::perror(file.c_str());
+        }
     }
     return 0;
 }

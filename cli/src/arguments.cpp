@@ -45,13 +45,19 @@ struct OptionToken {
     std::optional<std::string_view> inlineValue;
 };
 
-OptionToken splitOption(std::string_view token) {
+OptionToken splitOption(std::string_view token)
+{
     const auto eq = token.find('=');
-    if (eq == std::string_view::npos) return {token, std::nullopt};
+    if (eq == std::string_view::npos) {
+        return {token, std::nullopt};
+    }
     return {token.substr(0, eq), token.substr(eq + 1)};
 }
 
-bool isHelp(std::string_view token) { return token == "--help" || token == "-h"; }
+bool isHelp(std::string_view token)
+{
+    return token == "--help" || token == "-h";
+}
 
 /// Walks the tokens after the command name, handing options and positionals to the caller.
 class TokenWalker {
@@ -62,11 +68,14 @@ public:
 
     /// The next token, or nothing when the last token was a `--`; `isOption` tells whether
     /// the token is to be read as an option.
-    std::optional<std::string_view> next(bool& isOption) {
+    std::optional<std::string_view> next(bool& isOption)
+    {
         std::string_view token = m_args[m_index++];
         if (!m_optionsEnded && token == "--") {
             m_optionsEnded = true;
-            if (done()) return std::nullopt;
+            if (done()) {
+                return std::nullopt;
+            }
             token = m_args[m_index++];
         }
         isOption = !m_optionsEnded && token.size() > 1 && token.front() == '-';
@@ -74,9 +83,14 @@ public:
     }
 
     /// The value of an option: inline after '=' or the following token.
-    std::optional<std::string_view> value(const OptionToken& option) {
-        if (option.inlineValue) return option.inlineValue;
-        if (done()) return std::nullopt;
+    std::optional<std::string_view> value(const OptionToken& option)
+    {
+        if (option.inlineValue) {
+            return option.inlineValue;
+        }
+        if (done()) {
+            return std::nullopt;
+        }
         return std::string_view(m_args[m_index++]);
     }
 
@@ -86,26 +100,37 @@ private:
     bool m_optionsEnded = false;
 };
 
-std::optional<ConflictStrategy> parseConflict(std::string_view text) {
-    if (text == "rename") return ConflictStrategy::autoRename;
-    if (text == "skip") return ConflictStrategy::skip;
-    if (text == "overwrite") return ConflictStrategy::overwrite;
+std::optional<ConflictStrategy> parseConflict(std::string_view text)
+{
+    if (text == "rename") {
+        return ConflictStrategy::autoRename;
+    }
+    if (text == "skip") {
+        return ConflictStrategy::skip;
+    }
+    if (text == "overwrite") {
+        return ConflictStrategy::overwrite;
+    }
     return std::nullopt;
 }
 
-UsageError unknownOption(std::string_view command, std::string_view name) {
+UsageError unknownOption(std::string_view command, std::string_view name)
+{
     return {"unknown option for " + std::string(command) + ": " + std::string(name)};
 }
 
-UsageError missingValue(std::string_view name) {
+UsageError missingValue(std::string_view name)
+{
     return {"option " + std::string(name) + " needs a value"};
 }
 
-UsageError flagWithValue(std::string_view name) {
+UsageError flagWithValue(std::string_view name)
+{
     return {"option " + std::string(name) + " takes no value"};
 }
 
-UsageError extraArgument(std::string_view token) {
+UsageError extraArgument(std::string_view token)
+{
     return {"unexpected argument: " + std::string(token)};
 }
 
@@ -114,63 +139,97 @@ using TokenError = std::optional<UsageError>;
 /// Walks the tokens after the command name: each positional goes to `onPositional`, each option
 /// (split at '=') to `onOption` with the walker for reading its value. The first error ends it.
 template <class OnPositional, class OnOption>
-TokenError walkTokens(const std::vector<std::string>& args, OnPositional onPositional, OnOption onOption) {
+TokenError walkTokens(const std::vector<std::string>& args, OnPositional onPositional, OnOption onOption)
+{
     TokenWalker walker(args);
     while (!walker.done()) {
         bool isOption = false;
         const auto next = walker.next(isOption);
-        if (!next) break;
+        if (!next) {
+            break;
+        }
         TokenError error = isOption ? onOption(splitOption(*next), walker) : onPositional(*next);
-        if (error) return error;
+        if (error) {
+            return error;
+        }
     }
     return std::nullopt;
 }
 
 /// Takes a command's one positional path into `slot`; a second one, or an empty one, is an error.
-TokenError takePath(std::optional<std::filesystem::path>& slot, std::string_view token, std::string_view label) {
-    if (slot) return extraArgument(token);
-    if (token.empty()) return UsageError{std::string(label) + " must not be empty"};
+TokenError takePath(std::optional<std::filesystem::path>& slot, std::string_view token, std::string_view label)
+{
+    if (slot) {
+        return extraArgument(token);
+    }
+    if (token.empty()) {
+        return UsageError{std::string(label) + " must not be empty"};
+    }
     slot = std::filesystem::path(std::string(token));
     return std::nullopt;
 }
 
 /// Sets a flag option, which takes no value.
-TokenError takeFlag(const OptionToken& option, bool& target) {
-    if (option.inlineValue) return flagWithValue(option.name);
+TokenError takeFlag(const OptionToken& option, bool& target)
+{
+    if (option.inlineValue) {
+        return flagWithValue(option.name);
+    }
     target = true;
     return std::nullopt;
 }
 
 /// For commands whose only option is `--json`.
-auto jsonOnly(std::string_view command, bool& json) {
+auto jsonOnly(std::string_view command, bool& json)
+{
     return [command, &json](const OptionToken& option, TokenWalker&) -> TokenError {
-        if (option.name != "--json") return unknownOption(command, option.name);
+        if (option.name != "--json") {
+            return unknownOption(command, option.name);
+        }
         return takeFlag(option, json);
     };
 }
 
-ParseResult parseFlatten(const std::vector<std::string>& args) {
+ParseResult parseFlatten(const std::vector<std::string>& args)
+{
     FlattenCommand command;
     std::optional<std::filesystem::path> source;
     const auto onOption = [&command](const OptionToken& option, TokenWalker& walker) -> TokenError {
-        if (option.name == "--json") return takeFlag(option, command.json);
-        if (option.name == "--by-category") return takeFlag(option, command.byCategory);
-        if (option.name == "--dry-run") return takeFlag(option, command.dryRun);
-        if (option.name == "--delete-source") return takeFlag(option, command.deleteSource);
+        if (option.name == "--json") {
+            return takeFlag(option, command.json);
+        }
+        if (option.name == "--by-category") {
+            return takeFlag(option, command.byCategory);
+        }
+        if (option.name == "--dry-run") {
+            return takeFlag(option, command.dryRun);
+        }
+        if (option.name == "--delete-source") {
+            return takeFlag(option, command.deleteSource);
+        }
         if (option.name == "--copy") {
             bool copy = false;
-            if (auto error = takeFlag(option, copy)) return error;
+            if (auto error = takeFlag(option, copy)) {
+                return error;
+            }
             command.mode = FlattenMode::copy;
             return std::nullopt;
         }
-        if (option.name != "--dest" && option.name != "--only" && option.name != "--conflict")
+        if (option.name != "--dest" && option.name != "--only" && option.name != "--conflict") {
             return unknownOption("flatten", option.name);
+        }
 
         const auto value = walker.value(option);
-        if (!value) return missingValue(option.name);
-        if (value->empty()) return UsageError{"option " + std::string(option.name) + " needs a non-empty value"};
+        if (!value) {
+            return missingValue(option.name);
+        }
+        if (value->empty()) {
+            return UsageError{"option " + std::string(option.name) + " needs a non-empty value"};
+        }
         if (option.name == "--dest") {
-            if (command.dest) return UsageError{"option --dest given more than once"};
+            if (command.dest) {
+                return UsageError{"option --dest given more than once"};
+            }
             command.dest = std::filesystem::path(std::string(*value));
         } else if (option.name == "--only") {
             command.only.emplace_back(std::string(*value));
@@ -184,57 +243,96 @@ ParseResult parseFlatten(const std::vector<std::string>& args) {
         return std::nullopt;
     };
     const auto onPositional = [&source](std::string_view token) { return takePath(source, token, "SOURCE"); };
-    if (auto error = walkTokens(args, onPositional, onOption)) return *error;
-    if (!source) return UsageError{"flatten needs a SOURCE folder"};
+    if (auto error = walkTokens(args, onPositional, onOption)) {
+        return *error;
+    }
+    if (!source) {
+        return UsageError{"flatten needs a SOURCE folder"};
+    }
     command.source = std::move(*source);
     return Command{std::move(command)};
 }
 
-ParseResult parseUndo(const std::vector<std::string>& args) {
+ParseResult parseUndo(const std::vector<std::string>& args)
+{
     UndoCommand command;
-    const auto onPositional = [&command](std::string_view token) { return takePath(command.logFile, token, "LOGFILE"); };
-    if (auto error = walkTokens(args, onPositional, jsonOnly("undo", command.json))) return *error;
+    const auto onPositional = [&command](std::string_view token) {
+        return takePath(command.logFile, token, "LOGFILE");
+    };
+    if (auto error = walkTokens(args, onPositional, jsonOnly("undo", command.json))) {
+        return *error;
+    }
     return Command{std::move(command)};
 }
 
-ParseResult parseLatestLog(const std::vector<std::string>& args) {
+ParseResult parseLatestLog(const std::vector<std::string>& args)
+{
     const auto onPositional = [](std::string_view token) -> TokenError { return extraArgument(token); };
     const auto onOption = [](const OptionToken& option, TokenWalker&) -> TokenError {
         return unknownOption("latest-log", option.name);
     };
-    if (auto error = walkTokens(args, onPositional, onOption)) return *error;
+    if (auto error = walkTokens(args, onPositional, onOption)) {
+        return *error;
+    }
     return Command{LatestLogCommand{}};
 }
 
-ParseResult parseScan(const std::vector<std::string>& args) {
+ParseResult parseScan(const std::vector<std::string>& args)
+{
     ScanCommand command;
     std::optional<std::filesystem::path> source;
     const auto onPositional = [&source](std::string_view token) { return takePath(source, token, "SOURCE"); };
-    if (auto error = walkTokens(args, onPositional, jsonOnly("scan", command.json))) return *error;
-    if (!source) return UsageError{"scan needs a SOURCE folder"};
+    if (auto error = walkTokens(args, onPositional, jsonOnly("scan", command.json))) {
+        return *error;
+    }
+    if (!source) {
+        return UsageError{"scan needs a SOURCE folder"};
+    }
     command.source = std::move(*source);
     return Command{std::move(command)};
 }
 
 } // namespace
 
-ParseResult parseArguments(const std::vector<std::string>& args) {
-    if (args.empty()) return UsageError{"no command given"};
+ParseResult parseArguments(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        return UsageError{"no command given"};
+    }
     // Help wins wherever it appears before a `--`.
     for (const auto& token : args) {
-        if (token == "--") break;
-        if (isHelp(token)) return Command{HelpCommand{}};
+        if (token == "--") {
+            break;
+        }
+        if (isHelp(token)) {
+            return Command{HelpCommand{}};
+        }
     }
     const std::string_view name = args.front();
-    if (name == "help") return Command{HelpCommand{}};
-    if (name == "flatten") return parseFlatten(args);
-    if (name == "undo") return parseUndo(args);
-    if (name == "latest-log") return parseLatestLog(args);
-    if (name == "scan") return parseScan(args);
-    if (!name.empty() && name.front() == '-') return UsageError{"unknown option: " + std::string(name)};
+    if (name == "help") {
+        return Command{HelpCommand{}};
+    }
+    if (name == "flatten") {
+        return parseFlatten(args);
+    }
+    if (name == "undo") {
+        return parseUndo(args);
+    }
+    if (name == "latest-log") {
+        return parseLatestLog(args);
+    }
+    if (name == "scan") {
+        return parseScan(args);
+    }
+    if (!name.empty() && name.front() == '-') {
+        return UsageError{"unknown option: " + std::string(name)};
+    }
     return UsageError{"unknown command: " + std::string(name)};
 }
 
-std::string_view usageText() { return kUsage; }
+std::string_view usageText()
+{
+    return kUsage;
+}
 
 } // namespace quillmere::cli

@@ -17,35 +17,49 @@ namespace quillmere::cli {
 
 namespace {
 
-bool isFolder(const std::filesystem::path& path) {
+bool isFolder(const std::filesystem::path& path)
+{
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
 
-bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool stderrIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
 
-int exitStatusFor(std::int64_t errors) { return errors > 0 ? kExitFailed : kExitOk; }
+int exitStatusFor(std::int64_t errors)
+{
+    return errors > 0 ? kExitFailed : kExitOk;
+}
 
-void printLines(const std::vector<LogEntry>& logs, const std::string& summary) {
+void printLines(const std::vector<LogEntry>& logs, const std::string& summary)
+{
     const bool colour = stdoutWantsColour();
     std::string text;
-    for (const auto& entry : logs) text += formatLogLine(entry, colour);
+    for (const auto& entry : logs) {
+        text += formatLogLine(entry, colour);
+    }
     text += printableText(summary);
     text += '\n';
     writeStandardOutput(text);
 }
 
-bool sameFolderText(const FlattenCommand& command) {
+bool sameFolderText(const FlattenCommand& command)
+{
     return !command.dest || command.dest->native() == command.source.native();
 }
 
 } // namespace
 
-FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std::filesystem::path> selected) {
+FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std::filesystem::path> selected)
+{
     const bool sameFolder = sameFolderText(command);
     FlattenOptions options;
     options.sourcePath = command.source;
-    if (!sameFolder) options.destPath = command.dest;
+    if (!sameFolder) {
+        options.destPath = command.dest;
+    }
     options.mode = command.mode;
     options.conflictStrategy = command.conflict;
     options.organizeByCategory = command.byCategory;
@@ -55,7 +69,8 @@ FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std
     return options;
 }
 
-int runFlatten(const FlattenCommand& command) {
+int runFlatten(const FlattenCommand& command)
+{
     if (!isFolder(command.source)) {
         reportFailure("not a folder: " + displayText(command.source));
         return kExitFailure;
@@ -93,7 +108,8 @@ int runFlatten(const FlattenCommand& command) {
     return stoppedBySignal ? kExitInterrupted : exitStatusFor(result->errors());
 }
 
-int runUndo(const UndoCommand& command) {
+int runUndo(const UndoCommand& command)
+{
     std::filesystem::path logPath;
     if (command.logFile) {
         std::error_code error;
@@ -115,8 +131,7 @@ int runUndo(const UndoCommand& command) {
     {
         InterruptGuard guard(InterruptGuard::FirstInterrupt::refuse);
         ProgressBar progress(stderrIsTerminal());
-        result = FlattenService::undo([&progress](const FlattenProgress& report) { progress.update(report); },
-                                      logPath);
+        result = FlattenService::undo([&progress](const FlattenProgress& report) { progress.update(report); }, logPath);
     }
 
     if (command.json) {
@@ -127,7 +142,8 @@ int runUndo(const UndoCommand& command) {
     return exitStatusFor(result->errors());
 }
 
-int runLatestLog(const LatestLogCommand&) {
+int runLatestLog(const LatestLogCommand&)
+{
     const auto latest = FlattenService::getLatestUndoLog();
     if (!latest) {
         reportFailure("no undo log found");
@@ -138,7 +154,8 @@ int runLatestLog(const LatestLogCommand&) {
     return kExitOk;
 }
 
-int runScan(const ScanCommand& command) {
+int runScan(const ScanCommand& command)
+{
     if (!isFolder(command.source)) {
         reportFailure("not a folder: " + displayText(command.source));
         return kExitFailure;

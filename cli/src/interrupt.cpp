@@ -32,32 +32,42 @@ constexpr char kRefuseMessage[] =
     "\nquillmere-cli: an undo cannot stop part-way; it goes on (press Ctrl-C again to abort at once)\n";
 constexpr char kStopNowMessage[] = "\nquillmere-cli: stopping now\n";
 
-void say(const char* text, std::size_t length) {
+void say(const char* text, std::size_t length)
+{
     const ssize_t ignored = ::write(STDERR_FILENO, text, length);
     (void)ignored;
 }
 
-extern "C" void onStopSignal(int) {
+extern "C" void onStopSignal(int)
+{
     // Only async-signal-safe calls here: atomic loads and exchanges, write and _exit.
     if (g_runEnded.load()) {
-        if (!g_interrupted.load()) _exit(kExitInterrupted);
+        if (!g_interrupted.load()) {
+            _exit(kExitInterrupted);
+        }
         return;
     }
     if (!g_interrupted.exchange(true)) {
         say(g_firstMessage, g_firstMessageLength);
         return;
     }
-    if (!g_cancellable) _exit(kExitInterrupted);
-    if (!g_stopNow.exchange(true)) say(kStopNowMessage, sizeof kStopNowMessage - 1);
+    if (!g_cancellable) {
+        _exit(kExitInterrupted);
+    }
+    if (!g_stopNow.exchange(true)) {
+        say(kStopNowMessage, sizeof kStopNowMessage - 1);
+    }
 }
 
-bool isIgnored(const struct sigaction& action) {
+bool isIgnored(const struct sigaction& action)
+{
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
 } // namespace
 
-InterruptGuard::InterruptGuard(FirstInterrupt meaning) {
+InterruptGuard::InterruptGuard(FirstInterrupt meaning)
+{
     g_interrupted.store(false);
     g_stopNow.store(false);
     g_runEnded.store(false);
@@ -68,15 +78,20 @@ InterruptGuard::InterruptGuard(FirstInterrupt meaning) {
     action.sa_handler = onStopSignal;
     // One signal at a time: a second one waits until the first has been handled.
     sigemptyset(&action.sa_mask);
-    for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kStopSignals) {
+        sigaddset(&action.sa_mask, signal);
+    }
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kStopSignalCount; ++i) {
         ::sigaction(kStopSignals[i], nullptr, &g_previous[i]);
-        if (!isIgnored(g_previous[i])) ::sigaction(kStopSignals[i], &action, nullptr);
+        if (!isIgnored(g_previous[i])) {
+            ::sigaction(kStopSignals[i], &action, nullptr);
+        }
     }
 }
 
-InterruptGuard::~InterruptGuard() {
+InterruptGuard::~InterruptGuard()
+{
     // A run a signal stopped has reported and its status is settled; a late second signal must
     // not turn that into death by signal on the way out.
     const bool settled = g_runEnded.load() && g_interrupted.load();
@@ -88,10 +103,19 @@ InterruptGuard::~InterruptGuard() {
     }
 }
 
-void InterruptGuard::runEnded() { g_runEnded.store(true); }
+void InterruptGuard::runEnded()
+{
+    g_runEnded.store(true);
+}
 
-bool InterruptGuard::interrupted() { return g_interrupted.load(); }
+bool InterruptGuard::interrupted()
+{
+    return g_interrupted.load();
+}
 
-const std::atomic<bool>& InterruptGuard::stopNow() { return g_stopNow; }
+const std::atomic<bool>& InterruptGuard::stopNow()
+{
+    return g_stopNow;
+}
 
 } // namespace quillmere::cli

@@ -14,8 +14,8 @@ class InterruptGuard {
 public:
     /// What the first signal means for the run being guarded.
     enum class FirstInterrupt {
-        cancel,  ///< the run stops after the current file; a second signal raises stopNow()
-        refuse,  ///< the run cannot stop part-way and goes on; a second signal exits with 130
+        cancel, ///< the run stops after the current file; a second signal raises stopNow()
+        refuse, ///< the run cannot stop part-way and goes on; a second signal exits with 130
     };
 
     /// Installs the handler; the previous ones come back on destruction, except after a run

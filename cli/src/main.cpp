@@ -20,7 +20,8 @@ namespace cli = quillmere::cli;
 
 namespace {
 
-int dispatch(const cli::Command& command) {
+int dispatch(const cli::Command& command)
+{
     return std::visit(
         [](const auto& parsed) -> int {
             using T = std::decay_t<decltype(parsed)>;
@@ -41,7 +42,8 @@ int dispatch(const cli::Command& command) {
 }
 
 /// The exit status of one command line; whether its output arrived is main's to check.
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv)
+{
     try {
         const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         const cli::ParseResult parsed = cli::parseArguments(args);
@@ -62,7 +64,8 @@ int runCommandLine(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     cli::ignoreBrokenPipes();
     const int status = runCommandLine(argc, argv);
     if (const auto failure = cli::standardOutputFailure()) {

@@ -22,22 +22,30 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kReset = "\x1b[0m";
 
-std::string_view colourOf(LogType type) {
+std::string_view colourOf(LogType type)
+{
     switch (type) {
-    case LogType::success: return "\x1b[32m";
-    case LogType::error: return "\x1b[31m";
-    case LogType::warning: return "\x1b[33m";
-    case LogType::info: break;
+    case LogType::success:
+        return "\x1b[32m";
+    case LogType::error:
+        return "\x1b[31m";
+    case LogType::warning:
+        return "\x1b[33m";
+    case LogType::info:
+        break;
     }
     return {};
 }
 
 // The run's lines are written straight as text: a run over 100,000 files has as many lines, and
 // a JSON document of them would cost several times their size in memory.
-void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs) {
+void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs)
+{
     out += '[';
     for (std::size_t i = 0; i < logs.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0) {
+            out += ',';
+        }
         out += "{\"type\":";
         appendJsonString(out, logTypeName(logs[i].type()));
         out += ",\"message\":";
@@ -47,13 +55,15 @@ void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs) {
     out += ']';
 }
 
-std::string dump(const Json& json) {
+std::string dump(const Json& json)
+{
     // Texts are UTF-8 already; `replace` is the second guard should one slip through.
     return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 /// Rounds to `decimals` places, an exact tie rounding up, and prints with exactly that many.
-std::string fixed(double value, int decimals) {
+std::string fixed(double value, int decimals)
+{
     const double scale = std::pow(10.0, decimals);
     const double rounded = std::floor(value * scale + 0.5) / scale;
     char buffer[64];
@@ -61,47 +71,64 @@ std::string fixed(double value, int decimals) {
     return buffer;
 }
 
-std::string padLeft(std::string text, std::size_t width) {
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+std::string padLeft(std::string text, std::size_t width)
+{
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
     return text;
 }
 
-std::string padRight(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+std::string padRight(std::string text, std::size_t width)
+{
+    if (text.size() < width) {
+        text.append(width - text.size(), ' ');
+    }
     return text;
 }
 
 } // namespace
 
-bool colourWanted(bool isTerminal, const char* noColorValue) {
+bool colourWanted(bool isTerminal, const char* noColorValue)
+{
     return isTerminal && (noColorValue == nullptr || *noColorValue == '\0');
 }
 
-bool stdoutWantsColour() { return colourWanted(::isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR")); }
+bool stdoutWantsColour()
+{
+    return colourWanted(::isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
+}
 
-std::string formatLogLine(const LogEntry& entry, bool colour) {
+std::string formatLogLine(const LogEntry& entry, bool colour)
+{
     const std::string_view code = colour ? colourOf(entry.type()) : std::string_view{};
     std::string line;
     line.reserve(entry.message().size() + 12);
     line += code;
     line += printableText(entry.message());
-    if (!code.empty()) line += kReset;
+    if (!code.empty()) {
+        line += kReset;
+    }
     line += '\n';
     return line;
 }
 
-std::string flattenSummary(const FlattenResult& result, bool dryRun) {
-    if (dryRun) return "Dry Run Preview: " + std::to_string(result.processed()) + " file(s) simulated";
+std::string flattenSummary(const FlattenResult& result, bool dryRun)
+{
+    if (dryRun) {
+        return "Dry Run Preview: " + std::to_string(result.processed()) + " file(s) simulated";
+    }
     return std::to_string(result.processed()) + " file(s) processed, " + std::to_string(result.skipped()) +
            " skipped, " + std::to_string(result.errors()) + " error(s)";
 }
 
-std::string undoSummary(const UndoResult& result) {
-    return std::to_string(result.restored()) + " file(s) restored, " + std::to_string(result.errors()) +
-           " error(s)";
+std::string undoSummary(const UndoResult& result)
+{
+    return std::to_string(result.restored()) + " file(s) restored, " + std::to_string(result.errors()) + " error(s)";
 }
 
-std::string flattenJson(const FlattenResult& result) {
+std::string flattenJson(const FlattenResult& result)
+{
     std::string out = "{\"processed\":" + std::to_string(result.processed()) +
                       ",\"skipped\":" + std::to_string(result.skipped()) +
                       ",\"errors\":" + std::to_string(result.errors()) + ",\"undoLogPath\":";
@@ -116,7 +143,8 @@ std::string flattenJson(const FlattenResult& result) {
     return out;
 }
 
-std::string undoJson(const UndoResult& result) {
+std::string undoJson(const UndoResult& result)
+{
     std::string out = "{\"restored\":" + std::to_string(result.restored()) +
                       ",\"errors\":" + std::to_string(result.errors()) + ",\"logs\":";
     appendLogsJson(out, result.logs());
@@ -124,7 +152,8 @@ std::string undoJson(const UndoResult& result) {
     return out;
 }
 
-std::string scanJson(const FolderListing& listing) {
+std::string scanJson(const FolderListing& listing)
+{
     Json list = Json::array();
     for (const auto& file : listing.files()) {
         Json item = Json::object();
@@ -138,7 +167,8 @@ std::string scanJson(const FolderListing& listing) {
     return dump(list);
 }
 
-std::string scanText(const FolderListing& listing) {
+std::string scanText(const FolderListing& listing)
+{
     constexpr std::size_t sizeWidth = 10;    // "1023.9 MB", "12345.67 GB"
     constexpr std::size_t categoryWidth = 9; // "Documents"
     std::string text;
@@ -157,18 +187,26 @@ std::string scanText(const FolderListing& listing) {
     return text;
 }
 
-std::string formatBytes(std::int64_t bytes) {
+std::string formatBytes(std::int64_t bytes)
+{
     constexpr std::int64_t kib = 1024;
     constexpr std::int64_t mib = kib * 1024;
     constexpr std::int64_t gib = mib * 1024;
     const auto value = static_cast<double>(bytes);
-    if (bytes < kib) return std::to_string(bytes) + " B";
-    if (bytes < mib) return fixed(value / static_cast<double>(kib), 1) + " KB";
-    if (bytes < gib) return fixed(value / static_cast<double>(mib), 1) + " MB";
+    if (bytes < kib) {
+        return std::to_string(bytes) + " B";
+    }
+    if (bytes < mib) {
+        return fixed(value / static_cast<double>(kib), 1) + " KB";
+    }
+    if (bytes < gib) {
+        return fixed(value / static_cast<double>(mib), 1) + " MB";
+    }
     return fixed(value / static_cast<double>(gib), 2) + " GB";
 }
 
-void reportFailure(std::string_view message) {
+void reportFailure(std::string_view message)
+{
     std::cerr << "quillmere-cli: " << printableText(message) << '\n';
 }
 

@@ -8,17 +8,22 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void appendHexEscape(std::string& out, unsigned char byte) {
+void appendHexEscape(std::string& out, unsigned char byte)
+{
     out += "\\x";
     out += kHexDigits[byte >> 4];
     out += kHexDigits[byte & 0xF];
 }
 
-bool isC0OrDelete(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+bool isC0OrDelete(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F;
+}
 
 } // namespace
 
-std::string printableText(std::string_view text) {
+std::string printableText(std::string_view text)
+{
     const std::string valid = sanitizeUtf8(text);
     std::string out;
     out.reserve(valid.size());

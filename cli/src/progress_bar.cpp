@@ -13,21 +13,33 @@ namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
-std::size_t codePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); }));
+std::size_t codePoints(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); }));
 }
 
 /// The first `limit` code points of `text`, with "…" in place of the rest when cut.
-std::string truncateCodePoints(std::string_view text, std::size_t limit) {
-    if (codePoints(text) <= limit) return std::string(text);
-    if (limit == 0) return {};
+std::string truncateCodePoints(std::string_view text, std::size_t limit)
+{
+    if (codePoints(text) <= limit) {
+        return std::string(text);
+    }
+    if (limit == 0) {
+        return {};
+    }
     std::size_t kept = 0;
     std::size_t end = 0;
     while (end < text.size()) {
         if (!isContinuationByte(text[end])) {
-            if (kept == limit - 1) break;
+            if (kept == limit - 1) {
+                break;
+            }
             ++kept;
         }
         ++end;
@@ -35,15 +47,16 @@ std::string truncateCodePoints(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, end)) + "\u2026";
 }
 
-void writeStderr(const std::string& text) {
+void writeStderr(const std::string& text)
+{
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
 
 } // namespace
 
-std::string renderProgressLine(std::int64_t current, std::int64_t total, std::string_view fileName,
-                               std::size_t width) {
+std::string renderProgressLine(std::int64_t current, std::int64_t total, std::string_view fileName, std::size_t width)
+{
     constexpr std::int64_t barCells = 24;
     const std::int64_t filled = total > 0 ? std::clamp(current * barCells / total, std::int64_t{0}, barCells) : 0;
     std::string line = "[";
@@ -61,36 +74,54 @@ std::string renderProgressLine(std::int64_t current, std::int64_t total, std::st
     return truncateCodePoints(line, width);
 }
 
-ProgressBar::ProgressBar(bool enabled) : m_enabled(enabled) {}
+ProgressBar::ProgressBar(bool enabled) : m_enabled(enabled)
+{
+}
 
-ProgressBar::~ProgressBar() { clear(); }
+ProgressBar::~ProgressBar()
+{
+    clear();
+}
 
-void ProgressBar::update(const FlattenProgress& progress) {
-    if (!m_enabled) return;
+void ProgressBar::update(const FlattenProgress& progress)
+{
+    if (!m_enabled) {
+        return;
+    }
     const auto now = std::chrono::steady_clock::now();
-    if (m_drawn && now - m_lastDraw < kRedrawInterval) return;
+    if (m_drawn && now - m_lastDraw < kRedrawInterval) {
+        return;
+    }
     m_lastDraw = now;
     // One column is left free so the cursor never wraps onto a new line.
     const std::size_t width = std::max<std::size_t>(terminalWidth(), 2) - 1;
     const std::string line = renderProgressLine(progress.current(), progress.total(), progress.currentFile(), width);
     const std::size_t shown = codePoints(line);
     std::string text = "\r" + line;
-    if (shown < m_shownWidth) text.append(m_shownWidth - shown, ' ');
+    if (shown < m_shownWidth) {
+        text.append(m_shownWidth - shown, ' ');
+    }
     writeStderr(text);
     m_shownWidth = shown;
     m_drawn = true;
 }
 
-void ProgressBar::clear() {
-    if (!m_drawn) return;
+void ProgressBar::clear()
+{
+    if (!m_drawn) {
+        return;
+    }
     writeStderr("\r" + std::string(m_shownWidth, ' ') + "\r");
     m_drawn = false;
     m_shownWidth = 0;
 }
 
-std::size_t terminalWidth() {
+std::size_t terminalWidth()
+{
     winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
     return 80;
 }
 

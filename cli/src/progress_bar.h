@@ -16,8 +16,7 @@ namespace quillmere::cli {
 /// The progress line for `current` of `total` and the file just handled (its control
 /// characters escaped), at most `width` columns wide (counted in code points). No '\r', no
 /// line break.
-std::string renderProgressLine(std::int64_t current, std::int64_t total, std::string_view fileName,
-                               std::size_t width);
+std::string renderProgressLine(std::int64_t current, std::int64_t total, std::string_view fileName, std::size_t width);
 
 class ProgressBar {
 public:

@@ -14,24 +14,29 @@ int g_failure = 0; ///< errno of the first failed write, 0 while none failed
 
 /// Waits until a non-blocking standard output (one shared with a parent that set it so) takes
 /// more; false when it cannot be waited for.
-bool waitUntilWritable() {
+bool waitUntilWritable()
+{
     pollfd target{STDOUT_FILENO, POLLOUT, 0};
     while (::poll(&target, 1, -1) < 0) {
-        if (errno != EINTR) return false;
+        if (errno != EINTR) {
+            return false;
+        }
     }
     return true;
 }
 
 } // namespace
 
-void ignoreBrokenPipes() {
+void ignoreBrokenPipes()
+{
     struct sigaction action {};
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
 }
 
-void writeStandardOutput(std::string_view text) {
+void writeStandardOutput(std::string_view text)
+{
     while (g_failure == 0 && !text.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
         if (written > 0) {
@@ -39,15 +44,20 @@ void writeStandardOutput(std::string_view text) {
         } else if (written == 0) {
             g_failure = EIO; // nothing taken: asking again would spin
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitUntilWritable()) g_failure = errno;
+            if (!waitUntilWritable()) {
+                g_failure = errno;
+            }
         } else if (errno != EINTR) {
             g_failure = errno;
         }
     }
 }
 
-std::optional<std::string> standardOutputFailure() {
-    if (g_failure == 0) return std::nullopt;
+std::optional<std::string> standardOutputFailure()
+{
+    if (g_failure == 0) {
+        return std::nullopt;
+    }
     return std::string(std::strerror(g_failure));
 }
 

@@ -6,16 +6,14 @@
 namespace quillmere {
 namespace {
 
-constexpr std::string_view imageExtensions[] = {".jpg", ".jpeg", ".png", ".gif", ".webp",
+constexpr std::string_view imageExtensions[] = {".jpg", ".jpeg", ".png", ".gif",  ".webp",
                                                 ".svg", ".bmp",  ".ico", ".tiff", ".heic"};
 constexpr std::string_view videoExtensions[] = {".mp4", ".mkv", ".mov", ".avi", ".webm",
                                                 ".flv", ".wmv", ".m4v", ".3gp"};
-constexpr std::string_view audioExtensions[] = {".mp3", ".wav", ".flac", ".aac",
-                                                ".ogg", ".m4a", ".wma",  ".alac"};
+constexpr std::string_view audioExtensions[] = {".mp3", ".wav", ".flac", ".aac", ".ogg", ".m4a", ".wma", ".alac"};
 constexpr std::string_view documentExtensions[] = {".pdf", ".docx", ".doc", ".xlsx", ".xls", ".pptx",
                                                    ".ppt", ".txt",  ".csv", ".md",   ".rtf"};
-constexpr std::string_view archiveExtensions[] = {".zip", ".rar", ".7z",  ".tar",
-                                                  ".gz",  ".bz2", ".iso", ".xz"};
+constexpr std::string_view archiveExtensions[] = {".zip", ".rar", ".7z", ".tar", ".gz", ".bz2", ".iso", ".xz"};
 
 } // namespace
 
@@ -42,13 +40,15 @@ Category fileCategory(std::string_view fileName)
 {
     const std::string_view extension = extensionOf(fileName);
     // No listed extension is longer than 5 characters; anything longer is "Others" without lowering.
-    if (extension.empty() || extension.size() > 16)
+    if (extension.empty() || extension.size() > 16) {
         return Category::others;
+    }
     const std::string lowered = detail::lowerUtf8(extension);
     for (std::size_t row = 0; row < categoryExtensions.size(); ++row) {
         for (const auto candidate : categoryExtensions[row].extensions) {
-            if (candidate == lowered)
+            if (candidate == lowered) {
                 return static_cast<Category>(row);
+            }
         }
     }
     return Category::others;

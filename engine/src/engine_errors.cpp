@@ -11,10 +11,14 @@ public:
     std::string message(int code) const override
     {
         switch (static_cast<EngineErrc>(code)) {
-        case EngineErrc::sameFile: return "the target is another name of the same file";
-        case EngineErrc::linkInTheWay: return "a link is in the way, and links are never followed";
-        case EngineErrc::noTrash: return "no trash can be used on this volume";
-        case EngineErrc::replacedNotTrashed: return "the file it would replace cannot be moved to the trash";
+        case EngineErrc::sameFile:
+            return "the target is another name of the same file";
+        case EngineErrc::linkInTheWay:
+            return "a link is in the way, and links are never followed";
+        case EngineErrc::noTrash:
+            return "no trash can be used on this volume";
+        case EngineErrc::replacedNotTrashed:
+            return "the file it would replace cannot be moved to the trash";
         }
         return "unknown error";
     }

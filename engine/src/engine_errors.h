@@ -7,9 +7,9 @@
 namespace quillmere {
 
 enum class EngineErrc {
-    sameFile = 1,      ///< the target is another name (hard link) of the file itself
-    linkInTheWay,      ///< a link sits where a folder or file is expected; links are never followed
-    noTrash,           ///< no trash folder can be used on the file's volume
+    sameFile = 1,       ///< the target is another name (hard link) of the file itself
+    linkInTheWay,       ///< a link sits where a folder or file is expected; links are never followed
+    noTrash,            ///< no trash folder can be used on the file's volume
     replacedNotTrashed, ///< the file an overwrite would replace cannot be moved to the trash
 };
 
@@ -24,4 +24,5 @@ inline std::error_code make_error_code(EngineErrc code)
 } // namespace quillmere
 
 template <>
-struct std::is_error_code_enum<quillmere::EngineErrc> : std::true_type {};
+struct std::is_error_code_enum<quillmere::EngineErrc> : std::true_type {
+};

@@ -17,8 +17,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -38,11 +38,16 @@ EntryKind kindFrom(fs::file_type type)
 {
     switch (type) {
     case fs::file_type::not_found:
-    case fs::file_type::none: return EntryKind::none;
-    case fs::file_type::regular: return EntryKind::file;
-    case fs::file_type::directory: return EntryKind::directory;
-    case fs::file_type::symlink: return EntryKind::symlink;
-    default: return EntryKind::other;
+    case fs::file_type::none:
+        return EntryKind::none;
+    case fs::file_type::regular:
+        return EntryKind::file;
+    case fs::file_type::directory:
+        return EntryKind::directory;
+    case fs::file_type::symlink:
+        return EntryKind::symlink;
+    default:
+        return EntryKind::other;
     }
 }
 #endif
@@ -53,8 +58,9 @@ fs::path randomSibling(const fs::path& target)
     thread_local std::mt19937_64 random{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = ".quillmere-";
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         name += digits[random() % 36];
+    }
     name += ".part";
     return target.parent_path() / name;
 }
@@ -69,8 +75,9 @@ int renameAt(const fs::path& from, const fs::path& to, unsigned flags)
     return atPath(from, [&](int fromFolder, const char* fromName) {
         return atPath(to, [&](int toFolder, const char* toName) {
 #ifdef SYS_renameat2
-            if (flags != 0)
+            if (flags != 0) {
                 return static_cast<int>(syscall(SYS_renameat2, fromFolder, fromName, toFolder, toName, flags));
+            }
 #endif
             if (flags != 0) {
                 errno = ENOSYS;
@@ -83,17 +90,24 @@ int renameAt(const fs::path& from, const fs::path& to, unsigned flags)
 
 EntryKind kindOfMode(mode_t mode)
 {
-    if (S_ISREG(mode)) return EntryKind::file;
-    if (S_ISDIR(mode)) return EntryKind::directory;
-    if (S_ISLNK(mode)) return EntryKind::symlink;
+    if (S_ISREG(mode)) {
+        return EntryKind::file;
+    }
+    if (S_ISDIR(mode)) {
+        return EntryKind::directory;
+    }
+    if (S_ISLNK(mode)) {
+        return EntryKind::symlink;
+    }
     return EntryKind::other;
 }
 
 EntryKind statKind(const fs::path& path, int flags)
 {
     struct stat info {};
-    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, flags); }) != 0)
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, flags); }) != 0) {
         return EntryKind::none;
+    }
     return kindOfMode(info.st_mode);
 }
 
@@ -109,8 +123,9 @@ std::error_code writeAll(int fd, std::string_view text)
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
         if (put < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return lastError();
         }
         done += static_cast<std::size_t>(put);
@@ -122,20 +137,25 @@ std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, con
 {
     std::vector<char> buffer(1 << 20);
     for (;;) {
-        if (stop && stop->load())
+        if (stop && stop->load()) {
             return std::make_error_code(std::errc::operation_canceled);
+        }
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return lastError();
         }
-        if (got == 0)
+        if (got == 0) {
             return {};
-        if (auto ec = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+        }
+        if (auto ec = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
             return ec;
-        if (onChunk)
+        }
+        if (onChunk) {
             onChunk();
+        }
     }
 }
 
@@ -149,23 +169,28 @@ bool attributeUnsupported(int error)
 std::error_code copyExtendedAttributes(int in, int out)
 {
     ssize_t size = ::flistxattr(in, nullptr, 0);
-    if (size < 0)
+    if (size < 0) {
         return attributeUnsupported(errno) ? std::error_code() : lastError();
+    }
     std::vector<char> names(static_cast<size_t>(size));
     size = ::flistxattr(in, names.data(), names.size());
-    if (size < 0)
+    if (size < 0) {
         return attributeUnsupported(errno) ? std::error_code() : lastError();
+    }
     std::vector<char> value;
     for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
         ssize_t length = ::fgetxattr(in, name, nullptr, 0);
-        if (length < 0)
+        if (length < 0) {
             continue; // gone meanwhile
+        }
         value.resize(static_cast<size_t>(length));
         length = ::fgetxattr(in, name, value.data(), value.size());
-        if (length < 0)
+        if (length < 0) {
             continue;
-        if (::fsetxattr(out, name, value.data(), static_cast<size_t>(length), 0) != 0 && !attributeUnsupported(errno))
+        }
+        if (::fsetxattr(out, name, value.data(), static_cast<size_t>(length), 0) != 0 && !attributeUnsupported(errno)) {
             return lastError();
+        }
     }
     return {};
 }
@@ -175,10 +200,12 @@ std::error_code copyExtendedAttributes(int in, int out)
 std::error_code copyOwnershipAndMode(int out, const struct stat& info)
 {
     mode_t mode = info.st_mode & 07777;
-    if (::fchown(out, info.st_uid, info.st_gid) != 0)
+    if (::fchown(out, info.st_uid, info.st_gid) != 0) {
         mode &= ~mode_t(S_ISUID | S_ISGID);
-    if (::fchmod(out, mode) != 0)
+    }
+    if (::fchmod(out, mode) != 0) {
         return lastError();
+    }
     return {};
 }
 
@@ -188,8 +215,9 @@ Fd createTemporarySibling(const fs::path& target, fs::path& temporary)
     for (int attempt = 0; attempt < 8; ++attempt) {
         temporary = randomSibling(target);
         Fd out = openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (out.valid() || errno != EEXIST)
+        if (out.valid() || errno != EEXIST) {
             return out;
+        }
     }
     return Fd();
 }
@@ -212,8 +240,9 @@ EntryKind linkKindOf(const fs::path& path)
 std::optional<Identity> identityOf(const fs::path& path)
 {
     struct stat info {};
-    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, 0); }) != 0)
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, 0); }) != 0) {
         return std::nullopt;
+    }
     return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 #else
@@ -246,29 +275,35 @@ std::error_code createDirectories(const fs::path& path)
         fs::path reached = path.root_path();
         for (const auto& component : path.relative_path()) {
             reached /= component;
-            const int made = atPath(reached, [](int folder, const char* name) { return ::mkdirat(folder, name, 0777); });
-            if (made != 0 && errno != EEXIST)
+            const int made =
+                atPath(reached, [](int folder, const char* name) { return ::mkdirat(folder, name, 0777); });
+            if (made != 0 && errno != EEXIST) {
                 return lastError();
+            }
         }
     }
 #endif
-    if (!ec && kindOf(path) != EntryKind::directory)
+    if (!ec && kindOf(path) != EntryKind::directory) {
         ec = std::make_error_code(std::errc::not_a_directory);
+    }
     return ec;
 }
 
 std::error_code createPrivateDirectories(const fs::path& path)
 {
-    if (kindOf(path) == EntryKind::directory)
+    if (kindOf(path) == EntryKind::directory) {
         return {};
+    }
     if (path.has_parent_path() && path.parent_path() != path) {
-        if (auto ec = createPrivateDirectories(path.parent_path()))
+        if (auto ec = createPrivateDirectories(path.parent_path())) {
             return ec;
+        }
     }
     std::error_code ec;
     fs::create_directory(path, ec);
-    if (ec)
+    if (ec) {
         return ec;
+    }
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, ec);
     return ec;
 }
@@ -278,20 +313,25 @@ std::error_code renameNoReplace(const fs::path& from, const fs::path& to)
 #ifdef _WIN32
     // MoveFileEx without MOVEFILE_REPLACE_EXISTING never replaces.
     std::error_code ec;
-    if (linkKindOf(to) != EntryKind::none)
+    if (linkKindOf(to) != EntryKind::none) {
         return std::make_error_code(std::errc::file_exists);
+    }
     fs::rename(from, to, ec);
     return ec;
 #else
-    if (renameAt(from, to, 1 /* RENAME_NOREPLACE */) == 0)
+    if (renameAt(from, to, 1 /* RENAME_NOREPLACE */) == 0) {
         return {};
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
         return lastError();
+    }
     // The file system cannot rename without replacing: check, then rename.
-    if (linkKindOf(to) != EntryKind::none)
+    if (linkKindOf(to) != EntryKind::none) {
         return std::make_error_code(std::errc::file_exists);
-    if (renameAt(from, to, 0) != 0)
+    }
+    if (renameAt(from, to, 0) != 0) {
         return lastError();
+    }
     return {};
 #endif
 }
@@ -303,8 +343,9 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to)
     fs::rename(from, to, ec);
     return ec;
 #else
-    if (renameAt(from, to, 0) != 0)
+    if (renameAt(from, to, 0) != 0) {
         return lastError();
+    }
     return {};
 #endif
 }
@@ -331,46 +372,58 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     (void)durable;
     (void)temporaryName;
     (void)onChunk;
-    if (stop && stop->load())
+    if (stop && stop->load()) {
         return std::make_error_code(std::errc::operation_canceled);
+    }
     std::error_code ec;
     const auto options = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
     fs::copy_file(from, to, options, ec);
     return ec;
 #else
     Fd in = openAt(from, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (!in.valid())
+    if (!in.valid()) {
         return lastError();
+    }
     struct stat info {};
-    if (::fstat(in.get(), &info) != 0)
+    if (::fstat(in.get(), &info) != 0) {
         return lastError();
-    if (!S_ISREG(info.st_mode))
+    }
+    if (!S_ISREG(info.st_mode)) {
         return std::make_error_code(std::errc::not_supported);
+    }
 
     fs::path temporary = temporaryName;
     Fd out = temporary.empty() ? createTemporarySibling(to, temporary)
                                : openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (!out.valid())
+    if (!out.valid()) {
         return lastError();
+    }
 
     std::error_code ec = copyContents(in.get(), out.get(), stop, onChunk);
-    if (!ec)
+    if (!ec) {
         ec = copyOwnershipAndMode(out.get(), info);
-    if (!ec)
+    }
+    if (!ec) {
         ec = copyExtendedAttributes(in.get(), out.get());
+    }
     if (!ec) {
         const struct timespec times[2] = {info.st_atim, info.st_mtim};
-        if (::futimens(out.get(), times) != 0)
+        if (::futimens(out.get(), times) != 0) {
             ec = lastError();
+        }
     }
-    if (!ec && durable && ::fsync(out.get()) != 0)
+    if (!ec && durable && ::fsync(out.get()) != 0) {
         ec = lastError();
-    if (auto closed = out.close(); closed && !ec)
+    }
+    if (auto closed = out.close(); closed && !ec) {
         ec = closed;
-    if (!ec)
+    }
+    if (!ec) {
         ec = replace ? renameReplace(temporary, to) : renameNoReplace(temporary, to);
-    if (ec)
+    }
+    if (ec) {
         removeFile(temporary);
+    }
     return ec;
 #endif
 }
@@ -382,8 +435,9 @@ std::error_code removeFile(const fs::path& path)
     fs::remove(path, ec);
     return ec;
 #else
-    if (atPath(path, [](int folder, const char* name) { return ::unlinkat(folder, name, 0); }) != 0)
+    if (atPath(path, [](int folder, const char* name) { return ::unlinkat(folder, name, 0); }) != 0) {
         return lastError();
+    }
     return {};
 #endif
 }
@@ -392,12 +446,14 @@ std::error_code removeEmptyDirectory(const fs::path& path)
 {
 #ifdef _WIN32
     std::error_code ec;
-    if (!fs::remove(path, ec) && !ec)
+    if (!fs::remove(path, ec) && !ec) {
         ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    }
     return ec;
 #else
-    if (atPath(path, [](int folder, const char* name) { return ::unlinkat(folder, name, AT_REMOVEDIR); }) != 0)
+    if (atPath(path, [](int folder, const char* name) { return ::unlinkat(folder, name, AT_REMOVEDIR); }) != 0) {
         return lastError();
+    }
     return {};
 #endif
 }
@@ -414,8 +470,9 @@ bool hasEntries(const fs::path& folder, std::error_code& ec)
 {
     ec.clear();
     fs::directory_iterator it(folder, ec);
-    if (ec)
+    if (ec) {
         return false;
+    }
     return it != fs::directory_iterator();
 }
 #else
@@ -431,11 +488,13 @@ bool isDotOrDotDot(const char* name)
 DIR* openListing(int parent, const char* name, bool followLink = false)
 {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0)
+    if (fd < 0) {
         return nullptr;
+    }
     DIR* listing = ::fdopendir(fd);
-    if (!listing)
+    if (!listing) {
         ::close(fd);
+    }
     return listing;
 }
 
@@ -444,8 +503,9 @@ std::error_code removeTreeAt(int parent, const char* name)
 {
     DIR* listing = openListing(parent, name);
     if (!listing) {
-        if (errno == ENOTDIR || errno == ELOOP)
+        if (errno == ENOTDIR || errno == ELOOP) {
             return ::unlinkat(parent, name, 0) == 0 ? std::error_code() : lastError();
+        }
         return lastError();
     }
     std::error_code first;
@@ -453,23 +513,28 @@ std::error_code removeTreeAt(int parent, const char* name)
         errno = 0;
         const struct dirent* entry = ::readdir(listing);
         if (!entry) {
-            if (errno != 0 && !first)
+            if (errno != 0 && !first) {
                 first = lastError();
+            }
             break;
         }
-        if (isDotOrDotDot(entry->d_name))
+        if (isDotOrDotDot(entry->d_name)) {
             continue;
+        }
         std::error_code ec;
-        if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)
+        if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) {
             ec = removeTreeAt(::dirfd(listing), entry->d_name);
-        else if (::unlinkat(::dirfd(listing), entry->d_name, 0) != 0)
+        } else if (::unlinkat(::dirfd(listing), entry->d_name, 0) != 0) {
             ec = lastError();
-        if (ec && !first)
+        }
+        if (ec && !first) {
             first = ec;
+        }
     }
     ::closedir(listing);
-    if (::unlinkat(parent, name, AT_REMOVEDIR) != 0 && !first)
+    if (::unlinkat(parent, name, AT_REMOVEDIR) != 0 && !first) {
         first = lastError();
+    }
     return first;
 }
 
@@ -477,8 +542,9 @@ std::error_code removeTreeAt(int parent, const char* name)
 
 std::error_code removeAll(const fs::path& path)
 {
-    if (linkKindOf(path) == EntryKind::none)
+    if (linkKindOf(path) == EntryKind::none) {
         return {};
+    }
     std::error_code ec;
     atPath(path, [&](int folder, const char* name) {
         ec = removeTreeAt(folder, name);
@@ -505,8 +571,9 @@ bool hasEntries(const fs::path& folder, std::error_code& ec)
         errno = 0;
         const struct dirent* entry = ::readdir(listing);
         if (!entry) {
-            if (errno != 0)
+            if (errno != 0) {
                 ec = lastError();
+            }
             break;
         }
         if (!isDotOrDotDot(entry->d_name)) {
@@ -534,10 +601,12 @@ bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec)
         first.read(left.data(), static_cast<std::streamsize>(left.size()));
         second.read(right.data(), static_cast<std::streamsize>(right.size()));
         const auto got = first.gcount();
-        if (got != second.gcount() || !std::equal(left.begin(), left.begin() + got, right.begin()))
+        if (got != second.gcount() || !std::equal(left.begin(), left.begin() + got, right.begin())) {
             return false;
-        if (got == 0 || first.eof() || second.eof())
+        }
+        if (got == 0 || first.eof() || second.eof()) {
             return first.eof() == second.eof();
+        }
     }
 }
 
@@ -549,16 +618,19 @@ std::error_code readFile(const fs::path& path, std::string& contents)
 #else
     FILE* file = std::fopen(path.c_str(), "rb");
 #endif
-    if (!file)
+    if (!file) {
         return lastError();
+    }
     char buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         contents.append(buffer, got);
+    }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed)
+    if (failed) {
         return std::make_error_code(std::errc::io_error);
+    }
     return {};
 }
 
@@ -567,31 +639,38 @@ std::error_code writeFileAtomically(const fs::path& path, const std::string& con
 #ifdef _WIN32
     const fs::path temporary = randomSibling(path);
     FILE* file = _wfopen(temporary.c_str(), L"wb");
-    if (!file)
+    if (!file) {
         return lastError();
+    }
     const bool ok = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     if (std::fclose(file) != 0 || !ok) {
         fs::remove(temporary);
         return std::make_error_code(std::errc::io_error);
     }
     auto ec = renameReplace(temporary, path);
-    if (ec)
+    if (ec) {
         fs::remove(temporary);
+    }
     return ec;
 #else
     fs::path temporary;
     Fd out = createTemporarySibling(path, temporary);
-    if (!out.valid())
+    if (!out.valid()) {
         return lastError();
+    }
     std::error_code ec = writeAll(out.get(), contents);
-    if (!ec && ::fsync(out.get()) != 0)
+    if (!ec && ::fsync(out.get()) != 0) {
         ec = lastError();
-    if (auto closed = out.close(); closed && !ec)
+    }
+    if (auto closed = out.close(); closed && !ec) {
         ec = closed;
-    if (!ec)
+    }
+    if (!ec) {
         ec = renameReplace(temporary, path);
-    if (ec)
+    }
+    if (ec) {
         removeFile(temporary);
+    }
     return ec;
 #endif
 }
@@ -610,8 +689,11 @@ Stamp stampFrom(const struct stat& info)
 std::optional<Stamp> stampOf(const fs::path& path)
 {
     struct stat info {};
-    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW); }) != 0)
+    if (atPath(path, [&](int folder, const char* name) {
+            return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW);
+        }) != 0) {
         return std::nullopt;
+    }
     return stampFrom(info);
 }
 
@@ -624,8 +706,9 @@ std::error_code LockedAppendFile::create(const fs::path& path)
 {
     close();
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0)
+    if (m_fd < 0) {
         return lastError();
+    }
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         const auto ec = lastError();
         close();
@@ -642,25 +725,29 @@ std::error_code LockedAppendFile::append(std::string_view text)
 
 std::error_code LockedAppendFile::sync()
 {
-    if (::fdatasync(m_fd) != 0)
+    if (::fdatasync(m_fd) != 0) {
         return lastError();
+    }
     return {};
 }
 
 void LockedAppendFile::close()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::close(m_fd);
+    }
     m_fd = -1;
 }
 
 bool isLockedForAppend(const fs::path& path)
 {
     const Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!file.valid())
+    if (!file.valid()) {
         return false;
-    if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0)
+    }
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0) {
         return false; // released again when the handle closes
+    }
     return errno == EWOULDBLOCK;
 }
 #else
@@ -668,8 +755,9 @@ std::optional<Stamp> stampOf(const fs::path& path)
 {
     std::error_code ec;
     const auto status = fs::symlink_status(path, ec);
-    if (ec)
+    if (ec) {
         return std::nullopt;
+    }
     const auto time = fs::last_write_time(path, ec);
     const auto size = fs::is_regular_file(status) ? fs::file_size(path, ec) : 0;
     return Stamp{static_cast<std::int64_t>(size), static_cast<std::uint32_t>(status.permissions()),
@@ -692,8 +780,9 @@ std::error_code LockedAppendFile::append(std::string_view text)
 {
     for (std::size_t done = 0; done < text.size();) {
         const int put = ::_write(m_fd, text.data() + done, static_cast<unsigned>(text.size() - done));
-        if (put < 0)
+        if (put < 0) {
             return lastError();
+        }
         done += static_cast<std::size_t>(put);
     }
     return {};
@@ -706,8 +795,9 @@ std::error_code LockedAppendFile::sync()
 
 void LockedAppendFile::close()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::_close(m_fd);
+    }
     m_fd = -1;
 }
 
@@ -724,15 +814,21 @@ namespace {
 EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
 {
     switch (entry->d_type) {
-    case DT_REG: return EntryKind::file;
-    case DT_DIR: return EntryKind::directory;
-    case DT_LNK: return EntryKind::symlink;
-    case DT_UNKNOWN: break;
-    default: return EntryKind::other;
+    case DT_REG:
+        return EntryKind::file;
+    case DT_DIR:
+        return EntryKind::directory;
+    case DT_LNK:
+        return EntryKind::symlink;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::other;
     }
     struct stat info {};
-    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return EntryKind::none;
+    }
     return kindOfMode(info.st_mode);
 }
 
@@ -744,21 +840,22 @@ struct OpenFolder {
 PathText joined(const PathText& folder, const char* name)
 {
     PathText path = folder;
-    if (path.empty() || path.back() != '/')
+    if (path.empty() || path.back() != '/') {
         path += '/';
+    }
     path += name;
     return path;
 }
 
 } // namespace
 
-void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit,
-              const WalkErrorHandler& onError)
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit, const WalkErrorHandler& onError)
 {
     auto report = [&](const PathText& folder) {
         const std::error_code ec = lastError();
-        if (onError)
+        if (onError) {
             onError(fs::path(folder), ec);
+        }
     };
     std::vector<OpenFolder> stack;
     DIR* top = nullptr;
@@ -766,47 +863,51 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         top = openListing(parent, name, /*followLink=*/true); // the root may be reached through a link
         return top ? 0 : -1;
     });
-    if (top)
+    if (top) {
         stack.push_back({top, root.native()});
-    else
+    } else {
         report(root.native());
+    }
     while (!stack.empty()) {
         errno = 0;
         const struct dirent* entry = ::readdir(stack.back().handle);
         if (!entry) {
             // The end of the folder, or the rest of it cannot be read: go on with its parent.
-            if (errno != 0)
+            if (errno != 0) {
                 report(stack.back().path);
+            }
             ::closedir(stack.back().handle);
             stack.pop_back();
             continue;
         }
         const char* name = entry->d_name;
-        if (isDotOrDotDot(name))
+        if (isDotOrDotDot(name)) {
             continue;
+        }
         const int folderHandle = ::dirfd(stack.back().handle);
         const EntryKind kind = kindOfDirent(folderHandle, entry);
         PathText path = joined(stack.back().path, name);
         const bool descend = visit(WalkEntry{path, path.size() - std::strlen(name), kind, folderHandle});
         if (kind == EntryKind::directory && descend) {
             // Opened relative to its parent's handle: no path length limit, and no link followed.
-            if (DIR* child = openListing(folderHandle, name))
+            if (DIR* child = openListing(folderHandle, name)) {
                 stack.push_back({child, std::move(path)});
-            else
+            } else {
                 report(path);
+            }
         }
     }
 }
 #else
-void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit,
-              const WalkErrorHandler& onError)
+void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>& visit, const WalkErrorHandler& onError)
 {
     std::error_code ec;
     std::vector<fs::directory_iterator> stack;
     stack.emplace_back(root, ec);
     if (ec) {
-        if (onError)
+        if (onError) {
             onError(root, ec);
+        }
         return;
     }
     while (!stack.empty()) {
@@ -818,8 +919,9 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         const fs::directory_entry entry = *it;
         it.increment(ec);
         if (ec) {
-            if (onError)
+            if (onError) {
                 onError(entry.path().parent_path(), ec);
+            }
             it = fs::directory_iterator();
             ec.clear();
         }
@@ -831,8 +933,9 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         if (kind == EntryKind::directory && descend) {
             fs::directory_iterator child(entry.path(), ec);
             if (ec) {
-                if (onError)
+                if (onError) {
                     onError(entry.path(), ec);
+                }
                 ec.clear();
                 continue;
             }
@@ -846,8 +949,9 @@ std::int64_t sizeOf(const WalkEntry& entry)
 {
 #ifndef _WIN32
     struct stat info {};
-    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return -1;
+    }
     return static_cast<std::int64_t>(info.st_size);
 #else
     std::error_code ec;
@@ -860,8 +964,9 @@ std::optional<Stamp> stampOf(const WalkEntry& entry)
 {
 #ifndef _WIN32
     struct stat info {};
-    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;
+    }
     return stampFrom(info);
 #else
     return stampOf(fs::path(entry.path));
@@ -883,26 +988,29 @@ namespace quillmere::fileops {
 std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode)
 {
     // Made owner-only first, so it is never more open than asked while its mode is set.
-    if (atPath(path, [](int folder, const char* name) { return ::mkdirat(folder, name, 0700); }) != 0)
+    if (atPath(path, [](int folder, const char* name) { return ::mkdirat(folder, name, 0700); }) != 0) {
         return lastError();
+    }
     const Fd made = openAt(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (!made.valid() || ::fchmod(made.get(), static_cast<mode_t>(mode & 07777)) != 0)
+    if (!made.valid() || ::fchmod(made.get(), static_cast<mode_t>(mode & 07777)) != 0) {
         return lastError();
+    }
     return {};
 }
 
 std::optional<std::uint32_t> permissionsOf(const fs::path& path)
 {
     struct stat info {};
-    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, 0); }) != 0)
+    if (atPath(path, [&](int folder, const char* name) { return ::fstatat(folder, name, &info, 0); }) != 0) {
         return std::nullopt;
+    }
     return static_cast<std::uint32_t>(info.st_mode & 07777);
 }
 
 std::error_code setModificationTime(const fs::path& path, std::int64_t nanoseconds)
 {
     constexpr std::int64_t perSecond = 1'000'000'000;
-    struct timespec times[2] {};
+    struct timespec times[2]{};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(nanoseconds / perSecond);
     times[1].tv_nsec = static_cast<long>(nanoseconds % perSecond);
@@ -910,18 +1018,23 @@ std::error_code setModificationTime(const fs::path& path, std::int64_t nanosecon
         times[1].tv_sec -= 1;
         times[1].tv_nsec += perSecond;
     }
-    if (atPath(path, [&](int folder, const char* name) { return ::utimensat(folder, name, times, AT_SYMLINK_NOFOLLOW); }) != 0)
+    if (atPath(path, [&](int folder, const char* name) {
+            return ::utimensat(folder, name, times, AT_SYMLINK_NOFOLLOW);
+        }) != 0) {
         return lastError();
+    }
     return {};
 }
 #else
 std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode)
 {
     std::error_code ec;
-    if (!fs::create_directory(path, ec) && !ec)
+    if (!fs::create_directory(path, ec) && !ec) {
         return std::make_error_code(std::errc::file_exists);
-    if (!ec)
+    }
+    if (!ec) {
         fs::permissions(path, static_cast<fs::perms>(mode & 07777), fs::perm_options::replace, ec);
+    }
     return ec;
 }
 
@@ -929,8 +1042,9 @@ std::optional<std::uint32_t> permissionsOf(const fs::path& path)
 {
     std::error_code ec;
     const auto status = fs::status(path, ec);
-    if (ec)
+    if (ec) {
         return std::nullopt;
+    }
     return static_cast<std::uint32_t>(status.permissions()) & 07777;
 }
 
@@ -938,8 +1052,8 @@ std::error_code setModificationTime(const fs::path& path, std::int64_t nanosecon
 {
     std::error_code ec;
     const auto sinceEpoch = std::chrono::nanoseconds(nanoseconds);
-    const auto time = std::chrono::clock_cast<fs::file_time_type::clock>(
-        std::chrono::sys_time<std::chrono::nanoseconds>(sinceEpoch));
+    const auto time =
+        std::chrono::clock_cast<fs::file_time_type::clock>(std::chrono::sys_time<std::chrono::nanoseconds>(sinceEpoch));
     fs::last_write_time(path, time, ec);
     return ec;
 }

@@ -83,8 +83,8 @@ std::error_code writeFileAtomically(const fs::path& path, const std::string& con
 /// Size, permission bits and modification time of an entry.
 struct Stamp {
     std::int64_t size = 0;
-    std::uint32_t mode = 0;  ///< permission bits only
-    std::int64_t mtime = 0;  ///< nanoseconds since the epoch
+    std::uint32_t mode = 0; ///< permission bits only
+    std::int64_t mtime = 0; ///< nanoseconds since the epoch
 };
 
 /// The stamp of the entry at `path` itself (a link is not followed); nothing when it cannot be read.

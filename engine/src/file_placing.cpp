@@ -15,8 +15,9 @@ std::error_code recordedCopy(const fs::path& from, const fs::path& to, bool dura
 {
     const fs::path temporary = fileops::temporarySiblingOf(to);
     if (record.copyStarts) {
-        if (auto ec = record.copyStarts(temporary))
+        if (auto ec = record.copyStarts(temporary)) {
             return ec;
+        }
     }
     return fileops::copyFile(from, to, /*replace=*/false, durable, stop, temporary, record.copyGoesOn);
 }
@@ -28,10 +29,12 @@ std::error_code moveFile(const fs::path& from, const fs::path& to, const std::at
                          const PlacingRecord& record)
 {
     const std::error_code renamed = fileops::renameNoReplace(from, to);
-    if (renamed != std::errc::cross_device_link)
+    if (renamed != std::errc::cross_device_link) {
         return renamed;
-    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record))
+    }
+    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record)) {
         return copied;
+    }
     if (auto removed = fileops::removeFile(from)) {
         fileops::removeFile(to);
         return removed;
@@ -46,10 +49,12 @@ std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool 
 {
     if (replaced) {
         const auto source = fileops::identityOf(file);
-        if (source && source == fileops::identityOf(finalPath))
+        if (source && source == fileops::identityOf(finalPath)) {
             return make_error_code(EngineErrc::sameFile);
-        if (fileops::moveToTrash(finalPath, *replaced))
+        }
+        if (fileops::moveToTrash(finalPath, *replaced)) {
             return make_error_code(EngineErrc::replacedNotTrashed);
+        }
         if (record.replacedTrashed) {
             if (auto ec = record.replacedTrashed(*replaced)) {
                 fileops::restoreFromTrash(*replaced, finalPath);
@@ -66,6 +71,5 @@ std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool 
     }
     return ec;
 }
-
 
 } // namespace quillmere::detail

@@ -28,8 +28,7 @@ namespace {
 using fileops::EntryKind;
 
 constexpr std::string_view dryRunBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
-constexpr std::string_view refusalLine =
-    "Security restriction: Destination folder cannot be inside the source folder.";
+constexpr std::string_view refusalLine = "Security restriction: Destination folder cannot be inside the source folder.";
 constexpr std::string_view noFilesLine = "No files found in this folder.";
 constexpr std::string_view cancelledLine = "Cancelled by user.";
 
@@ -55,21 +54,23 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
             } else if (entry.kind == EntryKind::directory) {
                 found.folders.push_back(entry.path);
                 if (stamps) {
-                    if (const auto stamp = fileops::stampOf(entry))
+                    if (const auto stamp = fileops::stampOf(entry)) {
                         stamps->push_back({fs::path(entry.path), stamp->mode, stamp->mtime, false});
+                    }
                 }
             }
-            if (listed)
+            if (listed) {
                 listed->insert(entry.path);
+            }
             return true;
         },
         [&](const fs::path& unreadable, std::error_code ec) {
             // A folder that is gone holds nothing to miss.
-            if (ec == std::errc::no_such_file_or_directory)
+            if (ec == std::errc::no_such_file_or_directory) {
                 return;
-            found.readErrors.emplace_back("Could not read folder \"" + displayText(unreadable) + "\": " +
-                                              fileops::describe(ec),
-                                          LogType::error);
+            }
+            found.readErrors.emplace_back(
+                "Could not read folder \"" + displayText(unreadable) + "\": " + fileops::describe(ec), LogType::error);
         });
     return found;
 }
@@ -91,21 +92,25 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry
         std::error_code ec;
         if (dryRun) {
             // Nothing may change: count the folders that are empty already.
-            if (fileops::kindOf(candidate) == EntryKind::none)
+            if (fileops::kindOf(candidate) == EntryKind::none) {
                 continue;
-            if (fileops::hasEntries(candidate, ec) && !ec)
+            }
+            if (fileops::hasEntries(candidate, ec) && !ec) {
                 continue;
+            }
         } else {
             // Removing only ever succeeds on an empty folder, so the attempt is the test; a refusal
             // of another kind is a failure only if the folder really is empty.
             ec = fileops::removeEmptyDirectory(candidate);
             if (ec == std::errc::no_such_file_or_directory || ec == std::errc::directory_not_empty ||
-                ec == std::errc::file_exists)
+                ec == std::errc::file_exists) {
                 continue;
+            }
             if (ec) {
                 std::error_code listError;
-                if (fileops::hasEntries(candidate, listError) && !listError)
+                if (fileops::hasEntries(candidate, listError) && !listError) {
                     continue;
+                }
             }
         }
         if (ec) {
@@ -114,8 +119,9 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry
             continue;
         }
         ++removed;
-        if (removedFolders && !dryRun)
+        if (removedFolders && !dryRun) {
             removedFolders->insert(candidateText);
+        }
     }
     return removed;
 }
@@ -130,7 +136,6 @@ bool samePlace(const fs::path& a, const fs::path& b)
 #endif
 }
 
-
 // The run's counters, which become the result's.
 struct Counts {
     std::int64_t processed = 0;
@@ -142,30 +147,32 @@ struct Counts {
 // What became of one file.
 struct Outcome {
     enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded } kind = inPlace;
-    std::error_code error;         ///< failed, unrecorded: why
-    std::string line;              ///< simulated: the line that says what would happen
-    fs::path finalPath;            ///< placed: where the file is now
+    std::error_code error; ///< failed, unrecorded: why
+    std::string line;      ///< simulated: the line that says what would happen
+    fs::path finalPath;    ///< placed: where the file is now
 };
 
 class FlattenRun {
 public:
     FlattenRun(const FlattenOptions& options, const ProgressCallback& onProgress, const CancelCallback& isCancelled)
-        : m_options(options),
-          m_onProgress(onProgress),
-          m_isCancelled(isCancelled),
-          m_root(canonicalPath(options.sourcePath)),
-          m_dest(options.destPath ? canonicalPath(*options.destPath) : m_root),
-          m_dryRun(options.dryRun),
-          m_moving(options.mode == FlattenMode::move)
+        : m_options(options)
+        , m_onProgress(onProgress)
+        , m_isCancelled(isCancelled)
+        , m_root(canonicalPath(options.sourcePath))
+        , m_dest(options.destPath ? canonicalPath(*options.destPath) : m_root)
+        , m_dryRun(options.dryRun)
+        , m_moving(options.mode == FlattenMode::move)
     {
     }
 
     FlattenResult run()
     {
-        if (m_dryRun)
+        if (m_dryRun) {
             m_logs.emplace_back(std::string(dryRunBanner), LogType::warning);
-        if (!settleDestination())
+        }
+        if (!settleDestination()) {
             return result();
+        }
         startRecord();
         makeDestination();
         collect();
@@ -173,8 +180,9 @@ public:
         if (m_files.empty()) {
             m_logs.emplace_back(std::string(noFilesLine), LogType::info);
             std::optional<fs::path> none;
-            if (m_journal)
+            if (m_journal) {
                 m_journal->finish(std::nullopt, none);
+            }
             return result();
         }
         recordFolders();
@@ -198,8 +206,9 @@ private:
             return false;
         }
         m_sameFolder = place == detail::FolderPlace::sameFolder;
-        if (m_sameFolder)
+        if (m_sameFolder) {
             m_dest = m_root; // one text for the one folder, so files already in place are seen as such
+        }
         m_deletingSource = m_options.deleteSource && !m_sameFolder;
         // Folders a move may empty, or a deleted source may take with it, are made again by undo.
         m_recordingFolders = !m_dryRun && (m_moving || m_deletingSource);
@@ -209,22 +218,25 @@ private:
     // The run's record is on disk before anything is touched; without one the run does nothing.
     void startRecord()
     {
-        if (m_dryRun)
+        if (m_dryRun) {
             return;
-        if (auto ec = detail::UndoJournal::start(m_options.mode, m_root, m_dest, m_journal))
+        }
+        if (auto ec = detail::UndoJournal::start(m_options.mode, m_root, m_dest, m_journal)) {
             throw FlattenError("Could not keep an undo record in \"" + displayText(FlattenService::undoLogDir()) +
                                "\" (" + fileops::describe(ec) + "); nothing was changed.");
+        }
     }
 
     void makeDestination()
     {
-        if (m_dryRun || fileops::kindOf(m_dest) == EntryKind::directory)
+        if (m_dryRun || fileops::kindOf(m_dest) == EntryKind::directory) {
             return;
+        }
         if (auto ec = fileops::createDirectories(m_dest)) {
             std::optional<fs::path> none;
             m_journal->finish(std::nullopt, none);
-            throw FlattenError("Could not create destination folder \"" + displayText(m_dest) + "\": " +
-                               fileops::describe(ec));
+            throw FlattenError("Could not create destination folder \"" + displayText(m_dest) +
+                               "\": " + fileops::describe(ec));
         }
     }
 
@@ -233,8 +245,9 @@ private:
     {
         std::unordered_set<fs::path::string_type> wanted;
         wanted.reserve(m_options.selectedPaths.size());
-        for (const auto& selected : m_options.selectedPaths)
+        for (const auto& selected : m_options.selectedPaths) {
             wanted.insert(canonicalPath(selected).native());
+        }
         Collected collected = collectFiles(m_root, m_deletingSource && !m_dryRun ? &m_sourceRecord.listed : nullptr,
                                            m_recordingFolders ? &m_folderRecords : nullptr);
         m_files = std::move(collected.files);
@@ -256,13 +269,16 @@ private:
 
     void recordFolders()
     {
-        if (!m_journal || !m_recordingFolders)
+        if (!m_journal || !m_recordingFolders) {
             return;
-        if (const auto stamp = fileops::stampOf(m_root))
+        }
+        if (const auto stamp = fileops::stampOf(m_root)) {
             m_folderRecords.insert(m_folderRecords.begin(), {m_root, stamp->mode, stamp->mtime, false});
+        }
         std::string lines;
-        for (const auto& folder : m_folderRecords)
+        for (const auto& folder : m_folderRecords) {
             lines += detail::encodeJournalFolder(folder);
+        }
         m_recordError = m_journal->append(lines);
     }
 
@@ -272,8 +288,9 @@ private:
     void prepareTargetFolders()
     {
         if (m_options.organizeByCategory) {
-            for (const Category category : allCategories)
+            for (const Category category : allCategories) {
                 m_targetFolders.push_back(m_dest / fs::u8path(std::string(categoryName(category))));
+            }
         } else {
             m_targetFolders.push_back(m_dest);
         }
@@ -281,8 +298,9 @@ private:
             const bool link = folder != m_dest && fileops::linkKindOf(folder) == EntryKind::symlink;
             const detail::FolderPlace place =
                 m_sameFolder || link ? detail::FolderPlace::sameFolder : detail::placeOf(folder, m_root);
-            if (place == detail::FolderPlace::sameFolder && !m_sameFolder && !link)
+            if (place == detail::FolderPlace::sameFolder && !m_sameFolder && !link) {
                 folder = m_root;
+            }
             m_targetInsideSource.push_back(place != detail::FolderPlace::elsewhere);
         }
     }
@@ -335,63 +353,76 @@ private:
         const std::size_t folderIndex =
             m_options.organizeByCategory ? static_cast<std::size_t>(fileCategory(nameText)) : 0;
         const fs::path& targetFolder = m_targetFolders[folderIndex];
-        if (samePlace(file.parent_path(), targetFolder))
+        if (samePlace(file.parent_path(), targetFolder)) {
             return {};
+        }
 
         const fs::path name = file.filename();
         const fs::path target = targetFolder / name;
         const bool taken = fileops::kindOf(target) != EntryKind::none;
         if (taken && m_options.conflictStrategy == ConflictStrategy::skip) {
-            if (m_deletingSource && !m_dryRun)
+            if (m_deletingSource && !m_dryRun) {
                 m_sourceRecord.copies.emplace(file.native(), target.native());
+            }
             return {Outcome::skipped, {}, {}, {}};
         }
         fs::path finalPath = target;
         if (taken && m_options.conflictStrategy == ConflictStrategy::autoRename) {
-            if (auto ec = m_namer.uniqueDest(targetFolder, name, finalPath))
+            if (auto ec = m_namer.uniqueDest(targetFolder, name, finalPath)) {
                 return {Outcome::failed, ec, {}, {}};
+            }
         }
         const bool overwriting = taken && m_options.conflictStrategy == ConflictStrategy::overwrite;
         if (m_dryRun) {
             const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
-            return {Outcome::simulated, {},
+            return {Outcome::simulated,
+                    {},
                     std::string(tag) + " " + (m_moving ? "Move" : "Copy") + ": " +
                         displayText(file.lexically_relative(m_root)) + " -> " +
                         displayText(finalPath.lexically_relative(m_dest)),
                     {}};
         }
-        if (auto ec = readyTargetFolder(targetFolder))
+        if (auto ec = readyTargetFolder(targetFolder)) {
             return {Outcome::failed, ec, {}, {}};
+        }
 
         // Only a plain file is ever replaced, and it goes to the trash; anything else at the final
         // path (a folder, a link) makes the file fail.
         const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
         // The entry reaches the record before the file is touched.
-        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath))))
+        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath)))) {
             return {Outcome::unrecorded, m_recordError, {}, {}};
+        }
         fs::path replaced;
         const std::error_code ec =
             detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr, m_options.stopNow, record);
         std::optional<fileops::Stamp> copy;
-        if (!ec && !m_moving)
+        if (!ec && !m_moving) {
             copy = fileops::stampOf(finalPath);
+        }
         const std::optional<std::int64_t> copySize = copy ? std::optional(copy->size) : std::nullopt;
         const std::optional<std::int64_t> copyTime = copy ? std::optional(copy->mtime) : std::nullopt;
         m_journal->appendWithNext(detail::encodeJournalOutcome(!ec, copySize, copyTime));
-        if (ec == std::errc::operation_canceled)
+        if (ec == std::errc::operation_canceled) {
             return {Outcome::stopped, ec, {}, {}};
-        if (ec)
+        }
+        if (ec) {
             return {Outcome::failed, ec, {}, {}};
+        }
 
-        if (finalPath != target)
+        if (finalPath != target) {
             m_namer.claimLast();
-        if (m_targetInsideSource[folderIndex])
+        }
+        if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
-        if (!m_logEntries.empty())
+        }
+        if (!m_logEntries.empty()) {
             m_logEntries += ',';
+        }
         detail::appendLogEntry(m_logEntries, m_options.mode, file, finalPath, replaced, copySize, copyTime);
-        if (m_deletingSource && !m_moving)
+        if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
+        }
         return {Outcome::placed, {}, {}, finalPath};
     }
 
@@ -399,17 +430,21 @@ private:
     // followed, wherever it leads.
     std::error_code readyTargetFolder(const fs::path& folder)
     {
-        if (m_readyFolders.contains(folder.native()))
+        if (m_readyFolders.contains(folder.native())) {
             return {};
-        if (folder != m_dest && fileops::linkKindOf(folder) == EntryKind::symlink)
+        }
+        if (folder != m_dest && fileops::linkKindOf(folder) == EntryKind::symlink) {
             return make_error_code(EngineErrc::linkInTheWay);
+        }
         if (fileops::kindOf(folder) != EntryKind::directory) {
-            if (auto ec = fileops::createDirectories(folder))
+            if (auto ec = fileops::createDirectories(folder)) {
                 return ec;
+            }
         }
         m_readyFolders.insert(folder.native());
-        if (isWithin(folder, m_root))
+        if (isWithin(folder, m_root)) {
             m_folders.push_back(folder.native());
+        }
         return {};
     }
 
@@ -445,26 +480,31 @@ private:
 
     void sweep()
     {
-        if (!m_moving || !m_sameFolder)
+        if (!m_moving || !m_sameFolder) {
             return;
-        if (m_journal)
+        }
+        if (m_journal) {
             m_journal->sync(); // the record of the last files must not wait for the whole sweep
+        }
         std::unordered_set<fileops::PathText> removedFolders;
         const int removed = removeEmptyDirs(std::move(m_folders), m_logs, m_dryRun, &removedFolders);
-        for (auto& folder : m_folderRecords)
+        for (auto& folder : m_folderRecords) {
             folder.removed = removedFolders.contains(folder.path.native());
-        if (removed > 0)
+        }
+        if (removed > 0) {
             m_logs.emplace_back(std::string(m_dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
                                     std::to_string(removed) + " empty subfolder(s).",
                                 LogType::info);
+        }
     }
 
     // An error (an unreadable folder among them) or a cancel leaves files the run never reached
     // in the source folder: it is kept then.
     void deleteSource()
     {
-        if (!m_deletingSource || m_counts.errors > 0 || m_cancelled)
+        if (!m_deletingSource || m_counts.errors > 0 || m_cancelled) {
             return;
+        }
         if (m_placedInsideSource) {
             // The destination's category folder is the source folder itself: deleting it would
             // delete the files just put there.
@@ -479,19 +519,23 @@ private:
 
     void saveLog()
     {
-        if (!m_journal)
+        if (!m_journal) {
             return;
+        }
         std::optional<std::string> logText;
-        if (!m_logEntries.empty())
+        if (!m_logEntries.empty()) {
             logText = detail::encodeUndoLog(m_options.mode, m_root, m_dest, m_logEntries, m_folderRecords);
-        if (auto ec = m_journal->finish(logText, m_undoLogPath))
+        }
+        if (auto ec = m_journal->finish(logText, m_undoLogPath)) {
             m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
+        }
     }
 
     void report(std::int64_t total, const std::string& name)
     {
-        if (m_onProgress)
+        if (m_onProgress) {
             m_onProgress(FlattenProgress(m_counts.handled, total, name));
+        }
     }
 
     FlattenResult result()

@@ -12,15 +12,17 @@ constexpr std::size_t stepLength = 2048;
 
 Fd::~Fd()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::close(m_fd);
+    }
 }
 
 Fd& Fd::operator=(Fd&& other) noexcept
 {
     if (this != &other) {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
             ::close(m_fd);
+        }
         m_fd = other.release();
     }
     return *this;
@@ -29,8 +31,9 @@ Fd& Fd::operator=(Fd&& other) noexcept
 std::error_code Fd::close()
 {
     const int fd = release();
-    if (fd >= 0 && ::close(fd) != 0)
+    if (fd >= 0 && ::close(fd) != 0) {
         return {errno, std::generic_category()};
+    }
     return {};
 }
 
@@ -38,33 +41,40 @@ std::error_code openParentFolder(const std::filesystem::path& path, Fd& folder)
 {
     const std::filesystem::path parent = path.parent_path();
     Fd current(::open(path.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!current.valid())
+    if (!current.valid()) {
         return {errno, std::generic_category()};
+    }
     std::string step;
     auto descend = [&]() -> std::error_code {
-        if (step.empty())
+        if (step.empty()) {
             return {};
+        }
         Fd next(::openat(current.get(), step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!next.valid())
+        if (!next.valid()) {
             return {errno, std::generic_category()};
+        }
         current = std::move(next);
         step.clear();
         return {};
     };
     for (const auto& component : parent.relative_path()) {
         const std::string& name = component.native();
-        if (name.empty())
+        if (name.empty()) {
             continue;
-        if (!step.empty() && step.size() + 1 + name.size() > stepLength) {
-            if (auto ec = descend())
-                return ec;
         }
-        if (!step.empty())
+        if (!step.empty() && step.size() + 1 + name.size() > stepLength) {
+            if (auto ec = descend()) {
+                return ec;
+            }
+        }
+        if (!step.empty()) {
             step += '/';
+        }
         step += name;
     }
-    if (auto ec = descend())
+    if (auto ec = descend()) {
         return ec;
+    }
     folder = std::move(current);
     return {};
 }

@@ -49,8 +49,9 @@ template <class Call>
 auto atPath(const std::filesystem::path& path, Call&& call) -> decltype(call(AT_FDCWD, ""))
 {
     auto result = call(AT_FDCWD, path.c_str());
-    if (result >= 0 || errno != ENAMETOOLONG)
+    if (result >= 0 || errno != ENAMETOOLONG) {
         return result;
+    }
     Fd folder;
     if (auto ec = openParentFolder(path, folder)) {
         errno = ec.value();

@@ -10,24 +10,30 @@ namespace quillmere::detail {
 
 FolderPlace placeOf(const fs::path& folder, const fs::path& root)
 {
-    if (pathEquals(folder, root))
+    if (pathEquals(folder, root)) {
         return FolderPlace::sameFolder;
-    if (isWithin(folder, root))
+    }
+    if (isWithin(folder, root)) {
         return FolderPlace::insideSource;
+    }
     const auto rootIdentity = fileops::identityOf(root);
-    if (!rootIdentity)
+    if (!rootIdentity) {
         return FolderPlace::elsewhere;
+    }
     // The folder, with the links on its way resolved, or one of the folders that hold it may be
     // the source reached another way (a link, a bind mount).
     std::error_code ec;
     fs::path real = fs::weakly_canonical(folder, ec);
-    if (ec)
+    if (ec) {
         real = folder;
+    }
     for (fs::path step = real;; step = step.parent_path()) {
-        if (fileops::identityOf(step) == rootIdentity)
+        if (fileops::identityOf(step) == rootIdentity) {
             return step == real ? FolderPlace::sameFolder : FolderPlace::insideSource;
-        if (!step.has_relative_path())
+        }
+        if (!step.has_relative_path()) {
             return FolderPlace::elsewhere;
+        }
     }
 }
 

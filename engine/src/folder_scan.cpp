@@ -59,18 +59,21 @@ FolderListing scanFolder(const fs::path& folder)
     std::vector<ScannedFile> files;
 
     // Every path the walker hands out starts with the folder's own text and a separator.
-    const std::size_t rootLength = folder.native().size() +
+    const std::size_t rootLength =
+        folder.native().size() +
         (folder.native().empty() || folder.native().back() == fs::path::preferred_separator ? 0 : 1);
     fileops::walkTree(folder, [&](const fileops::WalkEntry& entry) {
-        if (entry.kind != fileops::EntryKind::file)
+        if (entry.kind != fileops::EntryKind::file) {
             return true;
+        }
         const fileops::PathText& path = entry.path;
         const std::size_t nameStart = entry.nameOffset;
         const fileops::PathText relativeDir =
             nameStart > rootLength ? path.substr(rootLength, nameStart - 1 - rootLength) : fileops::PathText();
         auto [slot, added] = folderIndex.try_emplace(relativeDir, static_cast<std::uint32_t>(folders.size()));
-        if (added)
+        if (added) {
             folders.emplace_back(relativeDir);
+        }
         ScannedFile file;
         file.name = path.substr(nameStart);
         file.size = std::max<std::int64_t>(0, fileops::sizeOf(entry));
@@ -83,12 +86,14 @@ FolderListing scanFolder(const fs::path& folder)
     // Sort by lower-cased relativeDir + "/" + name; the folder part is lowered once per folder.
     std::vector<std::string> folderKeys;
     folderKeys.reserve(folders.size());
-    for (const auto& relativeDir : folders)
+    for (const auto& relativeDir : folders) {
         folderKeys.push_back(folderKey(relativeDir));
+    }
     std::vector<std::string> keys;
     keys.reserve(files.size());
-    for (const auto& file : files)
+    for (const auto& file : files) {
         keys.push_back(folderKeys[file.folder] + nameKey(file.name));
+    }
     std::vector<std::uint32_t> order(files.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
@@ -97,8 +102,9 @@ FolderListing scanFolder(const fs::path& folder)
 
     std::vector<ScannedFile> sorted;
     sorted.reserve(files.size());
-    for (const auto index : order)
+    for (const auto index : order) {
         sorted.push_back(std::move(files[index]));
+    }
     return FolderListing(folder, std::move(folders), std::move(sorted));
 }
 

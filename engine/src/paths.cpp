@@ -19,20 +19,24 @@ bool isSeparator(Char c, PathStyle style)
 template <class Char>
 std::basic_string_view<Char> rootPrefix(std::basic_string_view<Char> text, PathStyle style)
 {
-    if (style == PathStyle::posix)
+    if (style == PathStyle::posix) {
         return {};
-    if (text.size() >= 2 && text[1] == Char(':'))
+    }
+    if (text.size() >= 2 && text[1] == Char(':')) {
         return text.substr(0, 2);
+    }
     if (text.size() >= 2 && isSeparator(text[0], style) && isSeparator(text[1], style)) {
         // UNC: two separators, server, separator, share.
         std::size_t pos = 2;
         int parts = 0;
         while (pos < text.size() && parts < 2) {
-            while (pos < text.size() && !isSeparator(text[pos], style))
+            while (pos < text.size() && !isSeparator(text[pos], style)) {
                 ++pos;
+            }
             ++parts;
-            if (parts < 2 && pos < text.size())
+            if (parts < 2 && pos < text.size()) {
                 ++pos;
+            }
         }
         return text.substr(0, pos);
     }
@@ -49,25 +53,31 @@ std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, Pat
     const View root = rootPrefix(text, style);
     String prefix(root);
     if (style == PathStyle::windows) {
-        for (auto& c : prefix)
-            if (c == Char('/'))
+        for (auto& c : prefix) {
+            if (c == Char('/')) {
                 c = Char('\\');
+            }
+        }
     }
 
     std::vector<View> parts;
     std::size_t pos = root.size();
     while (pos < text.size()) {
-        while (pos < text.size() && isSeparator(text[pos], style))
+        while (pos < text.size() && isSeparator(text[pos], style)) {
             ++pos;
+        }
         const std::size_t start = pos;
-        while (pos < text.size() && !isSeparator(text[pos], style))
+        while (pos < text.size() && !isSeparator(text[pos], style)) {
             ++pos;
+        }
         const View part = text.substr(start, pos - start);
-        if (part.empty() || part == View(std::basic_string<Char>(1, Char('.'))))
+        if (part.empty() || part == View(std::basic_string<Char>(1, Char('.')))) {
             continue;
+        }
         if (part.size() == 2 && part[0] == Char('.') && part[1] == Char('.')) {
-            if (!parts.empty())
+            if (!parts.empty()) {
                 parts.pop_back(); // at the root ".." is dropped
+            }
             continue;
         }
         parts.push_back(part);
@@ -76,8 +86,9 @@ std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, Pat
     String out = prefix;
     out += separator;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             out += separator;
+        }
         out.append(parts[i]);
     }
 
@@ -116,8 +127,9 @@ fs::path canonicalPath(const fs::path& path)
 {
     std::error_code ec;
     fs::path absolute = path.is_absolute() ? path : fs::absolute(path, ec);
-    if (ec)
+    if (ec) {
         absolute = path;
+    }
     return fs::path(canonicalText(absolute.native(), hostPathStyle()));
 }
 
@@ -127,14 +139,15 @@ bool pathEquals(const fs::path& a, const fs::path& b)
 }
 
 template <class Char>
-static bool isWithinImpl(std::basic_string_view<Char> inner, std::basic_string_view<Char> outer,
-                         PathStyle style)
+static bool isWithinImpl(std::basic_string_view<Char> inner, std::basic_string_view<Char> outer, PathStyle style)
 {
-    if (inner.size() <= outer.size() || inner.substr(0, outer.size()) != outer)
+    if (inner.size() <= outer.size() || inner.substr(0, outer.size()) != outer) {
         return false;
+    }
     // The root ends with a separator already; any other folder must be followed by one.
-    if (!outer.empty() && isSeparator(outer.back(), style))
+    if (!outer.empty() && isSeparator(outer.back(), style)) {
         return true;
+    }
     return isSeparator(inner[outer.size()], style);
 }
 
@@ -146,8 +159,7 @@ bool isWithinText(std::string_view inner, std::string_view outer, PathStyle styl
 bool isWithin(const fs::path& inner, const fs::path& outer)
 {
     using View = std::basic_string_view<fs::path::value_type>;
-    return isWithinImpl<fs::path::value_type>(View(inner.native()), View(outer.native()),
-                                              hostPathStyle());
+    return isWithinImpl<fs::path::value_type>(View(inner.native()), View(outer.native()), hostPathStyle());
 }
 
 std::string displayText(const fs::path& path)

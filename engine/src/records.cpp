@@ -15,9 +15,12 @@ std::string toString(FlattenMode mode)
 std::string toString(ConflictStrategy strategy)
 {
     switch (strategy) {
-    case ConflictStrategy::autoRename: return "ConflictStrategy.autoRename";
-    case ConflictStrategy::skip: return "ConflictStrategy.skip";
-    case ConflictStrategy::overwrite: return "ConflictStrategy.overwrite";
+    case ConflictStrategy::autoRename:
+        return "ConflictStrategy.autoRename";
+    case ConflictStrategy::skip:
+        return "ConflictStrategy.skip";
+    case ConflictStrategy::overwrite:
+        return "ConflictStrategy.overwrite";
     }
     return "ConflictStrategy.?";
 }
@@ -25,10 +28,14 @@ std::string toString(ConflictStrategy strategy)
 std::string_view logTypeName(LogType type)
 {
     switch (type) {
-    case LogType::info: return "info";
-    case LogType::success: return "success";
-    case LogType::error: return "error";
-    case LogType::warning: return "warning";
+    case LogType::info:
+        return "info";
+    case LogType::success:
+        return "success";
+    case LogType::error:
+        return "error";
+    case LogType::warning:
+        return "warning";
     }
     return "info";
 }

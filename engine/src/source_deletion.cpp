@@ -33,14 +33,16 @@ Remains lookAgain(const fs::path& root, const SourceFolderRecord& record)
     fileops::walkTree(
         root,
         [&](const fileops::WalkEntry& entry) {
-            if (!record.listed.contains(entry.path))
+            if (!record.listed.contains(entry.path)) {
                 ++remains.appeared;
+            }
             remains.entries.emplace_back(entry.path, entry.kind);
             return true;
         },
         [&](const fs::path& folder, std::error_code ec) {
-            if (!remains.unreadable)
+            if (!remains.unreadable) {
                 remains.unreadable = "\"" + displayText(folder) + "\" cannot be read (" + fileops::describe(ec) + ")";
+            }
         });
     return remains;
 }
@@ -50,13 +52,15 @@ std::size_t countUnplaced(const Remains& remains, const SourceFolderRecord& reco
 {
     std::size_t unplaced = 0;
     for (const auto& [path, kind] : remains.entries) {
-        if (kind == EntryKind::directory)
+        if (kind == EntryKind::directory) {
             continue;
+        }
         const auto copy = record.copies.find(path);
         std::error_code ec;
         if (kind != EntryKind::file || copy == record.copies.end() ||
-            !fileops::sameContents(fs::path(path), fs::path(copy->second), ec) || ec)
+            !fileops::sameContents(fs::path(path), fs::path(copy->second), ec) || ec) {
             ++unplaced;
+        }
     }
     return unplaced;
 }
@@ -66,27 +70,33 @@ std::size_t countUnplaced(const Remains& remains, const SourceFolderRecord& reco
 LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& record)
 {
     const Remains remains = lookAgain(root, record);
-    if (remains.unreadable)
+    if (remains.unreadable) {
         return kept("part of it cannot be read: " + *remains.unreadable);
-    if (remains.appeared > 0)
+    }
+    if (remains.appeared > 0) {
         return kept(std::to_string(remains.appeared) + " item(s) appeared in it while the run was going");
+    }
 
     // A source chosen through a link: the folder it leads to is the one to delete.
     std::error_code resolveError;
     const fs::path folder = fs::canonical(root, resolveError);
-    if (resolveError)
+    if (resolveError) {
         return kept(fileops::describe(resolveError));
+    }
     fs::path trashed;
     const std::error_code trashError = fileops::moveToTrash(folder, trashed);
-    if (!trashError)
+    if (!trashError) {
         return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
+    }
 
     // No trash: deleting for good loses nothing only if all that is left exists at the destination.
-    if (const std::size_t unplaced = countUnplaced(remains, record); unplaced > 0)
+    if (const std::size_t unplaced = countUnplaced(remains, record); unplaced > 0) {
         return kept("it cannot go to the trash (" + fileops::describe(trashError) + ") and it still holds " +
                     std::to_string(unplaced) + " file(s) that this run did not place");
-    if (auto ec = fileops::removeAll(folder))
+    }
+    if (auto ec = fileops::removeAll(folder)) {
         return kept(fileops::describe(ec));
+    }
     return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
 }
 

@@ -27,8 +27,9 @@ const std::ctype<wchar_t>* unicodeCtype()
 
 wchar_t lowerChar(wchar_t c)
 {
-    if (c < 0x80)
+    if (c < 0x80) {
         return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+    }
     const auto* facet = unicodeCtype();
     return facet ? facet->tolower(c) : c;
 }
@@ -39,21 +40,36 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& out)
     const auto b0 = static_cast<unsigned char>(text[i]);
     std::size_t len;
     char32_t cp;
-    if (b0 < 0x80) { out = b0; return 1; }
-    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; }
-    else return 0;
-    if (i + len > text.size()) return 0;
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > text.size()) {
+        return 0;
+    }
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
+        if ((b & 0xC0) != 0x80) {
+            return 0;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
     // Reject overlong forms, surrogates and values past U+10FFFF.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
         return 0;
+    }
     out = cp;
     return len;
 }
@@ -97,10 +113,11 @@ std::string lowerUtf8(std::string_view text)
             continue;
         }
         char32_t lowered = cp;
-        if constexpr (sizeof(wchar_t) >= 4)
+        if constexpr (sizeof(wchar_t) >= 4) {
             lowered = static_cast<char32_t>(lowerChar(static_cast<wchar_t>(cp)));
-        else if (cp < 0x10000)
+        } else if (cp < 0x10000) {
             lowered = static_cast<char32_t>(lowerChar(static_cast<wchar_t>(cp)));
+        }
         appendUtf8(out, lowered);
         i += len;
     }
@@ -110,15 +127,17 @@ std::string lowerUtf8(std::string_view text)
 std::wstring lowerWide(std::wstring_view text)
 {
     std::wstring out(text);
-    for (auto& c : out)
+    for (auto& c : out) {
         c = lowerChar(c);
+    }
     return out;
 }
 
 std::string replaceInvalidUtf8(std::string_view bytes)
 {
-    if (isValidUtf8(bytes))
+    if (isValidUtf8(bytes)) {
         return std::string(bytes);
+    }
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
@@ -144,8 +163,9 @@ bool isValidUtf8(std::string_view bytes)
         }
         char32_t cp = 0;
         const std::size_t len = decodeUtf8(bytes, i, cp);
-        if (len == 0)
+        if (len == 0) {
             return false;
+        }
         i += len;
     }
     return true;

@@ -47,8 +47,9 @@ std::error_code lastError()
 std::optional<struct stat> linkStatus(const fs::path& path)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
+    if (::lstat(path.c_str(), &info) != 0) {
         return std::nullopt;
+    }
     return info;
 }
 
@@ -56,11 +57,13 @@ std::optional<struct stat> linkStatus(const fs::path& path)
 std::optional<fs::path> homeTrash()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome == '/')
+    if (dataHome && *dataHome == '/') {
         return fs::path(dataHome) / "Trash";
+    }
     const char* home = std::getenv("HOME");
-    if (home && *home == '/')
+    if (home && *home == '/') {
         return fs::path(home) / ".local" / "share" / "Trash";
+    }
     return std::nullopt;
 }
 
@@ -69,10 +72,12 @@ std::optional<dev_t> deviceOfNearest(fs::path path)
 {
     for (;;) {
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0)
+        if (::stat(path.c_str(), &info) == 0) {
             return info.st_dev;
-        if (!path.has_relative_path())
+        }
+        if (!path.has_relative_path()) {
             return std::nullopt;
+        }
         path = path.parent_path();
     }
 }
@@ -80,13 +85,16 @@ std::optional<dev_t> deviceOfNearest(fs::path path)
 // A folder that belongs to this user alone: made if missing, never a link.
 bool ensurePrivateFolder(const fs::path& folder, bool mustBeOurs)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
+    }
     const auto info = linkStatus(folder);
-    if (!info || !S_ISDIR(info->st_mode))
+    if (!info || !S_ISDIR(info->st_mode)) {
         return false;
-    if (mustBeOurs && (info->st_uid != ::getuid() || (info->st_mode & (S_IWGRP | S_IWOTH)) != 0))
+    }
+    if (mustBeOurs && (info->st_uid != ::getuid() || (info->st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
         return false;
+    }
     return true;
 }
 
@@ -102,8 +110,9 @@ fs::path topFolderOf(fs::path folder, dev_t device)
     while (folder.has_relative_path()) {
         struct stat info {};
         const fs::path parent = folder.parent_path();
-        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device)
+        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device) {
             break;
+        }
         folder = parent;
     }
     return folder;
@@ -116,12 +125,14 @@ std::optional<fs::path> mountTrash(const fs::path& top)
     const std::string uid = std::to_string(::getuid());
     const fs::path shared = top / ".Trash";
     if (const auto info = linkStatus(shared); info && S_ISDIR(info->st_mode) && (info->st_mode & S_ISVTX)) {
-        if (ensureTrashFolders(shared / uid))
+        if (ensureTrashFolders(shared / uid)) {
             return shared / uid;
+        }
     }
     const fs::path own = top / (".Trash-" + uid);
-    if (ensureTrashFolders(own))
+    if (ensureTrashFolders(own)) {
         return own;
+    }
     return std::nullopt;
 }
 
@@ -131,8 +142,8 @@ std::string encodedPath(const std::string& path)
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (const unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~' || c == '/';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -157,10 +168,12 @@ std::string deletionDate()
 // Cuts `text` to at most `length` bytes without splitting a UTF-8 sequence.
 std::string cutAtCharacter(const std::string& text, std::size_t length)
 {
-    if (text.size() <= length)
+    if (text.size() <= length) {
         return text;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+    }
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
         --length;
+    }
     return text.substr(0, length);
 }
 
@@ -173,32 +186,38 @@ std::string trashName(const std::string& name, unsigned n)
     const std::string extension = name.substr(dot);
     const std::string number = n == 0 ? std::string() : " (" + std::to_string(n) + ")";
     const std::size_t room = maxNameLength - infoSuffix.size();
-    if (base.size() + number.size() + extension.size() > room)
-        base = cutAtCharacter(base, room > number.size() + extension.size() ? room - number.size() - extension.size() : 0);
+    if (base.size() + number.size() + extension.size() > room) {
+        base =
+            cutAtCharacter(base, room > number.size() + extension.size() ? room - number.size() - extension.size() : 0);
+    }
     return base + number + extension;
 }
 
 std::error_code writeRecord(const fs::path& record, const std::string& originalPath)
 {
     const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
         return lastError();
+    }
     const std::string text =
         "[Trash Info]\nPath=" + encodedPath(originalPath) + "\nDeletionDate=" + deletionDate() + "\n";
     std::error_code ec;
     for (std::size_t done = 0; done < text.size() && !ec;) {
         const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
         if (put < 0) {
-            if (errno != EINTR)
+            if (errno != EINTR) {
                 ec = lastError();
+            }
             continue;
         }
         done += static_cast<std::size_t>(put);
     }
-    if (::close(fd) != 0 && !ec)
+    if (::close(fd) != 0 && !ec) {
         ec = lastError();
-    if (ec)
+    }
+    if (ec) {
         ::unlink(record.c_str());
+    }
     return ec;
 }
 
@@ -212,34 +231,40 @@ fs::path recordOf(const fs::path& trashed)
 std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
 {
     const auto item = linkStatus(path);
-    if (!item)
+    if (!item) {
         return lastError();
+    }
     std::error_code ec;
     const fs::path folder = fs::canonical(path.parent_path(), ec);
-    if (ec)
+    if (ec) {
         return ec;
+    }
     const fs::path original = folder / path.filename();
 
     // Without a home there is no trash of this user's to speak of, not even on other mounts.
     const auto home = homeTrash();
-    if (!home)
+    if (!home) {
         return make_error_code(EngineErrc::noTrash);
+    }
     std::optional<fs::path> trash;
     std::string recordedPath = original.native();
     if (deviceOfNearest(*home) == item->st_dev) {
-        if (!createPrivateDirectories(home->parent_path()) && ensureTrashFolders(*home))
+        if (!createPrivateDirectories(home->parent_path()) && ensureTrashFolders(*home)) {
             trash = home;
+        }
     } else {
         // A mount point cannot be moved into a trash inside itself.
         const auto folderInfo = linkStatus(folder);
-        if (!folderInfo || folderInfo->st_dev != item->st_dev)
+        if (!folderInfo || folderInfo->st_dev != item->st_dev) {
             return make_error_code(EngineErrc::noTrash);
+        }
         const fs::path top = topFolderOf(folder, item->st_dev);
         trash = mountTrash(top);
         recordedPath = original.lexically_relative(top).native();
     }
-    if (!trash)
+    if (!trash) {
         return make_error_code(EngineErrc::noTrash);
+    }
 
     const std::string name = path.filename().native();
     for (unsigned n = 0;; ++n) {
@@ -249,8 +274,9 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
         // The record is written first: it reserves the name, and a crash leaves at worst a record
         // without an item, which trash tools clean up, never an item without its origin.
         if (auto written = writeRecord(record, recordedPath)) {
-            if (written == std::errc::file_exists)
+            if (written == std::errc::file_exists) {
                 continue;
+            }
             return written;
         }
         ec = renameNoReplace(path, target);
@@ -259,18 +285,21 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
             return {};
         }
         ::unlink(record.c_str());
-        if (ec != std::errc::file_exists)
+        if (ec != std::errc::file_exists) {
             return ec == std::errc::cross_device_link ? make_error_code(EngineErrc::noTrash) : ec;
+        }
     }
 }
 
 std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original)
 {
     // Only an item of a trash's files folder that still has its record is taken back.
-    if (trashed.parent_path().filename() != "files" || linkKindOf(recordOf(trashed)) != EntryKind::file)
+    if (trashed.parent_path().filename() != "files" || linkKindOf(recordOf(trashed)) != EntryKind::file) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
-    if (auto ec = renameNoReplace(trashed, original))
+    }
+    if (auto ec = renameNoReplace(trashed, original)) {
         return ec;
+    }
     ::unlink(recordOf(trashed).c_str());
     return {};
 }

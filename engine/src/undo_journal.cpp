@@ -32,8 +32,9 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
                                    std::unique_ptr<UndoJournal>& journal)
 {
     const fs::path folder = FlattenService::undoLogDir();
-    if (auto ec = prepareUndoLogFolder(folder))
+    if (auto ec = prepareUndoLogFolder(folder)) {
         return ec;
+    }
     removeLeftoverCopies(folder);
 
     std::unique_ptr<UndoJournal> made(new UndoJournal);
@@ -44,19 +45,23 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
     for (;; ++milliseconds) {
         made->m_path = withStem(folder, milliseconds, ".journal");
         made->m_logPath = withStem(folder, milliseconds, ".json");
-        if (fileops::linkKindOf(made->m_logPath) != EntryKind::none)
+        if (fileops::linkKindOf(made->m_logPath) != EntryKind::none) {
             continue;
+        }
         const std::error_code ec = made->m_handle->file.create(made->m_path);
-        if (ec == std::errc::file_exists)
+        if (ec == std::errc::file_exists) {
             continue;
-        if (ec)
+        }
+        if (ec) {
             return ec;
+        }
         break;
     }
     // The head must be on disk before any file is touched.
     std::error_code ec = made->m_handle->file.append(encodeJournalHead(mode, root, dest));
-    if (!ec)
+    if (!ec) {
         ec = made->m_handle->file.sync();
+    }
     if (ec) {
         made->m_handle->file.close();
         fileops::removeFile(made->m_path);
@@ -80,8 +85,9 @@ std::error_code UndoJournal::append(const std::string& lines)
         m_pending.clear();
     }
     m_unsynced = true;
-    if (!ec)
+    if (!ec) {
         syncIfDue();
+    }
     return ec;
 }
 
@@ -89,16 +95,19 @@ void UndoJournal::syncIfDue()
 {
     // Flushing from the run's own thread: a helper thread would turn every allocation of the
     // process into a locked one, which costs more than the flushes.
-    if (!m_unsynced)
+    if (!m_unsynced) {
         return;
-    if (std::chrono::steady_clock::now() - m_lastSync >= syncInterval)
+    }
+    if (std::chrono::steady_clock::now() - m_lastSync >= syncInterval) {
         sync();
+    }
 }
 
 void UndoJournal::sync()
 {
-    if (!m_unsynced)
+    if (!m_unsynced) {
         return;
+    }
     m_lastSync = std::chrono::steady_clock::now();
     m_unsynced = false;
     m_handle->file.sync();
@@ -107,8 +116,9 @@ void UndoJournal::sync()
 std::error_code UndoJournal::finish(const std::optional<std::string>& logText, std::optional<fs::path>& logPath)
 {
     logPath.reset();
-    if (!m_pending.empty())
+    if (!m_pending.empty()) {
         append(std::string());
+    }
     m_handle->file.sync();
     if (!logText) {
         m_handle->file.close();
@@ -137,18 +147,21 @@ void removeLeftoverCopies(const fs::path& logFolder)
     std::error_code ec;
     for (fs::directory_iterator it(logFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
-        if (!isJournal(path) || journalInUse(path))
+        if (!isJournal(path) || journalInUse(path)) {
             continue;
+        }
         std::string text;
-        if (fileops::readFile(path, text))
+        if (fileops::readFile(path, text)) {
             continue;
+        }
         try {
             // Only the entry a run was handling when it died can have left a copy.
             const UndoRecord record = parseUndoRecord(text, path);
             for (const auto& entry : record.entries) {
                 if (!entry.confirmed && !entry.part.empty() && fileops::isTemporarySiblingName(entry.part) &&
-                    fileops::linkKindOf(entry.part) == EntryKind::file)
+                    fileops::linkKindOf(entry.part) == EntryKind::file) {
                     fileops::removeFile(entry.part);
+                }
             }
         } catch (const std::exception&) {
             // Not a journal this version can read: leave it alone.

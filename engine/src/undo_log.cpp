@@ -18,8 +18,9 @@ std::string toHex(const fs::path& path)
     out.reserve(native.size() * 2 * sizeof(fs::path::value_type));
     for (const auto unit : native) {
         auto value = static_cast<std::make_unsigned_t<fs::path::value_type>>(unit);
-        for (int shift = static_cast<int>(sizeof(unit) * 8) - 4; shift >= 0; shift -= 4)
+        for (int shift = static_cast<int>(sizeof(unit) * 8) - 4; shift >= 0; shift -= 4) {
             out += hexDigits[(value >> shift) & 0xF];
+        }
     }
     return out;
 }
@@ -27,18 +28,24 @@ std::string toHex(const fs::path& path)
 std::optional<fs::path> fromHex(const std::string& hex)
 {
     constexpr std::size_t digitsPerUnit = sizeof(fs::path::value_type) * 2;
-    if (hex.size() % digitsPerUnit != 0)
+    if (hex.size() % digitsPerUnit != 0) {
         return std::nullopt;
+    }
     fs::path::string_type native;
     for (std::size_t i = 0; i < hex.size(); i += digitsPerUnit) {
         unsigned long value = 0;
         for (std::size_t k = 0; k < digitsPerUnit; ++k) {
             const char c = hex[i + k];
             int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return std::nullopt;
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else if (c >= 'A' && c <= 'F') {
+                digit = c - 'A' + 10;
+            } else {
+                return std::nullopt;
+            }
             value = (value << 4) | static_cast<unsigned long>(digit);
         }
         native += static_cast<fs::path::value_type>(value);
@@ -61,14 +68,14 @@ void putPath(std::string& out, std::string_view key, const fs::path& path)
 // Appends `,"keyRaw":"hex"` for a path that is not valid UTF-8.
 void putRawPath(std::string& out, std::string_view key, const fs::path& path)
 {
-    if (isValidUtf8Path(path))
+    if (isValidUtf8Path(path)) {
         return;
+    }
     out += ',';
     appendJsonString(out, std::string(key) + "Raw");
     out += ':';
     appendJsonString(out, toHex(path));
 }
-
 
 void putNumber(std::string& out, std::string_view key, std::int64_t value)
 {
@@ -99,8 +106,9 @@ void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
 {
     out += ",\"folders\":[";
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             out += ',';
+        }
         out += '{';
         putPath(out, "path", folders[i].path);
         putNumber(out, "mode", folders[i].mode);
@@ -116,8 +124,9 @@ void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
 std::optional<std::int64_t> numberMember(const nlohmann::json& object, const char* key)
 {
     const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer())
+    if (it == object.end() || !it->is_number_integer()) {
         return std::nullopt;
+    }
     return it->get<std::int64_t>();
 }
 
@@ -130,16 +139,19 @@ std::optional<std::int64_t> numberMember(const nlohmann::json& object, const cha
 void readRun(const nlohmann::json& object, const fs::path& path, UndoRecord& record)
 {
     const auto mode = object.find("mode");
-    if (mode == object.end() || !mode->is_string())
+    if (mode == object.end() || !mode->is_string()) {
         refuse(path, "does not have the expected shape.");
+    }
     const std::string name = mode->get<std::string>();
-    if (name != "move" && name != "copy")
+    if (name != "move" && name != "copy") {
         refuse(path, "has an unknown mode \"" + sanitizeUtf8(name) + "\".");
+    }
     record.mode = name == "move" ? FlattenMode::move : FlattenMode::copy;
     const auto root = decodeLogPath(object, "root");
     const auto dest = decodeLogPath(object, "dest");
-    if (!root || !dest)
+    if (!root || !dest) {
         refuse(path, "does not have the expected shape.");
+    }
     record.root = *root;
     record.dest = *dest;
 }
@@ -152,15 +164,18 @@ RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
         src = decodeLogPath(object, "src");
         dest = decodeLogPath(object, "dest");
     }
-    if (!src || !dest)
+    if (!src || !dest) {
         refuse(path, "has a malformed entry.");
+    }
     RecordEntry entry;
     entry.src = std::move(*src);
     entry.dest = std::move(*dest);
-    if (auto replaced = decodeLogPath(object, "replacedInTrash"))
+    if (auto replaced = decodeLogPath(object, "replacedInTrash")) {
         entry.replacedInTrash = std::move(*replaced);
-    if (auto part = decodeLogPath(object, "part"))
+    }
+    if (auto part = decodeLogPath(object, "part")) {
         entry.part = std::move(*part);
+    }
     entry.size = numberMember(object, "size");
     entry.mtime = numberMember(object, "mtime");
     return entry;
@@ -168,12 +183,14 @@ RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
 
 std::optional<FolderRecord> readFolder(const nlohmann::json& object)
 {
-    if (!object.is_object())
+    if (!object.is_object()) {
         return std::nullopt;
+    }
     const auto folderPath = decodeLogPath(object, object.contains("folder") ? "folder" : "path");
     const auto mode = numberMember(object, "mode");
-    if (!folderPath || !mode)
+    if (!folderPath || !mode) {
         return std::nullopt;
+    }
     FolderRecord folder;
     folder.path = *folderPath;
     folder.mode = static_cast<std::uint32_t>(*mode);
@@ -191,16 +208,19 @@ UndoRecord parseLog(const std::string& text, const fs::path& path)
     } catch (const nlohmann::json::exception&) {
         refuse(path, "is not valid JSON.");
     }
-    if (!log.is_object() || !log.contains("entries") || !log["entries"].is_array())
+    if (!log.is_object() || !log.contains("entries") || !log["entries"].is_array()) {
         refuse(path, "does not have the expected shape.");
+    }
     UndoRecord record;
     readRun(log, path, record);
-    for (const auto& entry : log["entries"])
+    for (const auto& entry : log["entries"]) {
         record.entries.push_back(readEntry(entry, path));
+    }
     if (const auto folders = log.find("folders"); folders != log.end() && folders->is_array()) {
         for (const auto& folder : *folders) {
-            if (auto read = readFolder(folder))
+            if (auto read = readFolder(folder)) {
                 record.folders.push_back(std::move(*read));
+            }
         }
     }
     return record;
@@ -214,8 +234,9 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             break; // a line cut short by the crash: it was never acted on
+        }
         nlohmann::json line;
         try {
             line = nlohmann::json::parse(std::string_view(text).substr(start, end - start));
@@ -223,8 +244,9 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             refuse(path, "is not valid JSON.");
         }
         start = end + 1;
-        if (!line.is_object())
+        if (!line.is_object()) {
             refuse(path, "does not have the expected shape.");
+        }
         if (!headRead) {
             readRun(line, path, record);
             headRead = true;
@@ -232,8 +254,9 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             record.entries.push_back(readEntry(line, path));
             record.entries.back().confirmed = false;
         } else if (line.contains("done")) {
-            if (record.entries.empty())
+            if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
+            }
             const bool done = line["done"].is_boolean() && line["done"].get<bool>();
             if (!done) {
                 record.entries.pop_back();
@@ -245,28 +268,34 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             last.size = numberMember(line, "size");
             last.mtime = numberMember(line, "mtime");
         } else if (line.contains("part")) {
-            if (record.entries.empty())
+            if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
-            if (auto part = decodeLogPath(line, "part"))
+            }
+            if (auto part = decodeLogPath(line, "part")) {
                 record.entries.back().part = std::move(*part);
+            }
         } else if (line.contains("replacedInTrash")) {
-            if (record.entries.empty())
+            if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
-            if (auto replaced = decodeLogPath(line, "replacedInTrash"))
+            }
+            if (auto replaced = decodeLogPath(line, "replacedInTrash")) {
                 record.entries.back().replacedInTrash = std::move(*replaced);
+            }
         } else if (auto folder = readFolder(line)) {
             record.folders.push_back(std::move(*folder));
         }
     }
-    if (!headRead)
+    if (!headRead) {
         refuse(path, "does not have the expected shape.");
+    }
     return record;
 }
 
 } // namespace
 
 void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, const fs::path& dest,
-                    const fs::path& replacedInTrash, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime)
+                    const fs::path& replacedInTrash, std::optional<std::int64_t> size,
+                    std::optional<std::int64_t> mtime)
 {
     out += '{';
     putPath(out, "src", src);
@@ -280,10 +309,12 @@ void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, con
         out += ',';
         putPathWithRaw(out, "replacedInTrash", replacedInTrash);
     }
-    if (size)
+    if (size) {
         putNumber(out, "size", *size);
-    if (mtime)
+    }
+    if (mtime) {
         putNumber(out, "mtime", *mtime);
+    }
     out += '}';
 }
 
@@ -301,8 +332,9 @@ std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path
     out += ']';
     putRawPath(out, "root", root);
     putRawPath(out, "dest", dest);
-    if (!folders.empty())
+    if (!folders.empty()) {
         putFolders(out, folders);
+    }
     out += '}';
     return out;
 }
@@ -311,8 +343,9 @@ std::string encodeUndoLog(const UndoRecord& record)
 {
     std::string entries;
     for (const RecordEntry& entry : record.entries) {
-        if (!entries.empty())
+        if (!entries.empty()) {
             entries += ',';
+        }
         appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.size, entry.mtime);
     }
     return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders);
@@ -367,10 +400,12 @@ std::string encodeJournalPart(const fs::path& temporary)
 std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime)
 {
     std::string out = done ? "{\"done\":true" : "{\"done\":false";
-    if (size)
+    if (size) {
         putNumber(out, "size", *size);
-    if (mtime)
+    }
+    if (mtime) {
         putNumber(out, "mtime", *mtime);
+    }
     out += "}\n";
     return out;
 }
@@ -398,14 +433,16 @@ UndoRecord parseUndoRecord(const std::string& text, const fs::path& path)
 std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::string& key)
 {
     const auto text = object.find(key);
-    if (text == object.end() || !text->is_string())
+    if (text == object.end() || !text->is_string()) {
         return std::nullopt;
+    }
     const std::string readable = text->get<std::string>();
     const auto raw = object.find(key + "Raw");
     if (raw != object.end() && raw->is_string()) {
         // The exact bytes, but only if they are what the readable text shows.
-        if (auto exact = fromHex(raw->get<std::string>()); exact && displayText(*exact) == readable)
+        if (auto exact = fromHex(raw->get<std::string>()); exact && displayText(*exact) == readable) {
             return exact;
+        }
     }
     return fs::u8path(readable);
 }

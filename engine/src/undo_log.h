@@ -27,20 +27,20 @@ namespace quillmere::detail {
 /// A folder below the source as the run found it.
 struct FolderRecord {
     std::filesystem::path path;
-    std::uint32_t mode = 0;     ///< permission bits
-    std::int64_t mtime = 0;     ///< nanoseconds since the epoch
-    bool removed = false;       ///< the run's sweep removed it
+    std::uint32_t mode = 0; ///< permission bits
+    std::int64_t mtime = 0; ///< nanoseconds since the epoch
+    bool removed = false;   ///< the run's sweep removed it
 };
 
 /// One file of a run.
 struct RecordEntry {
     std::filesystem::path src;
     std::filesystem::path dest;
-    std::filesystem::path replacedInTrash;   ///< empty when the file replaced nothing
-    std::optional<std::int64_t> size;        ///< copy runs: the copy's size
-    std::optional<std::int64_t> mtime;       ///< copy runs: the copy's modification time (ns)
-    std::filesystem::path part;              ///< a cross-device copy's temporary file, if it may be left
-    bool confirmed = true;                   ///< false: the run died before it knew whether the file moved
+    std::filesystem::path replacedInTrash; ///< empty when the file replaced nothing
+    std::optional<std::int64_t> size;      ///< copy runs: the copy's size
+    std::optional<std::int64_t> mtime;     ///< copy runs: the copy's modification time (ns)
+    std::filesystem::path part;            ///< a cross-device copy's temporary file, if it may be left
+    bool confirmed = true;                 ///< false: the run died before it knew whether the file moved
 };
 
 /// What one run did, as a finished log or an unfinished run's journal holds it.
@@ -50,7 +50,7 @@ struct UndoRecord {
     std::filesystem::path dest;
     std::vector<RecordEntry> entries;
     std::vector<FolderRecord> folders;
-    bool unfinished = false;                 ///< read from the journal of a run that did not end
+    bool unfinished = false; ///< read from the journal of a run that did not end
 };
 
 /// The finished log's text: the specified members first, in their order, the added ones after.

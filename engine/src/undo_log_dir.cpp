@@ -13,8 +13,9 @@ namespace {
 
 std::optional<std::string> environment(const char* name)
 {
-    if (const char* value = std::getenv(name))
+    if (const char* value = std::getenv(name)) {
         return std::string(value);
+    }
     return std::nullopt;
 }
 
@@ -24,30 +25,33 @@ fs::path FlattenService::undoLogDir()
 {
     // A set but empty variable still counts as set.
     std::optional<fs::path> base;
-    if (auto local = environment("LOCALAPPDATA"))
+    if (auto local = environment("LOCALAPPDATA")) {
         base = fs::path(*local);
-    else if (auto roaming = environment("APPDATA"))
+    } else if (auto roaming = environment("APPDATA")) {
         base = fs::path(*roaming);
 #ifndef _WIN32
-    // The user's own state folder: never a shared, world-writable place where another user
-    // could plant or swap logs that an undo would then follow.
-    else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty())
+        // The user's own state folder: never a shared, world-writable place where another user
+        // could plant or swap logs that an undo would then follow.
+    } else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty()) {
         base = fs::path(*state);
-    else if (auto home = environment("HOME"); home && !home->empty())
+    } else if (auto home = environment("HOME"); home && !home->empty()) {
         base = fs::path(*home) / ".local" / "state";
+    }
 #endif
-    if (base)
+    if (base) {
         return *base / "Quillmere" / "undo_logs";
+    }
 
     std::error_code ec;
     fs::path temporary = fs::temp_directory_path(ec);
-    if (ec)
+    if (ec) {
         temporary = fs::path("/tmp");
+    }
 #ifndef _WIN32
     // Last resort: a folder of this user's own inside the shared temporary folder.
     return temporary / ("Quillmere-" + std::to_string(::getuid())) / "undo_logs";
 #else
-    return temporary / "Quillmere" / "undo_logs";
+        return temporary / "Quillmere" / "undo_logs";
 #endif
 }
 
@@ -70,8 +74,9 @@ namespace {
 bool ownedAndClosed(const fs::path& path, mode_t type)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != type)
+    if (::lstat(path.c_str(), &info) != 0 || (info.st_mode & S_IFMT) != type) {
         return false;
+    }
     return info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -98,10 +103,12 @@ bool isTrustedUndoLog(const fs::path& log)
 
 std::error_code prepareUndoLogFolder(const fs::path& folder)
 {
-    if (auto ec = fileops::createPrivateDirectories(folder))
+    if (auto ec = fileops::createPrivateDirectories(folder)) {
         return ec;
-    if (!isTrustedUndoLogFolder(folder))
+    }
+    if (!isTrustedUndoLogFolder(folder)) {
         return std::make_error_code(std::errc::permission_denied);
+    }
     return {};
 }
 

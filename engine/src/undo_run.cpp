@@ -92,8 +92,9 @@ public:
     explicit FolderMaker(const UndoRecord& record)
         : m_root(record.root.is_absolute() ? canonicalPath(record.root) : fs::path())
     {
-        for (const FolderRecord& folder : record.folders)
+        for (const FolderRecord& folder : record.folders) {
             m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
+        }
     }
 
     /// True when folders may be made at `folder`: the root or below it.
@@ -114,8 +115,9 @@ public:
         std::vector<fs::path> chain;
         for (fs::path step = target;; step = step.parent_path()) {
             chain.push_back(step);
-            if (step == m_root)
+            if (step == m_root) {
                 break;
+            }
         }
         for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
             if (auto ec = ensureOne(*step)) {
@@ -136,31 +138,37 @@ public:
         std::vector<const FolderRecord*> timed;
         for (const fs::path& made : m_made) {
             const FolderRecord* folder = recorded(made);
-            if (folder && folder->mtime != 0)
+            if (folder && folder->mtime != 0) {
                 timed.push_back(folder);
+            }
         }
         std::sort(timed.begin(), timed.end(), [](const FolderRecord* a, const FolderRecord* b) {
             return std::distance(a->path.begin(), a->path.end()) > std::distance(b->path.begin(), b->path.end());
         });
-        for (const FolderRecord* folder : timed)
+        for (const FolderRecord* folder : timed) {
             fileops::setModificationTime(canonicalPath(folder->path), folder->mtime);
+        }
     }
 
 private:
     std::error_code ensureOne(const fs::path& folder)
     {
         const EntryKind kind = fileops::linkKindOf(folder);
-        if (kind == EntryKind::directory)
+        if (kind == EntryKind::directory) {
             return {};
+        }
         // The root itself may be reached through a link, as the run reached it.
-        if (kind == EntryKind::symlink && folder == m_root && fileops::kindOf(folder) == EntryKind::directory)
+        if (kind == EntryKind::symlink && folder == m_root && fileops::kindOf(folder) == EntryKind::directory) {
             return {};
-        if (kind != EntryKind::none)
+        }
+        if (kind != EntryKind::none) {
             return std::make_error_code(std::errc::not_a_directory);
+        }
         const FolderRecord* known = recorded(folder);
         const std::uint32_t mode = known ? known->mode : inheritedMode(folder.parent_path());
-        if (auto ec = fileops::createDirectoryWithMode(folder, mode))
+        if (auto ec = fileops::createDirectoryWithMode(folder, mode)) {
             return ec;
+        }
         m_made.push_back(folder);
         return {};
     }
@@ -187,17 +195,21 @@ std::string folderFailure(const FolderMaker& folders, const std::error_code& ec)
 void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, std::vector<LogEntry>& lines)
 {
     for (const FolderRecord& folder : record.folders) {
-        if (!folder.removed && !record.unfinished)
+        if (!folder.removed && !record.unfinished) {
             continue;
-        if (!folders.mayMake(folder.path))
+        }
+        if (!folders.mayMake(folder.path)) {
             continue;
+        }
         const fs::path path = canonicalPath(folder.path);
-        if (fileops::linkKindOf(path) != EntryKind::none)
+        if (fileops::linkKindOf(path) != EntryKind::none) {
             continue;
-        if (auto ec = folders.ensure(path))
+        }
+        if (auto ec = folders.ensure(path)) {
             lines.emplace_back("Warning: could not make the folder \"" + displayText(folders.failedAt()) +
                                    "\" again: " + fileops::describe(ec),
                                LogType::warning);
+        }
     }
 }
 
@@ -215,8 +227,9 @@ std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRec
     const std::pair<const fs::path*, const fs::path*> pairs[] = {{&entry.src, &record.root},
                                                                  {&entry.dest, &record.dest}};
     for (const auto& [inner, outer] : pairs) {
-        if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), canonicalPath(*outer)))
+        if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), canonicalPath(*outer))) {
             return std::nullopt;
+        }
     }
     return EntryPaths{canonicalPath(entry.src), canonicalPath(entry.dest)};
 }
@@ -224,33 +237,41 @@ std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRec
 // Removes the temporary copy a run that died may have left beside the entry's target.
 void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
 {
-    if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute())
+    if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute()) {
         return;
+    }
     const fs::path part = canonicalPath(entry.part);
     if (fileops::isTemporarySiblingName(part) && isWithin(part, canonicalPath(record.dest)) &&
-        fileops::linkKindOf(part) == EntryKind::file)
+        fileops::linkKindOf(part) == EntryKind::file) {
         fileops::removeFile(part); // a leftover that stays is harmless; the next run removes it too
+    }
 }
 
 // Moves the file at `dest` to the free path `src`, making its folders first.
 Outcome moveBack(const EntryPaths& paths, FolderMaker& folders)
 {
-    if (fileops::linkKindOf(paths.src) != EntryKind::none)
+    if (fileops::linkKindOf(paths.src) != EntryKind::none) {
         return failed("the original path is taken: " + displayText(paths.src));
-    if (auto ec = folders.ensure(paths.src.parent_path()))
+    }
+    if (auto ec = folders.ensure(paths.src.parent_path())) {
         return failed(folderFailure(folders, ec));
+    }
     std::error_code ec = fileops::renameNoReplace(paths.dest, paths.src);
-    if (ec == std::errc::file_exists)
+    if (ec == std::errc::file_exists) {
         return failed("the original path is taken: " + displayText(paths.src));
-    if (ec && ec != std::errc::cross_device_link)
+    }
+    if (ec && ec != std::errc::cross_device_link) {
         return failed(fileops::describe(ec));
+    }
     if (ec) {
         // Another file system: copy completely, then delete.
-        if ((ec = fileops::copyFile(paths.dest, paths.src, /*replace=*/false, /*durable=*/true)))
+        if ((ec = fileops::copyFile(paths.dest, paths.src, /*replace=*/false, /*durable=*/true))) {
             return failed(fileops::describe(ec));
-        if ((ec = fileops::removeFile(paths.dest)))
+        }
+        if ((ec = fileops::removeFile(paths.dest))) {
             return failed("it was copied back, but could not be deleted at " + displayText(paths.dest) + ": " +
                           fileops::describe(ec));
+        }
     }
     return restored();
 }
@@ -278,22 +299,27 @@ std::optional<std::string> notTheRunsCopy(const RecordEntry& entry, const EntryP
 {
     const std::string changed = "the copy was changed after the run, so it is kept";
     if (entry.size && entry.mtime) {
-        if (stampIs(paths.dest, *entry.size, *entry.mtime))
+        if (stampIs(paths.dest, *entry.size, *entry.mtime)) {
             return std::nullopt;
+        }
         return changed;
     }
-    if (!originalThere)
+    if (!originalThere) {
         return std::nullopt;
+    }
     std::error_code ec;
     const bool same = fileops::sameContents(paths.src, paths.dest, ec);
-    if (ec)
+    if (ec) {
         return "could not compare the copy with its original: " + fileops::describe(ec);
-    if (!same)
+    }
+    if (!same) {
         return "the copy differs from its original, so it is kept";
+    }
     if (!entry.confirmed) {
         const auto original = fileops::stampOf(paths.src);
-        if (!original || !stampIs(paths.dest, original->size, original->mtime))
+        if (!original || !stampIs(paths.dest, original->size, original->mtime)) {
             return changed;
+        }
     }
     return std::nullopt;
 }
@@ -309,20 +335,24 @@ bool neverLeft(const EntryPaths& paths)
 // both: the copy, found to be the original's own, goes; anything else at the target stays.
 Outcome undoUnfinishedMove(const RecordEntry& entry, const EntryPaths& paths)
 {
-    if (fileops::linkKindOf(paths.dest) != EntryKind::file || notTheRunsCopy(entry, paths, /*originalThere=*/true))
+    if (fileops::linkKindOf(paths.dest) != EntryKind::file || notTheRunsCopy(entry, paths, /*originalThere=*/true)) {
         return untouched();
-    if (auto ec = fileops::removeFile(paths.dest))
+    }
+    if (auto ec = fileops::removeFile(paths.dest)) {
         return failed(fileops::describe(ec));
+    }
     return restored();
 }
 
 Outcome undoMove(const RecordEntry& entry, const EntryPaths& paths, FolderMaker& folders)
 {
-    if (!entry.confirmed && neverLeft(paths))
+    if (!entry.confirmed && neverLeft(paths)) {
         return undoUnfinishedMove(entry, paths);
+    }
     if (fileops::linkKindOf(paths.dest) != EntryKind::file) {
-        if (onlyTheReplacedFileIsLeft(entry, paths))
+        if (onlyTheReplacedFileIsLeft(entry, paths)) {
             return restored();
+        }
         return failed(noLongerThere(paths.dest));
     }
     return moveBack(paths, folders);
@@ -330,22 +360,26 @@ Outcome undoMove(const RecordEntry& entry, const EntryPaths& paths, FolderMaker&
 
 Outcome undoCopy(const RecordEntry& entry, const EntryPaths& paths, FolderMaker& folders)
 {
-    if (!entry.confirmed && fileops::linkKindOf(paths.dest) == EntryKind::none)
+    if (!entry.confirmed && fileops::linkKindOf(paths.dest) == EntryKind::none) {
         return untouched();
+    }
     if (fileops::linkKindOf(paths.dest) != EntryKind::file) {
-        if (onlyTheReplacedFileIsLeft(entry, paths))
+        if (onlyTheReplacedFileIsLeft(entry, paths)) {
             return restored();
+        }
         return failed(noLongerThere(paths.dest));
     }
     const bool originalThere = fileops::linkKindOf(paths.src) == EntryKind::file;
-    if (auto reason = notTheRunsCopy(entry, paths, originalThere))
+    if (auto reason = notTheRunsCopy(entry, paths, originalThere)) {
         return failed(*reason);
+    }
     if (!originalThere) {
         // The original is gone: the copy is the only one left and goes back in its place.
         return moveBack(paths, folders);
     }
-    if (auto ec = fileops::removeFile(paths.dest))
+    if (auto ec = fileops::removeFile(paths.dest)) {
         return failed(fileops::describe(ec));
+    }
     return restored();
 }
 
@@ -354,10 +388,12 @@ Outcome undoCopy(const RecordEntry& entry, const EntryPaths& paths, FolderMaker&
 Outcome restoreReplaced(const fs::path& trashed, const fs::path& dest)
 {
     const std::error_code ec = fileops::restoreFromTrash(trashed, dest);
-    if (ec == std::errc::file_exists)
+    if (ec == std::errc::file_exists) {
         return failed("the original path is taken: " + displayText(dest));
-    if (ec)
+    }
+    if (ec) {
         return failed("the file it replaced could not come back from the trash: " + fileops::describe(ec));
+    }
     return restored();
 }
 
@@ -365,13 +401,15 @@ Outcome restoreReplaced(const fs::path& trashed, const fs::path& dest)
 Outcome undoEntry(const RecordEntry& entry, const UndoRecord& record, FolderMaker& folders)
 {
     const auto paths = pathsWithinRun(entry, record);
-    if (!paths)
+    if (!paths) {
         return failed("it lies outside the run's folders");
+    }
     removeLeftoverPart(entry, record);
-    Outcome outcome = record.mode == FlattenMode::move ? undoMove(entry, *paths, folders)
-                                                       : undoCopy(entry, *paths, folders);
-    if (outcome.kind != Outcome::Kind::restored || entry.replacedInTrash.empty())
+    Outcome outcome =
+        record.mode == FlattenMode::move ? undoMove(entry, *paths, folders) : undoCopy(entry, *paths, folders);
+    if (outcome.kind != Outcome::Kind::restored || entry.replacedInTrash.empty()) {
         return outcome;
+    }
     return restoreReplaced(entry.replacedInTrash, paths->dest);
 }
 
@@ -381,15 +419,18 @@ Outcome undoEntry(const RecordEntry& entry, const UndoRecord& record, FolderMake
 void refuseUntrusted(const fs::path& logPath)
 {
     const fs::path folder = logPath.has_parent_path() ? logPath.parent_path() : fs::path(".");
-    if (!detail::isTrustedUndoLogFolder(folder))
+    if (!detail::isTrustedUndoLogFolder(folder)) {
         throw FlattenError("The folder \"" + displayText(folder) +
                            "\" of the undo log is not trusted: it must be your own folder, and no one else may "
                            "write to it.");
-    if (fileops::linkKindOf(logPath) == EntryKind::none)
+    }
+    if (fileops::linkKindOf(logPath) == EntryKind::none) {
         return; // reading it tells what is wrong
-    if (!detail::isTrustedUndoLog(logPath))
+    }
+    if (!detail::isTrustedUndoLog(logPath)) {
         throw FlattenError("The undo log \"" + displayText(logPath) +
                            "\" is not trusted: it must be a plain file of your own that no one else may write to.");
+    }
 }
 
 fs::path finishedLogOf(const fs::path& journal)
@@ -400,20 +441,25 @@ fs::path finishedLogOf(const fs::path& journal)
 // Refuses the journal of a run that is still going, or one whose run has finished its log.
 void refuseJournalNotToUndo(const fs::path& logPath)
 {
-    if (!detail::isJournal(logPath))
+    if (!detail::isJournal(logPath)) {
         return;
-    if (detail::journalInUse(logPath))
-        throw FlattenError("The undo log \"" + displayText(logPath) + "\" is still being written by a run that is going.");
-    if (fileops::linkKindOf(finishedLogOf(logPath)) != EntryKind::none)
+    }
+    if (detail::journalInUse(logPath)) {
+        throw FlattenError("The undo log \"" + displayText(logPath) +
+                           "\" is still being written by a run that is going.");
+    }
+    if (fileops::linkKindOf(finishedLogOf(logPath)) != EntryKind::none) {
         throw FlattenError("The undo log \"" + displayText(logPath) + "\" was finished as \"" +
                            displayText(finishedLogOf(logPath)) + "\"; undo that one.");
+    }
 }
 
 UndoRecord readRecord(const fs::path& logPath)
 {
     std::string text;
-    if (auto ec = fileops::readFile(logPath, text))
+    if (auto ec = fileops::readFile(logPath, text)) {
         throw FlattenError("Could not read undo log \"" + displayText(logPath) + "\": " + fileops::describe(ec));
+    }
     return detail::parseUndoRecord(text, logPath);
 }
 
@@ -437,8 +483,9 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
                            LogType::warning);
         return;
     }
-    if (keptAt != logPath)
+    if (keptAt != logPath) {
         fileops::removeFile(logPath);
+    }
 }
 
 // A run that died while putting its finished log in place leaves the log's temporary file in the
@@ -449,13 +496,16 @@ void removeLeftoverLogTemporaries(const fs::path& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& path = it->path();
-        if (detail::isJournal(path) && detail::journalInUse(path))
+        if (detail::isJournal(path) && detail::journalInUse(path)) {
             return;
-        if (fileops::isTemporarySiblingName(path) && fileops::linkKindOf(path) == EntryKind::file)
+        }
+        if (fileops::isTemporarySiblingName(path) && fileops::linkKindOf(path) == EntryKind::file) {
             temporaries.push_back(path);
+        }
     }
-    for (const fs::path& path : temporaries)
+    for (const fs::path& path : temporaries) {
         fileops::removeFile(path);
+    }
 }
 
 } // namespace
@@ -464,8 +514,9 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
 {
     try {
         const fs::path folder = undoLogDir();
-        if (!detail::isTrustedUndoLogFolder(folder))
+        if (!detail::isTrustedUndoLogFolder(folder)) {
             return std::nullopt;
+        }
         static const fs::path::string_type logSuffix = fs::path(".json").native();
         static const fs::path::string_type journalSuffix = fs::path(".journal").native();
         std::optional<fs::path> newest;
@@ -473,12 +524,16 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
         for (const auto& entry : fs::directory_iterator(folder)) {
             const fs::path& path = entry.path();
             const bool journal = endsWith(path.native(), journalSuffix);
-            if (!journal && !endsWith(path.native(), logSuffix))
+            if (!journal && !endsWith(path.native(), logSuffix)) {
                 continue;
-            if (!detail::isTrustedUndoLog(path))
+            }
+            if (!detail::isTrustedUndoLog(path)) {
                 continue;
-            if (journal && (fileops::linkKindOf(finishedLogOf(path)) != EntryKind::none || detail::journalInUse(path)))
+            }
+            if (journal &&
+                (fileops::linkKindOf(finishedLogOf(path)) != EntryKind::none || detail::journalInUse(path))) {
                 continue;
+            }
             const auto time = entry.last_write_time();
             if (!newest || time > newestTime) {
                 newest = path;
@@ -498,8 +553,9 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     const UndoRecord record = readRecord(logPath);
 
     const auto total = static_cast<std::int64_t>(record.entries.size());
-    if (onProgress)
+    if (onProgress) {
         onProgress(FlattenProgress(0, total, ""));
+    }
 
     FolderMaker folders(record);
     std::vector<LogEntry> lines;
@@ -513,9 +569,10 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         const RecordEntry& entry = record.entries[i];
         const std::string name = entryName(entry.dest);
         const fs::path target = canonicalPath(entry.dest);
-        Outcome outcome = blockedTargets.count(target.native())
-                              ? failed("a file the run put at " + displayText(target) + " later could not be undone first")
-                              : undoEntry(entry, record, folders);
+        Outcome outcome =
+            blockedTargets.count(target.native())
+                ? failed("a file the run put at " + displayText(target) + " later could not be undone first")
+                : undoEntry(entry, record, folders);
         if (outcome.kind == Outcome::Kind::restored) {
             lines.emplace_back("Restored: " + name, LogType::success);
             ++restoredCount;
@@ -525,20 +582,23 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
             blockedTargets.insert(target.native());
         }
         ++handled;
-        if (onProgress)
+        if (onProgress) {
             onProgress(FlattenProgress(handled, total, name));
+        }
     }
 
     remakeRecordedFolders(record, folders, lines);
     folders.restoreTimes();
 
     std::vector<RecordEntry> failedEntries;
-    for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i)
+    for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i) {
         failedEntries.push_back(record.entries[*i]);
+    }
     const auto errors = static_cast<std::int64_t>(failedEntries.size());
     settleLog(logPath, record, std::move(failedEntries), lines);
-    if (record.unfinished)
+    if (record.unfinished) {
         removeLeftoverLogTemporaries(logPath.has_parent_path() ? logPath.parent_path() : fs::path("."));
+    }
     return UndoResult(restoredCount, errors, std::move(lines));
 }
 

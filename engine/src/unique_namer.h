@@ -43,8 +43,9 @@ public:
     {
         const auto [base, extension] = splitName(name);
         auto& next = m_nextNumber[(folder / name).native()];
-        if (next == 0)
+        if (next == 0) {
             next = 1;
+        }
         for (;; ++next) {
             fs::path::string_type candidate = base;
             candidate += fs::path::value_type(' ');
@@ -52,8 +53,9 @@ public:
             candidate += decimal(next);
             candidate += fs::path::value_type(')');
             candidate += extension;
-            if (candidate.size() > maxNameLength)
+            if (candidate.size() > maxNameLength) {
                 return std::make_error_code(std::errc::filename_too_long);
+            }
             fs::path path = folder / candidate;
             if (fileops::kindOf(path) == fileops::EntryKind::none) {
                 result = std::move(path);
@@ -66,8 +68,9 @@ public:
     // The name that the last uniqueDest gave is now in use: the next search starts after it.
     void claimLast()
     {
-        if (m_lastFound)
+        if (m_lastFound) {
             ++*m_lastFound;
+        }
         m_lastFound = nullptr;
     }
 

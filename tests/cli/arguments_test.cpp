@@ -11,7 +11,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 template <typename T>
-T parseAs(const Args& args) {
+T parseAs(const Args& args)
+{
     const ParseResult result = parseArguments(args);
     if (const auto* error = std::get_if<UsageError>(&result)) {
         ADD_FAILURE() << "unexpected usage error: " << error->message;
@@ -25,7 +26,8 @@ T parseAs(const Args& args) {
     return *command;
 }
 
-TEST(Arguments, FlattenDefaults) {
+TEST(Arguments, FlattenDefaults)
+{
     const auto command = parseAs<FlattenCommand>({"flatten", "photos"});
     EXPECT_EQ(command.source, "photos");
     EXPECT_FALSE(command.dest.has_value());
@@ -35,10 +37,11 @@ TEST(Arguments, FlattenDefaults) {
     EXPECT_TRUE(command.only.empty());
 }
 
-TEST(Arguments, FlattenEveryOptionInAnyOrderAndBothValueForms) {
-    const auto command = parseAs<FlattenCommand>({"flatten", "--json", "--dest=out", "--copy", "src",
-                                                  "--conflict", "overwrite", "--by-category", "--dry-run",
-                                                  "--delete-source", "--only", "src/a.jpg", "--only=src/b c.txt"});
+TEST(Arguments, FlattenEveryOptionInAnyOrderAndBothValueForms)
+{
+    const auto command = parseAs<FlattenCommand>({"flatten", "--json", "--dest=out", "--copy", "src", "--conflict",
+                                                  "overwrite", "--by-category", "--dry-run", "--delete-source",
+                                                  "--only", "src/a.jpg", "--only=src/b c.txt"});
     EXPECT_EQ(command.source, "src");
     EXPECT_EQ(command.dest, std::filesystem::path("out"));
     EXPECT_EQ(command.mode, FlattenMode::copy);
@@ -47,19 +50,22 @@ TEST(Arguments, FlattenEveryOptionInAnyOrderAndBothValueForms) {
     EXPECT_EQ(command.only, (std::vector<std::filesystem::path>{"src/a.jpg", "src/b c.txt"}));
 }
 
-TEST(Arguments, ConflictNames) {
+TEST(Arguments, ConflictNames)
+{
     EXPECT_EQ(parseAs<FlattenCommand>({"flatten", "s", "--conflict", "rename"}).conflict, ConflictStrategy::autoRename);
     EXPECT_EQ(parseAs<FlattenCommand>({"flatten", "s", "--conflict", "skip"}).conflict, ConflictStrategy::skip);
 }
 
-TEST(Arguments, DoubleDashLetsPathsStartWithADash) {
+TEST(Arguments, DoubleDashLetsPathsStartWithADash)
+{
     EXPECT_EQ(parseAs<FlattenCommand>({"flatten", "--dry-run", "--", "--odd"}).source, "--odd");
     EXPECT_EQ(parseAs<ScanCommand>({"scan", "--", "-x"}).source, "-x");
     // A value that looks like an option is still the option's value.
     EXPECT_EQ(parseAs<FlattenCommand>({"flatten", "s", "--dest", "--weird"}).dest, std::filesystem::path("--weird"));
 }
 
-TEST(Arguments, OtherCommands) {
+TEST(Arguments, OtherCommands)
+{
     EXPECT_FALSE(parseAs<UndoCommand>({"undo"}).logFile.has_value());
     const auto undo = parseAs<UndoCommand>({"undo", "/logs/undo_1.json", "--json"});
     EXPECT_EQ(undo.logFile, std::filesystem::path("/logs/undo_1.json"));
@@ -70,7 +76,8 @@ TEST(Arguments, OtherCommands) {
     EXPECT_TRUE(scan.json);
 }
 
-TEST(Arguments, HelpWinsAnywhereBeforeDoubleDash) {
+TEST(Arguments, HelpWinsAnywhereBeforeDoubleDash)
+{
     for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"help"}, Args{"flatten", "--help"},
                              Args{"flatten", "--bogus", "-h"}, Args{"scan", "x", "--help"}}) {
         const ParseResult result = parseArguments(args);
@@ -80,7 +87,8 @@ TEST(Arguments, HelpWinsAnywhereBeforeDoubleDash) {
     EXPECT_EQ(parseAs<ScanCommand>({"scan", "--", "--help"}).source, "--help");
 }
 
-TEST(Arguments, UsageErrors) {
+TEST(Arguments, UsageErrors)
+{
     const std::vector<std::pair<Args, std::string>> cases = {
         {{}, "no command"},
         {{"shuffle"}, "unknown command: shuffle"},
@@ -112,7 +120,8 @@ TEST(Arguments, UsageErrors) {
     }
 }
 
-TEST(FlattenOptionsMapping, DestinationAndSourceDeletionFollowTheText) {
+TEST(FlattenOptionsMapping, DestinationAndSourceDeletionFollowTheText)
+{
     struct Case {
         std::optional<std::string> dest;
         bool deleteRequested;
@@ -122,14 +131,15 @@ TEST(FlattenOptionsMapping, DestinationAndSourceDeletionFollowTheText) {
     const std::vector<Case> cases = {
         {std::nullopt, true, false, false}, // no separate destination: never delete the source
         {"src", true, false, false},        // the same text is the same folder
-        {"out", true, true, true},
-        {"out", false, true, false},
-        {"src/", true, true, true},         // another text counts as another folder, as on the screen
+        {"out", true, true, true},          {"out", false, true, false},
+        {"src/", true, true, true}, // another text counts as another folder, as on the screen
     };
     for (const auto& c : cases) {
         FlattenCommand command;
         command.source = "src";
-        if (c.dest) command.dest = *c.dest;
+        if (c.dest) {
+            command.dest = *c.dest;
+        }
         command.deleteSource = c.deleteRequested;
         command.mode = FlattenMode::copy;
         command.conflict = ConflictStrategy::skip;

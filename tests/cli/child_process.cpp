@@ -17,45 +17,58 @@ namespace quillmere::test {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void fail(const std::string& what)
+{
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-std::vector<std::string> buildEnvironment(const std::map<std::string, std::optional<std::string>>& changes) {
+std::vector<std::string> buildEnvironment(const std::map<std::string, std::optional<std::string>>& changes)
+{
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
-        if (changes.count(name) == 0) result.push_back(text);
+        if (changes.count(name) == 0) {
+            result.push_back(text);
+        }
     }
     for (const auto& [name, value] : changes) {
-        if (value) result.push_back(name + "=" + *value);
+        if (value) {
+            result.push_back(name + "=" + *value);
+        }
     }
     return result;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& texts) {
+std::vector<char*> pointers(std::vector<std::string>& texts)
+{
     std::vector<char*> result;
-    for (auto& text : texts) result.push_back(text.data());
+    for (auto& text : texts) {
+        result.push_back(text.data());
+    }
     result.push_back(nullptr);
     return result;
 }
 
 /// Reads what is available on `fd` into `target`; false at end of input.
-bool drain(int fd, std::string& target) {
+bool drain(int fd, std::string& target)
+{
     char buffer[65536];
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
         target.append(buffer, static_cast<std::size_t>(count));
         return true;
     }
-    if (count < 0 && errno == EINTR) return true;
+    if (count < 0 && errno == EINTR) {
+        return true;
+    }
     return false; // 0: end of a pipe; EIO: the terminal's other side is closed
 }
 
 } // namespace
 
-Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal) {
+Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal)
+{
     std::vector<std::string> argv = {launch.program};
     argv.insert(argv.end(), launch.args.begin(), launch.args.end());
     std::vector<std::string> envp = buildEnvironment(launch.env);
@@ -70,13 +83,17 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal) {
     std::string terminalPath;
     if (m_terminal) {
         m_outFd = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_outFd < 0 || ::grantpt(m_outFd) != 0 || ::unlockpt(m_outFd) != 0) fail("pseudo-terminal");
+        if (m_outFd < 0 || ::grantpt(m_outFd) != 0 || ::unlockpt(m_outFd) != 0) {
+            fail("pseudo-terminal");
+        }
         terminalPath = ::ptsname(m_outFd);
         posix_spawn_file_actions_addopen(&actions, 1, terminalPath.c_str(), O_RDWR | O_NOCTTY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addclose(&actions, m_outFd);
     } else {
-        if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) fail("pipe");
+        if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+            fail("pipe");
+        }
         if (launch.stdoutFile.empty()) {
             posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
         } else {
@@ -85,19 +102,23 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal) {
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
         m_outFd = outPipe[0];
         m_errFd = errPipe[0];
-        if (!launch.stdoutFile.empty()) closeOutput();
+        if (!launch.stdoutFile.empty()) {
+            closeOutput();
+        }
     }
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        sigaddset(&defaults, signal);
+    }
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    const int status = ::posix_spawn(&m_pid, argv.front().c_str(), &actions, &attributes, argvPointers.data(),
-                                     envPointers.data());
+    const int status =
+        ::posix_spawn(&m_pid, argv.front().c_str(), &actions, &attributes, argvPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (!m_terminal) {
@@ -110,55 +131,85 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal) {
     }
 }
 
-Child::~Child() {
+Child::~Child()
+{
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    if (m_outFd >= 0) ::close(m_outFd);
-    if (m_errFd >= 0) ::close(m_errFd);
+    if (m_outFd >= 0) {
+        ::close(m_outFd);
+    }
+    if (m_errFd >= 0) {
+        ::close(m_errFd);
+    }
 }
 
-void Child::closeOutput() {
-    if (m_outFd >= 0) ::close(m_outFd);
+void Child::closeOutput()
+{
+    if (m_outFd >= 0) {
+        ::close(m_outFd);
+    }
     m_outFd = -1;
 }
 
-void Child::closeErrorOutput() {
-    if (m_errFd >= 0) ::close(m_errFd);
+void Child::closeErrorOutput()
+{
+    if (m_errFd >= 0) {
+        ::close(m_errFd);
+    }
     m_errFd = -1;
 }
 
-ChildOutput Child::finish() {
+ChildOutput Child::finish()
+{
     ChildOutput output;
     bool outOpen = m_outFd >= 0;
     bool errOpen = m_errFd >= 0;
     while (outOpen || errOpen) {
         pollfd fds[2];
         nfds_t count = 0;
-        if (outOpen) fds[count++] = {m_outFd, POLLIN, 0};
-        if (errOpen) fds[count++] = {m_errFd, POLLIN, 0};
+        if (outOpen) {
+            fds[count++] = {m_outFd, POLLIN, 0};
+        }
+        if (errOpen) {
+            fds[count++] = {m_errFd, POLLIN, 0};
+        }
         if (::poll(fds, count, -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) {
+                continue;
+            }
             fail("poll");
         }
         for (nfds_t i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            if (fds[i].fd == m_outFd) outOpen = drain(m_outFd, output.out);
-            else errOpen = drain(m_errFd, output.err);
+            if (fds[i].revents == 0) {
+                continue;
+            }
+            if (fds[i].fd == m_outFd) {
+                outOpen = drain(m_outFd, output.out);
+            } else {
+                errOpen = drain(m_errFd, output.err);
+            }
         }
     }
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0) {
-        if (errno != EINTR) fail("waitpid");
+        if (errno != EINTR) {
+            fail("waitpid");
+        }
     }
     m_pid = -1;
-    if (WIFEXITED(status)) output.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) output.signal = WTERMSIG(status);
+    if (WIFEXITED(status)) {
+        output.exitCode = WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        output.signal = WTERMSIG(status);
+    }
     return output;
 }
 
-ChildOutput runChild(const ChildLaunch& launch) {
+ChildOutput runChild(const ChildLaunch& launch)
+{
     Child child(launch);
     return child.finish();
 }

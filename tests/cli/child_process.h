@@ -11,18 +11,18 @@
 namespace quillmere::test {
 
 struct ChildOutput {
-    int exitCode = -1;  ///< the exit status, or -1 when a signal ended the child
-    int signal = 0;     ///< the signal that ended the child, or 0
-    std::string out;    ///< standard output (with a terminal: standard output and error together)
-    std::string err;    ///< standard error (empty with a terminal)
+    int exitCode = -1; ///< the exit status, or -1 when a signal ended the child
+    int signal = 0;    ///< the signal that ended the child, or 0
+    std::string out;   ///< standard output (with a terminal: standard output and error together)
+    std::string err;   ///< standard error (empty with a terminal)
 };
 
 struct ChildLaunch {
-    std::vector<std::string> args;  ///< arguments after the program name
+    std::vector<std::string> args; ///< arguments after the program name
     /// Environment changes on top of this process's environment: a value sets, nothing unsets.
     std::map<std::string, std::optional<std::string>> env;
-    bool terminal = false;          ///< standard output and error on a pseudo-terminal
-    std::string stdoutFile;         ///< non-empty: standard output goes to this file, not a pipe
+    bool terminal = false;  ///< standard output and error on a pseudo-terminal
+    std::string stdoutFile; ///< non-empty: standard output goes to this file, not a pipe
     std::string program = QUILLMERE_CLI_PATH;
 };
 

@@ -20,12 +20,15 @@ using Json = nlohmann::json;
 using Tree = std::map<std::string, std::string>;
 
 /// The program `name` as found on PATH.
-std::optional<std::string> onPath(const std::string& name) {
+std::optional<std::string> onPath(const std::string& name)
+{
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
         const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
     }
     return std::nullopt;
 }
@@ -36,15 +39,20 @@ struct Tracer {
     std::string whyNot;
 };
 
-const Tracer& tracer() {
+const Tracer& tracer()
+{
     static const Tracer found = [] {
         const auto path = onPath("strace");
-        if (!path) return Tracer{"", "strace is not installed"};
+        if (!path) {
+            return Tracer{"", "strace is not installed"};
+        }
         ChildLaunch trial;
         trial.program = *path;
         trial.args = {"-f", "-qq", "-o", "/dev/null", "true"};
         const ChildOutput run = runChild(trial);
-        if (run.exitCode != 0) return Tracer{"", "strace cannot trace here: " + run.err};
+        if (run.exitCode != 0) {
+            return Tracer{"", "strace cannot trace here: " + run.err};
+        }
         return Tracer{*path, ""};
     }();
     return found;
@@ -61,7 +69,8 @@ struct KillAt {
 
 /// Runs `quillmere-cli flatten args…` under strace, which kills it as `kill` says.
 ChildOutput flattenKilled(const Sandbox& box, const KillAt& kill, const std::vector<std::string>& args,
-                          const fs::path& destRoot = {}) {
+                          const fs::path& destRoot = {})
+{
     std::vector<std::string> traced = {"-f", "-qq", "-o", "/dev/null"};
     if (!kill.on.empty()) {
         const bool inDest = kill.on.rfind("dest/", 0) == 0;
@@ -78,44 +87,59 @@ ChildOutput flattenKilled(const Sandbox& box, const KillAt& kill, const std::vec
 }
 
 /// What differs between two snapshots, one line per path; empty when they are the same.
-std::string treeDifference(const Tree& expected, const Tree& actual) {
+std::string treeDifference(const Tree& expected, const Tree& actual)
+{
     std::string lines;
     for (const auto& [path, content] : expected) {
         const auto found = actual.find(path);
-        if (found == actual.end()) lines += "missing: " + path + "\n";
-        else if (found->second != content) lines += "changed: " + path + "\n";
+        if (found == actual.end()) {
+            lines += "missing: " + path + "\n";
+        } else if (found->second != content) {
+            lines += "changed: " + path + "\n";
+        }
     }
     for (const auto& [path, content] : actual) {
-        if (expected.count(path) == 0) lines += "extra: " + path + "\n";
+        if (expected.count(path) == 0) {
+            lines += "extra: " + path + "\n";
+        }
     }
     return lines;
 }
 
 /// The files (not folders) below `folder`, none when it is missing.
-std::vector<std::string> filesBelow(const fs::path& folder) {
+std::vector<std::string> filesBelow(const fs::path& folder)
+{
     std::vector<std::string> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_directory()) files.push_back(it->path().string());
+        if (!it->is_directory()) {
+            files.push_back(it->path().string());
+        }
     }
     return files;
 }
 
 /// The temporary copies (".quillmere-*.part") anywhere below `folder`.
-std::vector<std::string> leftoverCopies(const fs::path& folder) {
+std::vector<std::string> leftoverCopies(const fs::path& folder)
+{
     std::vector<std::string> found;
     for (const auto& file : filesBelow(folder)) {
         const std::string name = fs::path(file).filename().string();
-        if (name.starts_with(".quillmere-") && name.ends_with(".part")) found.push_back(file);
+        if (name.starts_with(".quillmere-") && name.ends_with(".part")) {
+            found.push_back(file);
+        }
     }
     return found;
 }
 
 /// The undo logs and journals in the undo-log folder.
-std::vector<std::string> records(const Sandbox& box) {
+std::vector<std::string> records(const Sandbox& box)
+{
     std::vector<std::string> found;
     for (const auto& path : box.logs()) {
-        if (path.extension() == ".json" || path.extension() == ".journal") found.push_back(path.string());
+        if (path.extension() == ".json" || path.extension() == ".journal") {
+            found.push_back(path.string());
+        }
     }
     return found;
 }
@@ -123,14 +147,15 @@ std::vector<std::string> records(const Sandbox& box) {
 // --- Killed at a rename or in the sweep, within one file system -----------------------------------
 
 /// Folders of the tree; each holds five files of its own and a "notes.txt", as does the top.
-const std::vector<std::string> kFolders = {"docs", "docs/2023", "docs/2023/q1", "photos", "photos/trip/day 1",
-                                           "music/a/b/c"};
+const std::vector<std::string> kFolders = {"docs",   "docs/2023",         "docs/2023/q1",
+                                           "photos", "photos/trip/day 1", "music/a/b/c"};
 /// Files a flatten into src/ itself moves: all but the two at the top.
 constexpr int kMoved = 38;
 
 /// Lays the tree below src/: 40 files, each holding its own path, with "notes.txt" in every
 /// folder and "img.jpg" in two (clashes renamed "notes (1).txt"…), and an empty folder.
-void layTree(const Sandbox& box) {
+void layTree(const Sandbox& box)
+{
     box.write("src/notes.txt", "notes.txt");
     box.write("src/readme.md", "readme.md");
     for (std::size_t f = 0; f < kFolders.size(); ++f) {
@@ -153,9 +178,12 @@ struct KillCase {
 
 class KilledFlatten : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas) {
+TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas)
+{
     const KillCase& c = GetParam();
-    if (!tracer().whyNot.empty()) GTEST_SKIP() << tracer().whyNot;
+    if (!tracer().whyNot.empty()) {
+        GTEST_SKIP() << tracer().whyNot;
+    }
     Sandbox box;
     layTree(box);
     const fs::path src = box / "src";
@@ -168,7 +196,9 @@ TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas) {
     const Tree killed = snapshot(src);
     std::size_t moved = 0;
     for (const auto& [path, content] : before) {
-        if (!path.ends_with("/") && killed.count(path) == 0) ++moved;
+        if (!path.ends_with("/") && killed.count(path) == 0) {
+            ++moved;
+        }
     }
 
     const ChildOutput latest = box.run({"latest-log"});
@@ -189,8 +219,7 @@ TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KilledFlatten,
-    ::testing::Values(KillCase{"AtTheFirstFile", {"renameat2", 1}},
-                      KillCase{"AtTheSecondFile", {"renameat2", 2}},
+    ::testing::Values(KillCase{"AtTheFirstFile", {"renameat2", 1}}, KillCase{"AtTheSecondFile", {"renameat2", 2}},
                       KillCase{"AtAFileInTheMiddle", {"renameat2", kMoved / 2}},
                       KillCase{"AtTheLastFile", {"renameat2", kMoved}},
                       // The sweep removes the emptied folders deepest first; this is the fifth of 11.
@@ -204,13 +233,19 @@ INSTANTIATE_TEST_SUITE_P(
 /// A folder of its own on /dev/shm, removed with all it holds.
 class ShmFolder {
 public:
-    ShmFolder() {
+    ShmFolder()
+    {
         std::string pattern = "/dev/shm/quillmere-cli-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            m_path = pattern;
+        }
     }
-    ~ShmFolder() {
+    ~ShmFolder()
+    {
         std::error_code ignored;
-        if (!m_path.empty()) fs::remove_all(m_path, ignored);
+        if (!m_path.empty()) {
+            fs::remove_all(m_path, ignored);
+        }
     }
     ShmFolder(const ShmFolder&) = delete;
     ShmFolder& operator=(const ShmFolder&) = delete;
@@ -220,15 +255,20 @@ private:
     fs::path m_path;
 };
 
-bool sameDevice(const fs::path& a, const fs::path& b) {
-    struct stat first {}, second {};
+bool sameDevice(const fs::path& a, const fs::path& b)
+{
+    struct stat first {
+    }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
 }
 
 /// Three mebibytes and a bit, no two alike in a row: the engine copies a mebibyte at a time.
-std::string bigContent() {
+std::string bigContent()
+{
     std::string content((3u << 20) + 17, '\0');
-    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>((i * 131 + i / 4096) & 0xff);
+    }
     return content;
 }
 
@@ -242,13 +282,17 @@ struct CrossDeviceCase {
 
 class KilledCrossDeviceFlatten : public ::testing::TestWithParam<CrossDeviceCase> {};
 
-TEST_P(KilledCrossDeviceFlatten, PlainUndoLeavesNeitherCopyNorTemporaryFile) {
+TEST_P(KilledCrossDeviceFlatten, PlainUndoLeavesNeitherCopyNorTemporaryFile)
+{
     const CrossDeviceCase& c = GetParam();
-    if (!tracer().whyNot.empty()) GTEST_SKIP() << tracer().whyNot;
+    if (!tracer().whyNot.empty()) {
+        GTEST_SKIP() << tracer().whyNot;
+    }
     Sandbox box;
     ShmFolder shm;
-    if (shm.path().empty() || sameDevice(box.root(), shm.path()))
+    if (shm.path().empty() || sameDevice(box.root(), shm.path())) {
         GTEST_SKIP() << "needs /dev/shm on a file system other than the temporary folder's";
+    }
     box.write("src/a.txt", "a.txt");
     box.write("src/sub/b.txt", "sub/b.txt");
     box.write("src/sub/deep/big.bin", bigContent());
@@ -259,7 +303,9 @@ TEST_P(KilledCrossDeviceFlatten, PlainUndoLeavesNeitherCopyNorTemporaryFile) {
     const Tree before = snapshot(src);
 
     std::vector<std::string> args = {src.string(), "--dest", dest.string()};
-    if (c.copy) args.push_back("--copy");
+    if (c.copy) {
+        args.push_back("--copy");
+    }
     const ChildOutput flatten = flattenKilled(box, c.kill, args, dest);
     ASSERT_EQ(flatten.signal, SIGKILL) << "the run was not killed (exit " << flatten.exitCode << "): " << flatten.err;
     if (c.leavesPart) {
@@ -296,9 +342,12 @@ public:
     ~ImmutableGuard() { setFlag("-i"); }
     ImmutableGuard(const ImmutableGuard&) = delete;
     ImmutableGuard& operator=(const ImmutableGuard&) = delete;
-    bool setFlag(const std::string& flag) const {
+    bool setFlag(const std::string& flag) const
+    {
         const auto chattr = onPath("chattr");
-        if (!chattr) return false;
+        if (!chattr) {
+            return false;
+        }
         ChildLaunch launch;
         launch.program = *chattr;
         launch.args = {flag, m_folder.string()};
@@ -319,7 +368,8 @@ struct LogFolderCase {
 
 class UnusableLogFolder : public ::testing::TestWithParam<LogFolderCase> {};
 
-TEST_P(UnusableLogFolder, FlattenExitsTwoAndChangesNothing) {
+TEST_P(UnusableLogFolder, FlattenExitsTwoAndChangesNothing)
+{
     Sandbox box;
     box.write("src/a.txt", "a.txt");
     box.write("src/sub/b.txt", "sub/b.txt");
@@ -331,7 +381,9 @@ TEST_P(UnusableLogFolder, FlattenExitsTwoAndChangesNothing) {
         break;
     case LogBase::immutableFolder:
         fs::create_directories(base);
-        if (!guard.setFlag("+i")) GTEST_SKIP() << "chattr +i does not work here";
+        if (!guard.setFlag("+i")) {
+            GTEST_SKIP() << "chattr +i does not work here";
+        }
         break;
     case LogBase::folderOthersMayWrite:
         fs::create_directories(base / "Quillmere/undo_logs");
@@ -340,8 +392,8 @@ TEST_P(UnusableLogFolder, FlattenExitsTwoAndChangesNothing) {
     }
     const Tree before = snapshot(box / "src");
 
-    const ChildOutput flatten =
-        box.run({"flatten", (box / "src").string(), "--dest", (box / "out").string()}, {{"LOCALAPPDATA", base.string()}});
+    const ChildOutput flatten = box.run({"flatten", (box / "src").string(), "--dest", (box / "out").string()},
+                                        {{"LOCALAPPDATA", base.string()}});
     EXPECT_EQ(flatten.exitCode, 2) << flatten.out << flatten.err;
     EXPECT_NE(flatten.err.find("nothing was changed"), std::string::npos) << flatten.err;
     EXPECT_EQ(treeDifference(before, snapshot(box / "src")), "");

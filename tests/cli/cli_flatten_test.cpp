@@ -16,21 +16,25 @@ using Tree = std::map<std::string, std::string>;
 
 /// The tree most tests start from: five files, two of them named photo.jpg.
 const Tree kTree = {
-    {"top.txt", "top"},
-    {"sub/photo.jpg", "p1"},
-    {"sub/deep/notes.md", "n"},
-    {"other/photo.jpg", "p2"},
-    {"other/song.mp3", "s"},
+    {"top.txt", "top"},        {"sub/photo.jpg", "p1"}, {"sub/deep/notes.md", "n"},
+    {"other/photo.jpg", "p2"}, {"other/song.mp3", "s"},
 };
 
-void lay(const Sandbox& box, const Tree& tree, std::string_view folder = "src") {
-    for (const auto& [relative, content] : tree) box.write(std::string(folder) + "/" + relative, content);
+void lay(const Sandbox& box, const Tree& tree, std::string_view folder = "src")
+{
+    for (const auto& [relative, content] : tree) {
+        box.write(std::string(folder) + "/" + relative, content);
+    }
 }
 
-std::string arg(const Sandbox& box, std::string_view relative) { return (box / relative).string(); }
+std::string arg(const Sandbox& box, std::string_view relative)
+{
+    return (box / relative).string();
+}
 
 /// Lines of a result as "type: message".
-std::vector<std::string> logLines(const Json& result) {
+std::vector<std::string> logLines(const Json& result)
+{
     std::vector<std::string> out;
     for (const auto& entry : result.at("logs")) {
         out.push_back(entry.at("type").get<std::string>() + ": " + entry.at("message").get<std::string>());
@@ -38,12 +42,14 @@ std::vector<std::string> logLines(const Json& result) {
     return out;
 }
 
-bool hasLine(const Json& result, const std::string& line) {
+bool hasLine(const Json& result, const std::string& line)
+{
     const auto all = logLines(result);
     return std::find(all.begin(), all.end(), line) != all.end();
 }
 
-TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog) {
+TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
+{
     Sandbox box;
     lay(box, kTree);
     const ChildOutput run = box.run({"flatten", arg(box, "src"), "--json"});
@@ -93,14 +99,18 @@ struct VariantCase {
     std::function<void(const Sandbox&)> prepare = [](const Sandbox&) {};
 };
 
-void expectSourceUntouched(const Sandbox& box) {
+void expectSourceUntouched(const Sandbox& box)
+{
     EXPECT_EQ(snapshot(box / "src"), snapshot(box / "original"));
 }
 
-TEST(CliFlatten, OptionsShapeTheRun) {
+TEST(CliFlatten, OptionsShapeTheRun)
+{
     const std::vector<VariantCase> cases = {
         {"copy into category folders of another folder",
-         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "out"), "--copy", "--by-category"}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--dest", arg(b, "out"), "--copy", "--by-category"};
+         },
          0, 5, 0, 0, true,
          [](const Sandbox& b, const Json&, const ChildOutput&) {
              expectSourceUntouched(b);
@@ -112,7 +122,9 @@ TEST(CliFlatten, OptionsShapeTheRun) {
              EXPECT_EQ(out.size(), 8u) << testing::PrintToString(out); // five files, three folders
          }},
         {"skip leaves the second photo where it was",
-         [](const Sandbox&) { return std::vector<std::string>{"--conflict", "skip"}; },
+         [](const Sandbox&) {
+             return std::vector<std::string>{"--conflict", "skip"};
+         },
          0, 3, 1, 0, true,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              EXPECT_TRUE(hasLine(result, "info: Skipped duplicate: photo.jpg"));
@@ -120,7 +132,9 @@ TEST(CliFlatten, OptionsShapeTheRun) {
              EXPECT_NE(fs::exists(b / "src/sub/photo.jpg"), fs::exists(b / "src/other/photo.jpg"));
          }},
         {"overwrite replaces the first photo with the second",
-         [](const Sandbox&) { return std::vector<std::string>{"--conflict", "overwrite"}; },
+         [](const Sandbox&) {
+             return std::vector<std::string>{"--conflict", "overwrite"};
+         },
          0, 4, 0, 0, true,
          [](const Sandbox& b, const Json&, const ChildOutput&) {
              const Tree after = snapshot(b / "src");
@@ -128,7 +142,9 @@ TEST(CliFlatten, OptionsShapeTheRun) {
              EXPECT_EQ(after.count("photo (1).jpg"), 0u);
          }},
         {"dry run touches nothing",
-         [](const Sandbox& b) { return std::vector<std::string>{"--dry-run", "--dest", arg(b, "out"), "--delete-source"}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--dry-run", "--dest", arg(b, "out"), "--delete-source"};
+         },
          0, 5, 0, 0, false,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              expectSourceUntouched(b);
@@ -138,24 +154,34 @@ TEST(CliFlatten, OptionsShapeTheRun) {
          }},
         {"--only narrows the run to the named files",
          [](const Sandbox& b) {
-             return std::vector<std::string>{"--only", arg(b, "src/sub/photo.jpg"), "--only", arg(b, "src/other/song.mp3"),
+             return std::vector<std::string>{"--only", arg(b, "src/sub/photo.jpg"),
+                                             "--only", arg(b, "src/other/song.mp3"),
                                              "--only", arg(b, "src/not-there.txt")};
          },
          0, 2, 0, 0, true,
          [](const Sandbox& b, const Json&, const ChildOutput&) {
-             EXPECT_EQ(snapshot(b / "src"), (Tree{{"top.txt", "top"}, {"photo.jpg", "p1"}, {"song.mp3", "s"},
-                                                  {"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/notes.md", "n"},
-                                                  {"other/", ""}, {"other/photo.jpg", "p2"}}));
+             EXPECT_EQ(snapshot(b / "src"), (Tree{{"top.txt", "top"},
+                                                  {"photo.jpg", "p1"},
+                                                  {"song.mp3", "s"},
+                                                  {"sub/", ""},
+                                                  {"sub/deep/", ""},
+                                                  {"sub/deep/notes.md", "n"},
+                                                  {"other/", ""},
+                                                  {"other/photo.jpg", "p2"}}));
          }},
         {"--only naming nothing that exists finds no files",
-         [](const Sandbox& b) { return std::vector<std::string>{"--only", arg(b, "elsewhere/a.txt")}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--only", arg(b, "elsewhere/a.txt")};
+         },
          0, 0, 0, 0, false,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              expectSourceUntouched(b);
              EXPECT_EQ(logLines(result), std::vector<std::string>{"info: No files found in this folder."});
          }},
         {"the source is deleted after a clean move to another folder",
-         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "out"), "--delete-source"}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--dest", arg(b, "out"), "--delete-source"};
+         },
          0, 5, 0, 0, true,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              EXPECT_FALSE(fs::exists(b / "src"));
@@ -163,14 +189,18 @@ TEST(CliFlatten, OptionsShapeTheRun) {
              EXPECT_EQ(logLines(result).back(), "info: Source folder deleted: " + arg(b, "src"));
          }},
         {"--delete-source without another folder is ignored with a note",
-         [](const Sandbox& b) { return std::vector<std::string>{"--delete-source", "--dest", arg(b, "src"), "--copy"}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--delete-source", "--dest", arg(b, "src"), "--copy"};
+         },
          0, 4, 0, 0, true,
          [](const Sandbox& b, const Json&, const ChildOutput& run) {
              EXPECT_TRUE(fs::exists(b / "src/sub/photo.jpg"));
              EXPECT_NE(run.err.find("--delete-source"), std::string::npos) << run.err;
          }},
         {"a destination inside the source is refused",
-         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "src/inner")}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--dest", arg(b, "src/inner")};
+         },
          1, 0, 0, 1, false,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              expectSourceUntouched(b);
@@ -179,14 +209,18 @@ TEST(CliFlatten, OptionsShapeTheRun) {
                            "error: Security restriction: Destination folder cannot be inside the source folder."});
          }},
         {"files that fail make the exit status 1",
-         [](const Sandbox& b) { return std::vector<std::string>{"--dest", arg(b, "out"), "--conflict", "overwrite"}; },
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"--dest", arg(b, "out"), "--conflict", "overwrite"};
+         },
          1, 3, 0, 2, true,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              // A folder sits where the photos would go: both photos fail and stay.
              EXPECT_TRUE(fs::exists(b / "src/sub/photo.jpg"));
              EXPECT_TRUE(fs::exists(b / "src/other/photo.jpg"));
              int errorLines = 0;
-             for (const auto& line : logLines(result)) errorLines += line.rfind("error: Skipped (error): photo.jpg (", 0) == 0;
+             for (const auto& line : logLines(result)) {
+                 errorLines += line.rfind("error: Skipped (error): photo.jpg (", 0) == 0;
+             }
              EXPECT_EQ(errorLines, 2);
          },
          [](const Sandbox& b) { fs::create_directories(b / "out/photo.jpg"); }},
@@ -199,12 +233,16 @@ TEST(CliFlatten, OptionsShapeTheRun) {
         lay(box, kTree, "original");
         c.prepare(box);
         std::vector<std::string> args = {"flatten", arg(box, "src")};
-        for (auto& extra : c.extraArgs(box)) args.push_back(extra);
+        for (auto& extra : c.extraArgs(box)) {
+            args.push_back(extra);
+        }
         args.push_back("--json");
         const ChildOutput run = box.run(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         const Json result = parseJson(run);
-        if (result.is_null()) continue;
+        if (result.is_null()) {
+            continue;
+        }
         EXPECT_EQ(result.at("processed"), c.processed);
         EXPECT_EQ(result.at("skipped"), c.skipped);
         EXPECT_EQ(result.at("errors"), c.errors);
@@ -214,7 +252,8 @@ TEST(CliFlatten, OptionsShapeTheRun) {
     }
 }
 
-TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary) {
+TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary)
+{
     Sandbox box;
     lay(box, {{"a/one.txt", "1"}, {"b/two.txt", "2"}});
     const ChildOutput dry = box.run({"flatten", arg(box, "src"), "--dry-run"});
@@ -233,7 +272,8 @@ TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary) {
     EXPECT_EQ(real.out.find('\x1b'), std::string::npos);
 }
 
-TEST(CliFlatten, ColourOnlyOnATerminalWithoutNoColor) {
+TEST(CliFlatten, ColourOnlyOnATerminalWithoutNoColor)
+{
     struct Case {
         bool terminal;
         std::optional<std::string> noColor;

@@ -9,7 +9,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields) {
+TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields)
+{
     Sandbox box;
     box.write("src/Sub2/d.pdf", "dddd");
     box.write("src/sub/c.MP3", "ccc");
@@ -29,26 +30,35 @@ TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields) {
         {{"path", src + "/a.jpg"}, {"name", "a.jpg"}, {"relativeDir", ""}, {"size", 1}, {"category", "Images"}},
         {{"path", src + "/B.txt"}, {"name", "B.txt"}, {"relativeDir", ""}, {"size", 2}, {"category", "Documents"}},
         {{"path", src + "/sub/c.MP3"}, {"name", "c.MP3"}, {"relativeDir", "sub"}, {"size", 3}, {"category", "Audio"}},
-        {{"path", src + "/sub/deep/README"}, {"name", "README"}, {"relativeDir", "sub/deep"}, {"size", 0}, {"category", "Others"}},
-        {{"path", src + "/Sub2/d.pdf"}, {"name", "d.pdf"}, {"relativeDir", "Sub2"}, {"size", 4}, {"category", "Documents"}},
+        {{"path", src + "/sub/deep/README"},
+         {"name", "README"},
+         {"relativeDir", "sub/deep"},
+         {"size", 0},
+         {"category", "Others"}},
+        {{"path", src + "/Sub2/d.pdf"},
+         {"name", "d.pdf"},
+         {"relativeDir", "Sub2"},
+         {"size", 4},
+         {"category", "Documents"}},
     });
     EXPECT_EQ(list, expected) << list.dump(1);
     EXPECT_EQ(run.out.rfind("[{\"path\":", 0), 0u) << "members out of order: " << run.out;
-    EXPECT_NE(run.out.find("\"name\":\"a.jpg\",\"relativeDir\":\"\",\"size\":1,\"category\":\"Images\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"name\":\"a.jpg\",\"relativeDir\":\"\",\"size\":1,\"category\":\"Images\""),
+              std::string::npos);
 
     // The same listing for people: one aligned line per file, then the total.
     const ChildOutput text = box.run({"scan", src});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_EQ(text.out,
-              "       1 B  Images     a.jpg\n"
-              "       2 B  Documents  B.txt\n"
-              "       3 B  Audio      sub/c.MP3\n"
-              "       0 B  Others     sub/deep/README\n"
-              "       4 B  Documents  Sub2/d.pdf\n"
-              "5 file(s), 10 B\n");
+    EXPECT_EQ(text.out, "       1 B  Images     a.jpg\n"
+                        "       2 B  Documents  B.txt\n"
+                        "       3 B  Audio      sub/c.MP3\n"
+                        "       0 B  Others     sub/deep/README\n"
+                        "       4 B  Documents  Sub2/d.pdf\n"
+                        "5 file(s), 10 B\n");
 }
 
-TEST(CliScan, NamesThatAreNotUtf8StillGiveValidJson) {
+TEST(CliScan, NamesThatAreNotUtf8StillGiveValidJson)
+{
     Sandbox box;
     box.write("src/bad\xff name.txt", "x");
     box.write("src/sub\xfe/ok.jpg", "y");

@@ -22,10 +22,14 @@ using Files = std::set<std::string>;
 
 constexpr int kTotal = 20000;
 
-std::string arg(const Sandbox& box, std::string_view relative) { return (box / relative).string(); }
+std::string arg(const Sandbox& box, std::string_view relative)
+{
+    return (box / relative).string();
+}
 
 /// Lays kTotal empty files below src/ in 50 folders; returns their paths.
-Files layBigTree(const Sandbox& box) {
+Files layBigTree(const Sandbox& box)
+{
     Files files;
     for (int i = 0; i < kTotal; ++i) {
         const std::string relative = "src/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".txt";
@@ -36,23 +40,32 @@ Files layBigTree(const Sandbox& box) {
 }
 
 /// The regular files below `folder` (none when it is missing), stopping after `limit`.
-Files regularFiles(const fs::path& folder, std::size_t limit = SIZE_MAX) {
+Files regularFiles(const fs::path& folder, std::size_t limit = SIZE_MAX)
+{
     Files files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end && files.size() < limit;
          it.increment(error)) {
-        if (it->is_regular_file(error)) files.insert(it->path().string());
+        if (it->is_regular_file(error)) {
+            files.insert(it->path().string());
+        }
     }
     return files;
 }
 
-bool holdsAFile(const fs::path& folder) { return !regularFiles(folder, 1).empty(); }
+bool holdsAFile(const fs::path& folder)
+{
+    return !regularFiles(folder, 1).empty();
+}
 
 /// Polls until `ready` holds; false after a minute.
-bool waitUntil(const std::function<bool()>& ready) {
+bool waitUntil(const std::function<bool()>& ready)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
@@ -60,9 +73,12 @@ bool waitUntil(const std::function<bool()>& ready) {
 
 /// Sends `signals` with a short pause between them: a signal sent while the same one is still
 /// pending would merge into it.
-void sendInTurn(const Child& child, const std::vector<int>& signals) {
+void sendInTurn(const Child& child, const std::vector<int>& signals)
+{
     for (std::size_t i = 0; i < signals.size(); ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         ::kill(child.pid(), signals[i]);
     }
 }
@@ -73,7 +89,8 @@ struct UndoLog {
     std::size_t entries = 0;
 };
 
-UndoLog readUndoLog(const fs::path& path) {
+UndoLog readUndoLog(const fs::path& path)
+{
     std::ifstream file(path);
     const Json log = Json::parse(file);
     UndoLog result;
@@ -85,10 +102,13 @@ UndoLog readUndoLog(const fs::path& path) {
     return result;
 }
 
-Files without(const Files& all, const Files& removed) {
+Files without(const Files& all, const Files& removed)
+{
     Files result;
     for (const auto& file : all) {
-        if (removed.count(file) == 0) result.insert(file);
+        if (removed.count(file) == 0) {
+            result.insert(file);
+        }
     }
     return result;
 }
@@ -100,7 +120,8 @@ struct FlattenSignalCase {
     int exitCode;
 };
 
-TEST(CliSignals, AFlattenStopsBetweenFilesAndItsUndoLogHoldsExactlyWhatMoved) {
+TEST(CliSignals, AFlattenStopsBetweenFilesAndItsUndoLogHoldsExactlyWhatMoved)
+{
     const std::vector<FlattenSignalCase> cases = {
         {"SIGINT", {SIGINT}, false, 130},
         {"SIGTERM", {SIGTERM}, false, 130},
@@ -128,13 +149,17 @@ TEST(CliSignals, AFlattenStopsBetweenFilesAndItsUndoLogHoldsExactlyWhatMoved) {
 
         const Files moved = regularFiles(box / "out");
         const Files left = regularFiles(box / "src");
-        if (left.empty()) GTEST_SKIP() << c.name << ": the run ended before the signal arrived";
+        if (left.empty()) {
+            GTEST_SKIP() << c.name << ": the run ended before the signal arrived";
+        }
         EXPECT_EQ(run.exitCode, c.exitCode) << "signal " << run.signal << ", stderr: " << run.err;
         EXPECT_EQ(moved.size() + left.size(), original.size());
 
         const auto logs = box.logs();
         EXPECT_EQ(logs.size(), 1u) << "undo logs for " << moved.size() << " moved files";
-        if (logs.size() != 1u) continue;
+        if (logs.size() != 1u) {
+            continue;
+        }
         const UndoLog log = readUndoLog(logs.front());
         EXPECT_EQ(log.entries, moved.size());
         EXPECT_EQ(log.destinations, moved);
@@ -162,7 +187,8 @@ struct UndoSignalCase {
     int exitCode;
 };
 
-TEST(CliSignals, AnUndoGoesOnAfterOneSignalAndEndsAtTheSecond) {
+TEST(CliSignals, AnUndoGoesOnAfterOneSignalAndEndsAtTheSecond)
+{
     const std::vector<UndoSignalCase> cases = {
         {"SIGINT", {SIGINT}, 0},
         {"SIGTERM", {SIGTERM}, 0},
@@ -186,16 +212,20 @@ TEST(CliSignals, AnUndoGoesOnAfterOneSignalAndEndsAtTheSecond) {
         }
         EXPECT_EQ(run.exitCode, c.exitCode) << "signal " << run.signal << ", stderr: " << run.err;
         EXPECT_NE(run.err.find("an undo cannot stop part-way"), std::string::npos) << run.err;
-        if (run.exitCode != 0) continue;
+        if (run.exitCode != 0) {
+            continue;
+        }
         EXPECT_EQ(parseJson(run).at("restored"), kTotal);
         EXPECT_EQ(regularFiles(box / "src"), original);
     }
 }
 
-TEST(CliSignals, ASignalIgnoredWhenTheRunStartsStaysIgnored) {
+TEST(CliSignals, ASignalIgnoredWhenTheRunStartsStaysIgnored)
+{
     Sandbox box;
     layBigTree(box);
-    ChildLaunch launch = box.launch({QUILLMERE_CLI_PATH, "flatten", arg(box, "src"), "--dest", arg(box, "out"), "--json"});
+    ChildLaunch launch =
+        box.launch({QUILLMERE_CLI_PATH, "flatten", arg(box, "src"), "--dest", arg(box, "out"), "--json"});
     launch.program = "/usr/bin/nohup";
     Child child(launch);
     ASSERT_TRUE(waitUntil([&box] { return holdsAFile(box / "out"); })) << "the run never started";

@@ -11,9 +11,13 @@
 namespace quillmere::test {
 namespace {
 
-std::string arg(const Sandbox& box, std::string_view relative) { return (box / relative).string(); }
+std::string arg(const Sandbox& box, std::string_view relative)
+{
+    return (box / relative).string();
+}
 
-void layTree(const Sandbox& box) {
+void layTree(const Sandbox& box)
+{
     box.write("src/x/a.txt", "a");
     box.write("src/y/b.txt", "b");
 }
@@ -25,22 +29,34 @@ struct FullCase {
     std::function<void(const Sandbox&)> check = [](const Sandbox&) {}; ///< what the run still did
 };
 
-TEST(CliStandardOutput, AFullDeviceGivesStatus2AndOneLine) {
+TEST(CliStandardOutput, AFullDeviceGivesStatus2AndOneLine)
+{
     const auto nothing = [](const Sandbox&) {};
     const auto flattenFirst = [](const Sandbox& b) { ASSERT_EQ(b.run({"flatten", arg(b, "src")}).exitCode, 0); };
     const std::vector<FullCase> cases = {
         {"help", [](const Sandbox&) { return std::vector<std::string>{"--help"}; }},
-        {"scan", [](const Sandbox& b) { return std::vector<std::string>{"scan", arg(b, "src")}; }},
-        {"scan --json", [](const Sandbox& b) { return std::vector<std::string>{"scan", arg(b, "src"), "--json"}; }},
+        {"scan",
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"scan", arg(b, "src")};
+         }},
+        {"scan --json",
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"scan", arg(b, "src"), "--json"};
+         }},
         {"latest-log", [](const Sandbox&) { return std::vector<std::string>{"latest-log"}; }, flattenFirst},
-        {"flatten", [](const Sandbox& b) { return std::vector<std::string>{"flatten", arg(b, "src")}; }, nothing,
+        {"flatten",
+         [](const Sandbox& b) {
+             return std::vector<std::string>{"flatten", arg(b, "src")};
+         },
+         nothing,
          [](const Sandbox& b) {
              EXPECT_EQ(snapshot(b / "src"), (std::map<std::string, std::string>{{"a.txt", "a"}, {"b.txt", "b"}}));
              EXPECT_EQ(b.logs().size(), 1u);
          }},
         {"a flatten whose files fail",
          [](const Sandbox& b) {
-             return std::vector<std::string>{"flatten", arg(b, "src"), "--dest", arg(b, "out"), "--conflict", "overwrite", "--json"};
+             return std::vector<std::string>{"flatten",    arg(b, "src"), "--dest", arg(b, "out"),
+                                             "--conflict", "overwrite",   "--json"};
          },
          [](const Sandbox& b) { fs::create_directories(b / "out/a.txt"); },
          [](const Sandbox& b) {
@@ -69,10 +85,13 @@ TEST(CliStandardOutput, AFullDeviceGivesStatus2AndOneLine) {
     }
 }
 
-TEST(CliStandardOutput, AFlattenWhoseReaderIsGoneStillMovesAndRecordsEveryFile) {
+TEST(CliStandardOutput, AFlattenWhoseReaderIsGoneStillMovesAndRecordsEveryFile)
+{
     Sandbox box;
     constexpr int total = 500;
-    for (int i = 0; i < total; ++i) box.write("src/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt");
+    for (int i = 0; i < total; ++i) {
+        box.write("src/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt");
+    }
     Child child(box.launch({"flatten", arg(box, "src"), "--dest", arg(box, "out")}));
     child.closeOutput();
     const ChildOutput run = child.finish();

@@ -11,11 +11,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string arg(const Sandbox& box, std::string_view relative) { return (box / relative).string(); }
+std::string arg(const Sandbox& box, std::string_view relative)
+{
+    return (box / relative).string();
+}
 
-TEST(CliUndo, UndoesTheNewestRunThenTheOneBefore) {
+TEST(CliUndo, UndoesTheNewestRunThenTheOneBefore)
+{
     Sandbox box;
-    for (const char* path : {"src/top.txt", "src/sub/a.jpg", "src/sub/deep/b.md", "src/other/a.jpg"}) box.write(path, path);
+    for (const char* path : {"src/top.txt", "src/sub/a.jpg", "src/sub/deep/b.md", "src/other/a.jpg"}) {
+        box.write(path, path);
+    }
     const auto original = snapshot(box / "src");
 
     // Run 1 copies into another folder; its log is made older so the order of the two is clear.
@@ -41,7 +47,9 @@ TEST(CliUndo, UndoesTheNewestRunThenTheOneBefore) {
     EXPECT_EQ(undone.at("restored"), 3);
     EXPECT_EQ(undone.at("errors"), 0);
     EXPECT_EQ(undone.size(), 3u);
-    EXPECT_EQ(undoMove.out.rfind("{\"restored\":3,\"errors\":0,\"logs\":[{\"type\":\"success\",\"message\":\"Restored: ", 0), 0u)
+    EXPECT_EQ(
+        undoMove.out.rfind("{\"restored\":3,\"errors\":0,\"logs\":[{\"type\":\"success\",\"message\":\"Restored: ", 0),
+        0u)
         << undoMove.out;
     EXPECT_EQ(snapshot(box / "src"), original);
     EXPECT_FALSE(fs::exists(moveLog));

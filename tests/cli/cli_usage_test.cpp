@@ -9,7 +9,8 @@
 namespace quillmere::test {
 namespace {
 
-TEST(CliUsage, HelpGoesToStandardOutput) {
+TEST(CliUsage, HelpGoesToStandardOutput)
+{
     Sandbox box;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"flatten", "--help"}}) {
         const ChildOutput run = box.run(args);
@@ -19,7 +20,8 @@ TEST(CliUsage, HelpGoesToStandardOutput) {
     }
 }
 
-TEST(CliUsage, BadArgumentsPrintTheReasonAndTheUsageAndExit2) {
+TEST(CliUsage, BadArgumentsPrintTheReasonAndTheUsageAndExit2)
+{
     Sandbox box;
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -41,7 +43,8 @@ TEST(CliUsage, BadArgumentsPrintTheReasonAndTheUsageAndExit2) {
     }
 }
 
-TEST(CliUsage, FailuresAsAWholeGiveOneLineAndExit2) {
+TEST(CliUsage, FailuresAsAWholeGiveOneLineAndExit2)
+{
     struct Case {
         std::string name;
         std::function<std::vector<std::string>(const Sandbox&)> args;
@@ -49,19 +52,46 @@ TEST(CliUsage, FailuresAsAWholeGiveOneLineAndExit2) {
     };
     const auto at = [](const Sandbox& b, std::string_view relative) { return (b / relative).string(); };
     const std::vector<Case> cases = {
-        {"source missing", [&](const Sandbox& b) { return std::vector<std::string>{"flatten", at(b, "nowhere")}; },
+        {"source missing",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"flatten", at(b, "nowhere")};
+         },
          "not a folder"},
-        {"source is a file", [&](const Sandbox& b) { return std::vector<std::string>{"scan", at(b, "file.txt")}; },
+        {"source is a file",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"scan", at(b, "file.txt")};
+         },
          "not a folder"},
         {"destination cannot be created",
-         [&](const Sandbox& b) { return std::vector<std::string>{"flatten", at(b, "src"), "--dest", at(b, "file.txt/out")}; },
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"flatten", at(b, "src"), "--dest", at(b, "file.txt/out")};
+         },
          ""},
-        {"undo log missing", [&](const Sandbox& b) { return std::vector<std::string>{"undo", at(b, "gone.json")}; },
+        {"undo log missing",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"undo", at(b, "gone.json")};
+         },
          "gone.json"},
-        {"undo log not JSON", [&](const Sandbox& b) { return std::vector<std::string>{"undo", at(b, "garbage.json")}; }, ""},
-        {"undo log truncated", [&](const Sandbox& b) { return std::vector<std::string>{"undo", at(b, "truncated.json")}; }, ""},
-        {"undo log of the wrong shape", [&](const Sandbox& b) { return std::vector<std::string>{"undo", at(b, "shape.json"), "--json"}; }, ""},
-        {"undo log with an unknown mode", [&](const Sandbox& b) { return std::vector<std::string>{"undo", at(b, "mode.json")}; }, ""},
+        {"undo log not JSON",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"undo", at(b, "garbage.json")};
+         },
+         ""},
+        {"undo log truncated",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"undo", at(b, "truncated.json")};
+         },
+         ""},
+        {"undo log of the wrong shape",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"undo", at(b, "shape.json"), "--json"};
+         },
+         ""},
+        {"undo log with an unknown mode",
+         [&](const Sandbox& b) {
+             return std::vector<std::string>{"undo", at(b, "mode.json")};
+         },
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,16 +10,20 @@
 namespace quillmere::cli {
 namespace {
 
-TEST(Output, FormatBytes) {
+TEST(Output, FormatBytes)
+{
     const std::vector<std::pair<std::int64_t, std::string>> cases = {
-        {0, "0 B"},          {1023, "1023 B"},       {1024, "1.0 KB"},
-        {1280, "1.3 KB"},    {1536, "1.5 KB"},       {1048575, "1024.0 KB"},
+        {0, "0 B"},          {1023, "1023 B"},        {1024, "1.0 KB"},
+        {1280, "1.3 KB"},    {1536, "1.5 KB"},        {1048575, "1024.0 KB"},
         {1048576, "1.0 MB"}, {1073741824, "1.00 GB"}, {1073741824LL * 5 / 4 + 5, "1.25 GB"},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(formatBytes(bytes), text) << bytes;
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(formatBytes(bytes), text) << bytes;
+    }
 }
 
-TEST(Output, LogLinesAreColouredByTypeOnlyWhenAsked) {
+TEST(Output, LogLinesAreColouredByTypeOnlyWhenAsked)
+{
     const std::vector<std::pair<LogType, std::string>> cases = {
         {LogType::info, ""},
         {LogType::success, "\x1b[32m"},
@@ -34,21 +38,24 @@ TEST(Output, LogLinesAreColouredByTypeOnlyWhenAsked) {
     }
 }
 
-TEST(Output, ColourNeedsATerminalAndNoNoColor) {
+TEST(Output, ColourNeedsATerminalAndNoNoColor)
+{
     EXPECT_TRUE(colourWanted(true, nullptr));
     EXPECT_TRUE(colourWanted(true, ""));
     EXPECT_FALSE(colourWanted(true, "1"));
     EXPECT_FALSE(colourWanted(false, nullptr));
 }
 
-TEST(Output, Summaries) {
+TEST(Output, Summaries)
+{
     const FlattenResult result(3, 1, 0, std::nullopt, {});
     EXPECT_EQ(flattenSummary(result, false), "3 file(s) processed, 1 skipped, 0 error(s)");
     EXPECT_EQ(flattenSummary(result, true), "Dry Run Preview: 3 file(s) simulated");
     EXPECT_EQ(undoSummary(UndoResult(7, 2, {})), "7 file(s) restored, 2 error(s)");
 }
 
-TEST(ProgressLine, FillsTheBarAndKeepsToTheWidth) {
+TEST(ProgressLine, FillsTheBarAndKeepsToTheWidth)
+{
     EXPECT_EQ(renderProgressLine(0, 40, "", 80), "[........................] 0/40");
     EXPECT_EQ(renderProgressLine(20, 40, "photo.jpg", 80), "[############............] 20/40  photo.jpg");
     EXPECT_EQ(renderProgressLine(40, 40, "z", 80), "[########################] 40/40  z");
@@ -63,7 +70,8 @@ TEST(ProgressLine, FillsTheBarAndKeepsToTheWidth) {
     EXPECT_EQ(renderProgressLine(1, 2, "\r\x1b[2Jx", 80), "[############............] 1/2  \\r\\x1b[2Jx");
 }
 
-TEST(PrintableText, EscapesControlCharactersAndNothingElse) {
+TEST(PrintableText, EscapesControlCharactersAndNothingElse)
+{
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain name.txt", "plain name.txt"},
         {"tab\tline\nreturn\r", "tab\\tline\\nreturn\\r"},
@@ -77,7 +85,9 @@ TEST(PrintableText, EscapesControlCharactersAndNothingElse) {
         // is never printed.
         {"lone \x9b", "lone \xef\xbf\xbd"},
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(printableText(text), shown) << testing::PrintToString(text);
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(printableText(text), shown) << testing::PrintToString(text);
+    }
 }
 
 } // namespace

@@ -9,33 +9,45 @@
 
 namespace quillmere::test {
 
-Sandbox::Sandbox() {
+Sandbox::Sandbox()
+{
     std::string pattern = (fs::temp_directory_path() / "quillmere-cli-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
     m_root = pattern;
 }
 
-Sandbox::~Sandbox() {
+Sandbox::~Sandbox()
+{
     std::error_code ignored;
     fs::remove_all(m_root, ignored);
 }
 
-fs::path Sandbox::logDir() const { return m_root / "appdata" / "Quillmere" / "undo_logs"; }
+fs::path Sandbox::logDir() const
+{
+    return m_root / "appdata" / "Quillmere" / "undo_logs";
+}
 
-std::vector<fs::path> Sandbox::logs() const {
+std::vector<fs::path> Sandbox::logs() const
+{
     std::vector<fs::path> result;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(logDir(), error)) result.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(logDir(), error)) {
+        result.push_back(entry.path());
+    }
     return result;
 }
 
-void Sandbox::write(std::string_view relative, std::string_view content) const {
+void Sandbox::write(std::string_view relative, std::string_view content) const
+{
     const fs::path path = m_root / relative;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
-ChildLaunch Sandbox::launch(std::vector<std::string> args) const {
+ChildLaunch Sandbox::launch(std::vector<std::string> args) const
+{
     ChildLaunch launch;
     launch.args = std::move(args);
     // Every place the engine may keep state or a trash points into the sandbox.
@@ -49,14 +61,18 @@ ChildLaunch Sandbox::launch(std::vector<std::string> args) const {
 }
 
 ChildOutput Sandbox::run(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env,
-                         bool terminal) const {
+                         bool terminal) const
+{
     ChildLaunch childLaunch = launch(std::move(args));
-    for (auto& [name, value] : env) childLaunch.env[name] = value;
+    for (auto& [name, value] : env) {
+        childLaunch.env[name] = value;
+    }
     childLaunch.terminal = terminal;
     return runChild(childLaunch);
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
     std::map<std::string, std::string> result;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string relative = fs::relative(entry.path(), folder).generic_string();
@@ -72,7 +88,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     return result;
 }
 
-nlohmann::json parseJson(const ChildOutput& output) {
+nlohmann::json parseJson(const ChildOutput& output)
+{
     try {
         return nlohmann::json::parse(output.out);
     } catch (const nlohmann::json::exception& error) {
@@ -81,10 +98,13 @@ nlohmann::json parseJson(const ChildOutput& output) {
     }
 }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text)
+{
     std::vector<std::string> result;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    for (std::string line; std::getline(stream, line);) {
+        result.push_back(line);
+    }
     return result;
 }
 

@@ -25,28 +25,33 @@ const std::vector<ExpectedRow> kTable = {
     {"Archives", {".zip", ".rar", ".7z", ".tar", ".gz", ".bz2", ".iso", ".xz"}},
 };
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
+std::string upper(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     return s;
 }
 
-TEST(CategoryTable, RowsAndExtensionsAreExactlyTheFixedTableInOrder) {
+TEST(CategoryTable, RowsAndExtensionsAreExactlyTheFixedTableInOrder)
+{
     ASSERT_EQ(categoryExtensions.size(), kTable.size());
     for (size_t row = 0; row < kTable.size(); ++row) {
         SCOPED_TRACE(kTable[row].name);
         EXPECT_EQ(categoryExtensions[row].name, kTable[row].name);
         EXPECT_EQ(categoryName(allCategories[row]), kTable[row].name);
         std::vector<std::string> actual(categoryExtensions[row].extensions.begin(),
-                                         categoryExtensions[row].extensions.end());
+                                        categoryExtensions[row].extensions.end());
         EXPECT_EQ(actual, kTable[row].extensions);
     }
     EXPECT_EQ(categoryName(Category::others), "Others");
     EXPECT_EQ(otherCategory, "Others");
 }
 
-TEST(CategoryTable, EveryListedExtensionMapsToItsRowInAnyLetterCase) {
+TEST(CategoryTable, EveryListedExtensionMapsToItsRowInAnyLetterCase)
+{
     for (size_t row = 0; row < kTable.size(); ++row) {
         for (const std::string& ext : kTable[row].extensions) {
             SCOPED_TRACE(ext);
@@ -66,11 +71,15 @@ struct CategoryCase {
 };
 
 // Shows the file name in test names and failure messages instead of raw bytes.
-void PrintTo(const CategoryCase& c, std::ostream* os) { *os << '"' << c.fileName << '"'; }
+void PrintTo(const CategoryCase& c, std::ostream* os)
+{
+    *os << '"' << c.fileName << '"';
+}
 
 class CategoryOfName : public ::testing::TestWithParam<CategoryCase> {};
 
-TEST_P(CategoryOfName, GivesCategoryByLastExtension) {
+TEST_P(CategoryOfName, GivesCategoryByLastExtension)
+{
     const CategoryCase& c = GetParam();
     EXPECT_EQ(categoryOf(std::string_view(c.fileName)), c.category);
     EXPECT_EQ(categoryOf(std::filesystem::path(c.fileName)), c.category);
@@ -80,28 +89,21 @@ TEST_P(CategoryOfName, GivesCategoryByLastExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CategoryOfName,
-    ::testing::Values(CategoryCase{"Photo.JPG", "Images", ".JPG"},
-                      CategoryCase{"clip.MP4", "Videos", ".MP4"},
+    ::testing::Values(CategoryCase{"Photo.JPG", "Images", ".JPG"}, CategoryCase{"clip.MP4", "Videos", ".MP4"},
                       CategoryCase{"archive.tar.gz", "Archives", ".gz"},
                       CategoryCase{"backup.tar.bz2", "Archives", ".bz2"},
-                      CategoryCase{"notes.markdown", "Others", ".markdown"},
-                      CategoryCase{"README", "Others", ""},
-                      CategoryCase{".jpg", "Others", ""},
-                      CategoryCase{".bashrc", "Others", ""},
-                      CategoryCase{"photo.", "Others", "."},
-                      CategoryCase{"report.PDF", "Documents", ".PDF"},
-                      CategoryCase{"song.alac", "Audio", ".alac"},
-                      CategoryCase{"disk.iso", "Archives", ".iso"},
-                      CategoryCase{"..jpg", "Images", ".jpg"},
-                      CategoryCase{".hidden.png", "Images", ".png"},
-                      CategoryCase{"movie.3GP", "Videos", ".3GP"},
-                      CategoryCase{"jpg", "Others", ""},
+                      CategoryCase{"notes.markdown", "Others", ".markdown"}, CategoryCase{"README", "Others", ""},
+                      CategoryCase{".jpg", "Others", ""}, CategoryCase{".bashrc", "Others", ""},
+                      CategoryCase{"photo.", "Others", "."}, CategoryCase{"report.PDF", "Documents", ".PDF"},
+                      CategoryCase{"song.alac", "Audio", ".alac"}, CategoryCase{"disk.iso", "Archives", ".iso"},
+                      CategoryCase{"..jpg", "Images", ".jpg"}, CategoryCase{".hidden.png", "Images", ".png"},
+                      CategoryCase{"movie.3GP", "Videos", ".3GP"}, CategoryCase{"jpg", "Others", ""},
                       CategoryCase{"photo.jpg.bak", "Others", ".bak"},
-                      CategoryCase{"caf\xC3\xA9.Md", "Documents", ".Md"},
-                      CategoryCase{"bad\xFF.png", "Images", ".png"},
+                      CategoryCase{"caf\xC3\xA9.Md", "Documents", ".Md"}, CategoryCase{"bad\xFF.png", "Images", ".png"},
                       CategoryCase{"x.\xFFjpg", "Others", ".\xFFjpg"}));
 
-TEST(RecordNames, EnumerationsReadAsTypeDotValue) {
+TEST(RecordNames, EnumerationsReadAsTypeDotValue)
+{
     EXPECT_EQ(toString(FlattenMode::move), "FlattenMode.move");
     EXPECT_EQ(toString(FlattenMode::copy), "FlattenMode.copy");
     EXPECT_EQ(toString(ConflictStrategy::autoRename), "ConflictStrategy.autoRename");
@@ -117,7 +119,8 @@ TEST(RecordNames, EnumerationsReadAsTypeDotValue) {
     EXPECT_EQ(logTypeName(LogType::error), "error");
 }
 
-TEST(RecordNames, LogTypeIndicesAreFixed) {
+TEST(RecordNames, LogTypeIndicesAreFixed)
+{
     EXPECT_EQ(static_cast<int>(LogType::info), 0);
     EXPECT_EQ(static_cast<int>(LogType::success), 1);
     EXPECT_EQ(static_cast<int>(LogType::error), 2);

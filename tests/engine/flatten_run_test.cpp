@@ -20,13 +20,15 @@ const std::string kCancelled = "Cancelled by user.";
 
 class FlattenRun : public EngineTest {};
 
-void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors) {
+void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors)
+{
     EXPECT_EQ(r.processed(), processed) << "processed";
     EXPECT_EQ(r.skipped(), skipped) << "skipped";
     EXPECT_EQ(r.errors(), errors) << "errors";
 }
 
-TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFolders) {
+TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFolders)
+{
     write("top.txt", "T");
     write("sub/a.jpg", "A");
     write("sub/deep/b.pdf", "B");
@@ -39,13 +41,16 @@ TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFold
     expectCounts(run.result, 3, 0, 0);
 
     std::vector<std::string> expected;
-    for (const std::string& name : run.handled())
-        if (name != "top.txt")
+    for (const std::string& name : run.handled()) {
+        if (name != "top.txt") {
             expected.push_back("Moved: " + name);
+        }
+    }
     expected.push_back("Removed 5 empty subfolder(s).");
     EXPECT_EQ(run.messages(), expected);
-    for (size_t i = 0; i + 1 < run.result.logs().size(); ++i)
+    for (size_t i = 0; i + 1 < run.result.logs().size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::success);
+    }
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
 
     ASSERT_EQ(run.progress.size(), 5u);
@@ -64,7 +69,8 @@ TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFold
     EXPECT_EQ(run.result.undoLogPath()->parent_path(), logDir());
 }
 
-TEST_F(FlattenRun, RunWhereEveryFileIsAlreadyInPlaceCountsNothing) {
+TEST_F(FlattenRun, RunWhereEveryFileIsAlreadyInPlaceCountsNothing)
+{
     write("a.jpg", "A");
     write("b.txt", "B");
 
@@ -78,7 +84,8 @@ TEST_F(FlattenRun, RunWhereEveryFileIsAlreadyInPlaceCountsNothing) {
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, MoveInPlaceByCategorySortsFilesIntoCategoryFolders) {
+TEST_F(FlattenRun, MoveInPlaceByCategorySortsFilesIntoCategoryFolders)
+{
     write("Images/a.jpg", "A");
     write("Images/doc.pdf", "D");
     write("sub/README", "R");
@@ -100,14 +107,17 @@ TEST_F(FlattenRun, MoveInPlaceByCategorySortsFilesIntoCategoryFolders) {
                                      {"Audio/top.mp3", "M"}}));
     expectCounts(run.result, 4, 0, 0);
     std::vector<std::string> expected;
-    for (const std::string& name : run.handled())
-        if (name != "a.jpg")
+    for (const std::string& name : run.handled()) {
+        if (name != "a.jpg") {
             expected.push_back("Moved: " + name);
+        }
+    }
     expected.push_back("Removed 1 empty subfolder(s).");
     EXPECT_EQ(run.messages(), expected);
 }
 
-TEST_F(FlattenRun, CopyInPlaceKeepsOriginalsAndNeverSweeps) {
+TEST_F(FlattenRun, CopyInPlaceKeepsOriginalsAndNeverSweeps)
+{
     write("sub/a.jpg", "A");
     write("sub/deep/b.txt", "B");
     fs::create_directories(root / "empty");
@@ -125,14 +135,16 @@ TEST_F(FlattenRun, CopyInPlaceKeepsOriginalsAndNeverSweeps) {
                                      {"sub/deep/b.txt", "B"}}));
     expectCounts(run.result, 2, 0, 0);
     std::vector<std::string> expected;
-    for (const std::string& name : run.handled())
+    for (const std::string& name : run.handled()) {
         expected.push_back("Copied: " + name);
+    }
     EXPECT_EQ(run.messages(), expected);
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     EXPECT_EQ(readJson(*run.result.undoLogPath())["mode"], "copy");
 }
 
-TEST_F(FlattenRun, MoveIntoAnotherFolderCreatesItAndLeavesSourceFoldersStanding) {
+TEST_F(FlattenRun, MoveIntoAnotherFolderCreatesItAndLeavesSourceFoldersStanding)
+{
     write("top.txt", "T");
     write("sub/a.jpg", "A");
     fs::create_directories(root / "empty");
@@ -144,12 +156,14 @@ TEST_F(FlattenRun, MoveIntoAnotherFolderCreatesItAndLeavesSourceFoldersStanding)
     EXPECT_EQ(snapshot(root), (Files{{"empty/", ""}, {"sub/", ""}}));
     expectCounts(run.result, 2, 0, 0);
     std::vector<std::string> expected;
-    for (const std::string& name : run.handled())
+    for (const std::string& name : run.handled()) {
         expected.push_back("Moved: " + name);
+    }
     EXPECT_EQ(run.messages(), expected);
 }
 
-TEST_F(FlattenRun, DestinationAboveTheSourceIsAllowed) {
+TEST_F(FlattenRun, DestinationAboveTheSourceIsAllowed)
+{
     write("sub/a.jpg", "A");
     RunOutcome run = runFlatten(options(work()));
     expectCounts(run.result, 1, 0, 0);
@@ -157,7 +171,8 @@ TEST_F(FlattenRun, DestinationAboveTheSourceIsAllowed) {
     EXPECT_TRUE(fs::is_directory(root / "sub"));
 }
 
-TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens) {
+TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens)
+{
     write("sub/a.jpg", "A");
     Files before = snapshot(root);
     const fs::path inside[] = {root / "sub", root / "new" / "deeper", root / "x/../sub/./y/"};
@@ -170,8 +185,9 @@ TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens) {
             RunOutcome run = runFlatten(o);
 
             std::vector<std::string> expected;
-            if (dryRun)
+            if (dryRun) {
                 expected.push_back(kBanner);
+            }
             expected.push_back(kRefusal);
             EXPECT_EQ(run.messages(), expected);
             EXPECT_EQ(run.result.logs().back().type(), LogType::error);
@@ -188,7 +204,8 @@ TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens) {
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, DestinationSpelledDifferentlyButEqualToSourceIsTheSameFolder) {
+TEST_F(FlattenRun, DestinationSpelledDifferentlyButEqualToSourceIsTheSameFolder)
+{
     const fs::path spellings[] = {root / "sub" / "..", fs::path(root.string() + "/"), root / "." / "other" / ".."};
     for (const fs::path& dest : spellings) {
         SCOPED_TRACE(dest.string());
@@ -209,21 +226,23 @@ TEST_F(FlattenRun, DestinationSpelledDifferentlyButEqualToSourceIsTheSameFolder)
     }
 }
 
-TEST_F(FlattenRun, DestinationThatCannotBeCreatedFailsTheWholeRun) {
+TEST_F(FlattenRun, DestinationThatCannotBeCreatedFailsTheWholeRun)
+{
     write("sub/a.jpg", "A");
     writeFile(work() / "blocker", "not a folder");
     Files before = snapshot(root);
     std::vector<FlattenProgress> progress;
-    EXPECT_THROW(FlattenService::flatten(options(work() / "blocker" / "out"),
-                                         [&](const FlattenProgress& p) { progress.push_back(p); },
-                                         [] { return false; }),
+    EXPECT_THROW(FlattenService::flatten(
+                     options(work() / "blocker" / "out"), [&](const FlattenProgress& p) { progress.push_back(p); },
+                     [] { return false; }),
                  FlattenError);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(snapshot(root), before);
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, OnlySelectedFilesAreHandledWhateverTheSpellingOfTheirPaths) {
+TEST_F(FlattenRun, OnlySelectedFilesAreHandledWhateverTheSpellingOfTheirPaths)
+{
     write("a/one.txt", "1");
     write("b/two.txt", "2");
     write("c/three.txt", "3");
@@ -249,7 +268,8 @@ TEST_F(FlattenRun, OnlySelectedFilesAreHandledWhateverTheSpellingOfTheirPaths) {
     EXPECT_EQ(run.messages().back(), "Removed 2 empty subfolder(s).");
 }
 
-TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination) {
+TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination)
+{
     write("sub/a.jpg", "A");
     fs::create_directories(root / "empty");
     Files before = snapshot(root);
@@ -294,7 +314,8 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing) {
+TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing)
+{
     write("top.txt", "T");
     write("b.png", "old");
     write("sub/a.jpg", "A1");
@@ -324,12 +345,14 @@ TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing) {
     EXPECT_EQ(middle, (std::vector<std::string>{"[RENAME] Move: sub3/b.png -> b (1).png",
                                                 "[SIMULATED] Move: sub/a.jpg -> a.jpg",
                                                 "[SIMULATED] Move: sub2/a.jpg -> a.jpg"}));
-    for (size_t i = 1; i + 1 < lines.size(); ++i)
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::info);
+    }
     EXPECT_EQ(run.progress.size(), 6u);
 }
 
-TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreatesNothing) {
+TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreatesNothing)
+{
     write("a.jpg", "new");
     write("sub/b.pdf", "B");
     fs::path dest = work() / "out";
@@ -360,7 +383,8 @@ TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreates
     EXPECT_FALSE(run.result.undoLogPath().has_value());
 }
 
-TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre) {
+TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre)
+{
     write("a.jpg", "old");
     write("sub/a.jpg", "new");
     const Files before = snapshot(root);
@@ -388,7 +412,8 @@ TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre) {
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination) {
+TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination)
+{
     write("sub/a.jpg", "A");
     fs::path dest = work() / "never" / "made";
     FlattenOptions o = options(dest);
@@ -398,7 +423,8 @@ TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination) {
     EXPECT_FALSE(fs::exists(work() / "never"));
 }
 
-TEST_F(FlattenRun, AutoRenameTakesFirstFreeNameBuiltFromBaseAndExtension) {
+TEST_F(FlattenRun, AutoRenameTakesFirstFreeNameBuiltFromBaseAndExtension)
+{
     struct Case {
         const char* name;
         const char* renamed;
@@ -424,13 +450,15 @@ TEST_F(FlattenRun, AutoRenameTakesFirstFreeNameBuiltFromBaseAndExtension) {
     EXPECT_FALSE(fs::exists(root / "sub"));
 }
 
-TEST_F(FlattenRun, SameNamedFilesFromTwoFoldersGetNumberedInHandlingOrder) {
+TEST_F(FlattenRun, SameNamedFilesFromTwoFoldersGetNumberedInHandlingOrder)
+{
     for (bool existingAtTop : {false, true}) {
         SCOPED_TRACE(existingAtTop ? "a.jpg already at the top" : "no a.jpg at the top");
         fs::remove_all(root);
         fs::create_directories(root);
-        if (existingAtTop)
+        if (existingAtTop) {
             write("a.jpg", "top");
+        }
         write("sub1/a.jpg", "one");
         write("sub2/a.jpg", "two");
 
@@ -458,7 +486,8 @@ TEST_F(FlattenRun, SameNamedFilesFromTwoFoldersGetNumberedInHandlingOrder) {
     }
 }
 
-TEST_F(FlattenRun, SkipLeavesTheFileWhereItIsAndKeepsItsFolder) {
+TEST_F(FlattenRun, SkipLeavesTheFileWhereItIsAndKeepsItsFolder)
+{
     write("a.jpg", "old");
     write("sub/a.jpg", "new");
     write("sub/b.txt", "B");
@@ -477,7 +506,8 @@ TEST_F(FlattenRun, SkipLeavesTheFileWhereItIsAndKeepsItsFolder) {
     EXPECT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 1u);
 }
 
-TEST_F(FlattenRun, SkipOfEveryFileWritesNoUndoLog) {
+TEST_F(FlattenRun, SkipOfEveryFileWritesNoUndoLog)
+{
     write("a.jpg", "old");
     write("sub/a.jpg", "new");
     FlattenOptions o = options();
@@ -489,7 +519,8 @@ TEST_F(FlattenRun, SkipOfEveryFileWritesNoUndoLog) {
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, OverwriteReplacesTheFileAtTheTarget) {
+TEST_F(FlattenRun, OverwriteReplacesTheFileAtTheTarget)
+{
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
         SCOPED_TRACE(toString(mode));
         fs::remove_all(root);
@@ -512,7 +543,8 @@ TEST_F(FlattenRun, OverwriteReplacesTheFileAtTheTarget) {
     }
 }
 
-TEST_F(FlattenRun, OverwriteLetsALaterFileReplaceAnEarlierOneOfTheSameRun) {
+TEST_F(FlattenRun, OverwriteLetsALaterFileReplaceAnEarlierOneOfTheSameRun)
+{
     write("sub1/a.jpg", "one");
     write("sub2/a.jpg", "two");
     FlattenOptions o = options();
@@ -529,7 +561,8 @@ TEST_F(FlattenRun, OverwriteLetsALaterFileReplaceAnEarlierOneOfTheSameRun) {
     EXPECT_EQ(snapshot(root), (Files{{"a.jpg", lastSrc.parent_path().filename() == "sub1" ? "one" : "two"}}));
 }
 
-TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken) {
+TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken)
+{
     write("a.jpg/keep.txt", "K");
     write("sub/a.jpg", "A");
     struct Case {
@@ -568,7 +601,8 @@ TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken) {
     }
 }
 
-TEST_F(FlattenRun, LinksBelowTheSourceAreNeverHandledNorFollowed) {
+TEST_F(FlattenRun, LinksBelowTheSourceAreNeverHandledNorFollowed)
+{
     TempDir outside;
     writeFile(outside / "target.txt", "T");
     writeFile(outside / "folder" / "inner.txt", "I");
@@ -595,7 +629,8 @@ TEST_F(FlattenRun, LinksBelowTheSourceAreNeverHandledNorFollowed) {
     EXPECT_EQ(readFile(root / "real.txt"), "R");
 }
 
-TEST_F(FlattenRun, CancelBeforeTheFirstFileStillSweepsFoldersThatWereEmpty) {
+TEST_F(FlattenRun, CancelBeforeTheFirstFileStillSweepsFoldersThatWereEmpty)
+{
     write("sub/a.txt", "A");
     write("sub/b.txt", "B");
     fs::create_directories(root / "empty");
@@ -612,7 +647,8 @@ TEST_F(FlattenRun, CancelBeforeTheFirstFileStillSweepsFoldersThatWereEmpty) {
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/a.txt", "A"}, {"sub/b.txt", "B"}}));
 }
 
-TEST_F(FlattenRun, CancelAfterSomeFilesKeepsWhatWasDoneAndLogsJustThat) {
+TEST_F(FlattenRun, CancelAfterSomeFilesKeepsWhatWasDoneAndLogsJustThat)
+{
     write("s1/a.txt", "A");
     write("s2/b.txt", "B");
     write("s3/c.txt", "C");
@@ -635,12 +671,14 @@ TEST_F(FlattenRun, CancelAfterSomeFilesKeepsWhatWasDoneAndLogsJustThat) {
     }
     EXPECT_EQ(plainFilesBelow(root).size(), 3u);
     int leftInFolders = 0;
-    for (const char* sub : {"s1", "s2", "s3"})
+    for (const char* sub : {"s1", "s2", "s3"}) {
         leftInFolders += fs::exists(root / sub) ? 1 : 0;
+    }
     EXPECT_EQ(leftInFolders, 1);
 }
 
-TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun) {
+TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun)
+{
     write("a.txt", "A");
     write("sub/b.jpg", "B");
     write("sub/dup.txt", "source dup");
@@ -662,11 +700,14 @@ TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun) {
     EXPECT_TRUE(run.result.undoLogPath().has_value());
 }
 
-TEST_F(FlattenRun, DeleteSourceIsWithheldAfterAFailureOrACancelAndForTheSameFolder) {
+TEST_F(FlattenRun, DeleteSourceIsWithheldAfterAFailureOrACancelAndForTheSameFolder)
+{
     auto hasSourceLine = [](const RunOutcome& run) {
-        for (const std::string& line : run.messages())
-            if (line.find("ource folder") != std::string::npos)
+        for (const std::string& line : run.messages()) {
+            if (line.find("ource folder") != std::string::npos) {
                 return true;
+            }
+        }
         return false;
     };
     fs::path dest = work() / "out";
@@ -713,7 +754,8 @@ TEST_F(FlattenRun, DeleteSourceIsWithheldAfterAFailureOrACancelAndForTheSameFold
     }
 }
 
-TEST_F(FlattenRun, RelativeSourcePathIsTakenAgainstTheCurrentFolder) {
+TEST_F(FlattenRun, RelativeSourcePathIsTakenAgainstTheCurrentFolder)
+{
     write("sub/a.jpg", "A");
     FlattenOptions o = options();
     o.sourcePath = fs::relative(root, fs::current_path());

@@ -11,7 +11,8 @@ namespace {
 using namespace quillmere;
 using namespace qmtest;
 
-std::vector<std::string> listed(const FolderListing& listing) {
+std::vector<std::string> listed(const FolderListing& listing)
+{
     std::vector<std::string> out;
     for (const ScannedFile& f : listing.files()) {
         std::string dir = listing.relativeDirOf(f).string();
@@ -20,7 +21,8 @@ std::vector<std::string> listed(const FolderListing& listing) {
     return out;
 }
 
-TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst) {
+TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst)
+{
     TempDir dir;
     const fs::path& top = dir.path();
     writeFile(top / "Zeta.txt", "z");
@@ -32,15 +34,21 @@ TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst) {
     writeFile(top / "photos" / "e.gif", "e");
     writeFile(top / "0start" / "f.txt", "f");
     // Full lower-casing: "\xC3\x89" (E acute) lower-cases to "\xC3\xA9", so "Ebc" sorts after "eaa".
-    writeFile(top / "\xC3\x89" "bc.txt", "1");
-    writeFile(top / "\xC3\xA9" "aa.txt", "2");
+    writeFile(top / "\xC3\x89"
+                    "bc.txt",
+              "1");
+    writeFile(top / "\xC3\xA9"
+                    "aa.txt",
+              "2");
 
     FolderListing listing = scanFolder(top);
     std::vector<std::string> expected = {
         "|alpha.txt",
         "|Zeta.txt",
-        "|\xC3\xA9" "aa.txt",
-        "|\xC3\x89" "bc.txt",
+        "|\xC3\xA9"
+        "aa.txt",
+        "|\xC3\x89"
+        "bc.txt",
         "0start|f.txt",
         "photos|a.JPG",
         "photos|B.jpg",
@@ -51,7 +59,8 @@ TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst) {
     EXPECT_EQ(listed(listing), expected);
 }
 
-TEST(ScanFolder, RecordsSizeCategoryAndFullPath) {
+TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
+{
     TempDir dir;
     writeFile(dir / "sub" / "clip.MP4", std::string(1234, 'x'));
     writeFile(dir / "README", "");
@@ -80,7 +89,8 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath) {
     EXPECT_EQ(listing.relativeDirOf(clip), fs::path("sub"));
 }
 
-TEST(ScanFolder, LinksAreNeitherListedNorFollowed) {
+TEST(ScanFolder, LinksAreNeitherListedNorFollowed)
+{
     TempDir outside;
     writeFile(outside / "secret.txt", "s");
     writeFile(outside / "inner" / "deep.txt", "d");
@@ -95,7 +105,8 @@ TEST(ScanFolder, LinksAreNeitherListedNorFollowed) {
     EXPECT_EQ(listed(listing), std::vector<std::string>{"|real.txt"});
 }
 
-TEST(ScanFolder, MissingFolderAndNonFolderGiveEmptyListing) {
+TEST(ScanFolder, MissingFolderAndNonFolderGiveEmptyListing)
+{
     TempDir dir;
     writeFile(dir / "file.txt", "x");
     EXPECT_TRUE(scanFolder(dir / "does-not-exist").files().empty());
@@ -104,9 +115,11 @@ TEST(ScanFolder, MissingFolderAndNonFolderGiveEmptyListing) {
     EXPECT_TRUE(scanFolder(dir / "empty").files().empty());
 }
 
-TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte) {
+TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte)
+{
     TempDir dir;
-    const std::string name = "bad\xFF" "name.png";
+    const std::string name = "bad\xFF"
+                             "name.png";
     writeFile(dir / "sub\xFE" / name, "x");
     FolderListing listing = scanFolder(dir.path());
     ASSERT_EQ(listing.files().size(), 1u);
@@ -116,18 +129,26 @@ TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte) {
     EXPECT_TRUE(fs::exists(listing.pathOf(listing.files()[0])));
 }
 
-TEST(FileSortKey, IsLowerCasedFolderSlashName) {
+TEST(FileSortKey, IsLowerCasedFolderSlashName)
+{
     EXPECT_EQ(fileSortKey("", "Photo.JPG"), "/photo.jpg");
     EXPECT_EQ(fileSortKey("Sub/Deep", "A.txt"), "sub/deep/a.txt");
-    EXPECT_EQ(fileSortKey("\xC3\x84rger", "\xC3\x9C" "ber.txt"), "\xC3\xA4rger/\xC3\xBC" "ber.txt");
+    EXPECT_EQ(fileSortKey("\xC3\x84rger", "\xC3\x9C"
+                                          "ber.txt"),
+              "\xC3\xA4rger/\xC3\xBC"
+              "ber.txt");
 }
 
-TEST(ToLowerUtf8, LowerCasesBeyondAsciiAndKeepsInvalidBytes) {
+TEST(ToLowerUtf8, LowerCasesBeyondAsciiAndKeepsInvalidBytes)
+{
     EXPECT_EQ(toLowerUtf8("ABC xyz 09"), "abc xyz 09");
-    EXPECT_EQ(toLowerUtf8("\xC3\x80\xC3\x89\xC3\x8E"), "\xC3\xA0\xC3\xA9\xC3\xAE");                 // AEI with accents
-    EXPECT_EQ(toLowerUtf8("\xD0\x9F\xD0\xA0\xD0\x98"), "\xD0\xBF\xD1\x80\xD0\xB8");                 // Cyrillic PRI
-    EXPECT_EQ(toLowerUtf8("\xCE\x91\xCE\x92"), "\xCE\xB1\xCE\xB2");                                 // Greek AB
-    EXPECT_EQ(toLowerUtf8("A\xFF" "B"), "a\xFF" "b");
+    EXPECT_EQ(toLowerUtf8("\xC3\x80\xC3\x89\xC3\x8E"), "\xC3\xA0\xC3\xA9\xC3\xAE"); // AEI with accents
+    EXPECT_EQ(toLowerUtf8("\xD0\x9F\xD0\xA0\xD0\x98"), "\xD0\xBF\xD1\x80\xD0\xB8"); // Cyrillic PRI
+    EXPECT_EQ(toLowerUtf8("\xCE\x91\xCE\x92"), "\xCE\xB1\xCE\xB2");                 // Greek AB
+    EXPECT_EQ(toLowerUtf8("A\xFF"
+                          "B"),
+              "a\xFF"
+              "b");
     EXPECT_EQ(toLowerUtf8("\xE6\x97\xA5\xE6\x9C\xAC"), "\xE6\x97\xA5\xE6\x9C\xAC");
 }
 

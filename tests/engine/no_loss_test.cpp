@@ -24,17 +24,20 @@ constexpr uid_t nobody = 65534;
 
 /// Runs `body` in a child process that has dropped root for the user nobody, and gives back what
 /// `body` returned.
-std::string runAsNobody(const std::function<std::string()>& body) {
+std::string runAsNobody(const std::function<std::string()>& body)
+{
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
+    if (::pipe(pipeEnds) != 0) {
         throw std::runtime_error("pipe failed");
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
         std::string out = "privileges not dropped";
         if (::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
-            ::setresuid(nobody, nobody, nobody) == 0)
+            ::setresuid(nobody, nobody, nobody) == 0) {
             out = body();
+        }
         const ssize_t ignored = ::write(pipeEnds[1], out.data(), out.size());
         (void)ignored;
         ::_exit(0);
@@ -43,35 +46,38 @@ std::string runAsNobody(const std::function<std::string()>& body) {
     std::string out;
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
         out.append(buffer, static_cast<size_t>(got));
+    }
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     return out;
 }
 
-void chownTree(const fs::path& path, uid_t uid) {
+void chownTree(const fs::path& path, uid_t uid)
+{
     const std::string cmd = "chown -R " + std::to_string(uid) + ":" + std::to_string(uid) + " " + shellQuote(path);
-    if (std::system(cmd.c_str()) != 0)
+    if (std::system(cmd.c_str()) != 0) {
         throw std::runtime_error("chown failed");
+    }
 }
 
-#define QM_REQUIRE_ROOT()                                                          \
-    do {                                                                           \
-        if (::geteuid() != 0)                                                      \
-            GTEST_SKIP() << "needs root to forbid access or to mount a file system"; \
+#define QM_REQUIRE_ROOT()                                                                                              \
+    do {                                                                                                               \
+        if (::geteuid() != 0)                                                                                          \
+            GTEST_SKIP() << "needs root to forbid access or to mount a file system";                                   \
     } while (0)
 
 /// A small tmpfs of our own: another file system, whose top folder the test controls.
 class TmpfsMount {
 public:
-    TmpfsMount() {
-        m_ok = ::geteuid() == 0 && ::mount("qm-test", m_dir.path().c_str(), "tmpfs", 0, "size=8m") == 0;
-    }
-    ~TmpfsMount() {
-        if (m_ok)
+    TmpfsMount() { m_ok = ::geteuid() == 0 && ::mount("qm-test", m_dir.path().c_str(), "tmpfs", 0, "size=8m") == 0; }
+    ~TmpfsMount()
+    {
+        if (m_ok) {
             ::umount2(m_dir.path().c_str(), MNT_DETACH);
+        }
     }
     bool ok() const { return m_ok; }
     const fs::path& path() const { return m_dir.path(); }
@@ -82,11 +88,13 @@ private:
 };
 
 /// The items in a trash and the Path= of each record.
-std::map<std::string, std::string> trashRecords(const fs::path& trash) {
+std::map<std::string, std::string> trashRecords(const fs::path& trash)
+{
     std::map<std::string, std::string> out;
     std::error_code ec;
-    if (!fs::is_directory(trash / "info", ec))
+    if (!fs::is_directory(trash / "info", ec)) {
         return out;
+    }
     for (const auto& record : fs::directory_iterator(trash / "info")) {
         const std::string text = readFile(record.path());
         const auto start = text.find("Path=");
@@ -102,7 +110,8 @@ class NoLoss : public EngineTest {};
 
 // --- the source folder goes to the trash ------------------------------------------------------
 
-TEST_F(NoLoss, DeletedSourceGoesToTheTrashWithAllThatTheRunLeftInIt) {
+TEST_F(NoLoss, DeletedSourceGoesToTheTrashWithAllThatTheRunLeftInIt)
+{
     write("a.txt", "A");
     write("sub/same.txt", "new");
     write("sub/unticked.txt", "U");
@@ -141,31 +150,36 @@ struct WithoutTrashCase {
     bool tickAll;
     const char* clashContent; // content of a file of the same name already at the destination
     bool addLink;
-    int unplaced;             // 0: the folder is deleted
+    int unplaced; // 0: the folder is deleted
     friend void PrintTo(const WithoutTrashCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SourceWithoutTrash : public NoLoss, public ::testing::WithParamInterface<WithoutTrashCase> {};
 
-TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy) {
+TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy)
+{
     const WithoutTrashCase& c = GetParam();
     TmpfsMount volume;
-    if (!volume.ok())
+    if (!volume.ok()) {
         GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
     // Its own trash is blocked, and the home trash is on another file system.
     writeFile(volume.path() / ".Trash-0", "not a folder");
     root = volume.path() / "src";
     write("a.txt", "A");
     write("sub/b.txt", "B");
-    if (c.addLink)
+    if (c.addLink) {
         fs::create_symlink("a.txt", root / "link");
+    }
     const fs::path dest = work() / "out";
-    if (c.clashContent)
+    if (c.clashContent) {
         writeFile(dest / "b.txt", c.clashContent);
+    }
 
     FlattenOptions o = options(dest);
-    if (!c.tickAll)
+    if (!c.tickAll) {
         o.selectedPaths = {root / "a.txt"};
+    }
     o.mode = c.mode;
     o.conflictStrategy = c.strategy;
     o.deleteSource = true;
@@ -181,9 +195,9 @@ TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy) {
         EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: ", LogType::warning));
         const std::string count = "still holds " + std::to_string(c.unplaced) + " file(s) that this run did not place";
         const auto& lines = run.messages();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const std::string& l) { return l.find(count) != std::string::npos; }))
-            << ::testing::PrintToString(lines);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(count) != std::string::npos;
+        })) << ::testing::PrintToString(lines);
         EXPECT_TRUE(fs::exists(root / "sub" / "b.txt") || fs::exists(root / "a.txt"));
     }
     EXPECT_TRUE(trashRecords(trashDir()).empty());
@@ -192,16 +206,19 @@ TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceWithoutTrash,
     ::testing::Values(
-        WithoutTrashCase{"CopiesOfEverything", FlattenMode::copy, ConflictStrategy::autoRename, true, nullptr, false, 0},
+        WithoutTrashCase{"CopiesOfEverything", FlattenMode::copy, ConflictStrategy::autoRename, true, nullptr, false,
+                         0},
         WithoutTrashCase{"SkippedButIdentical", FlattenMode::move, ConflictStrategy::skip, true, "B", false, 0},
         WithoutTrashCase{"SkippedAndDifferent", FlattenMode::move, ConflictStrategy::skip, true, "other", false, 1},
         WithoutTrashCase{"Unticked", FlattenMode::move, ConflictStrategy::autoRename, false, nullptr, false, 1},
         WithoutTrashCase{"Link", FlattenMode::copy, ConflictStrategy::autoRename, true, nullptr, true, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun) {
-    for (int i = 0; i < 5; ++i)
+TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun)
+{
+    for (int i = 0; i < 5; ++i) {
         write("sub/f" + std::to_string(i) + ".txt", "x");
+    }
     FlattenOptions o = options(work() / "out");
     o.deleteSource = true;
     bool created = false;
@@ -216,12 +233,14 @@ TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun) {
         [] { return false; });
 
     EXPECT_EQ(result.processed(), 5);
-    EXPECT_TRUE(oneLine(result.logs(), "Could not delete source folder: 1 item(s) appeared in it while the run was going",
+    EXPECT_TRUE(oneLine(result.logs(),
+                        "Could not delete source folder: 1 item(s) appeared in it while the run was going",
                         LogType::warning));
     EXPECT_EQ(readFile(root / "sub" / "arrived.txt"), "new");
 }
 
-TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource) {
+TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
+{
     QM_REQUIRE_ROOT();
     write("a.txt", "A");
     write("closed/hidden.txt", "H");
@@ -239,8 +258,9 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource) {
         o.deleteSource = true;
         const FlattenResult result = FlattenService::flatten(o, {}, {});
         std::string out = "errors=" + std::to_string(result.errors()) + "\n";
-        for (const auto& line : result.logs())
+        for (const auto& line : result.logs()) {
             out += line.message() + "\n";
+        }
         return out;
     });
     fs::permissions(root / "closed", fs::perms::owner_all);
@@ -258,13 +278,15 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource) {
 
 /// Creates folders below `base` until the path is longer than PATH_MAX, and a file at the bottom;
 /// returns the file's path.
-fs::path makeDeepFile(const fs::path& base, const std::string& content) {
+fs::path makeDeepFile(const fs::path& base, const std::string& content)
+{
     const std::string name(200, 'd');
     int folder = ::open(base.c_str(), O_PATH | O_DIRECTORY);
     fs::path path = base;
     while (path.native().size() < 4200) {
-        if (::mkdirat(folder, name.c_str(), 0755) != 0)
+        if (::mkdirat(folder, name.c_str(), 0755) != 0) {
             throw std::runtime_error("mkdirat failed");
+        }
         const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY);
         ::close(folder);
         folder = next;
@@ -274,12 +296,14 @@ fs::path makeDeepFile(const fs::path& base, const std::string& content) {
     ::close(folder);
     const ssize_t written = ::write(file, content.data(), content.size());
     ::close(file);
-    if (written != static_cast<ssize_t>(content.size()))
+    if (written != static_cast<ssize_t>(content.size())) {
         throw std::runtime_error("write failed");
+    }
     return path / "deep.txt";
 }
 
-TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept) {
+TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept)
+{
     write("top.txt", "T");
     const fs::path deep = makeDeepFile(root, "D");
     ASSERT_GT(deep.native().size(), 4096u);
@@ -296,7 +320,8 @@ TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept) {
     ASSERT_TRUE(run.result.undoLogPath().has_value());
 }
 
-TEST_F(NoLoss, VeryLongPathsGoWithTheSourceFolderOnlyAfterTheirFilesMoved) {
+TEST_F(NoLoss, VeryLongPathsGoWithTheSourceFolderOnlyAfterTheirFilesMoved)
+{
     const fs::path deep = makeDeepFile(root, "D");
     FlattenOptions o;
     o.sourcePath = root;
@@ -315,14 +340,15 @@ TEST_F(NoLoss, VeryLongPathsGoWithTheSourceFolderOnlyAfterTheirFilesMoved) {
 
 struct LinkedDestinationCase {
     const char* name;
-    const char* linkTarget;  // relative to the source folder; "" is the source itself
-    bool byCategory;         // the link is the destination's "Images" folder
+    const char* linkTarget; // relative to the source folder; "" is the source itself
+    bool byCategory;        // the link is the destination's "Images" folder
     friend void PrintTo(const LinkedDestinationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LinkedDestination : public NoLoss, public ::testing::WithParamInterface<LinkedDestinationCase> {};
 
-TEST_P(LinkedDestination, NeverLeadsTheRunIntoTheSource) {
+TEST_P(LinkedDestination, NeverLeadsTheRunIntoTheSource)
+{
     const LinkedDestinationCase& c = GetParam();
     write("a.jpg", "A");
     write("sub/b.jpg", "B");
@@ -341,16 +367,21 @@ TEST_P(LinkedDestination, NeverLeadsTheRunIntoTheSource) {
     // Every file still exists, in the source or at the destination; the source is never deleted.
     auto after = snapshot(root, false);
     if (c.byCategory) {
-        for (const auto& [rel, content] : snapshot(dest, false))
-            if (rel.rfind("Images", 0) != 0)
+        for (const auto& [rel, content] : snapshot(dest, false)) {
+            if (rel.rfind("Images", 0) != 0) {
                 after[rel] = content;
+            }
+        }
     }
     std::multiset<std::string> contentsBefore, contentsAfter;
-    for (const auto& [rel, content] : before)
+    for (const auto& [rel, content] : before) {
         contentsBefore.insert(content);
-    for (const auto& [rel, content] : after)
-        if (content.rfind("-> ", 0) != 0)
+    }
+    for (const auto& [rel, content] : after) {
+        if (content.rfind("-> ", 0) != 0) {
             contentsAfter.insert(content);
+        }
+    }
     EXPECT_EQ(contentsAfter, contentsBefore) << ::testing::PrintToString(run.messages());
     EXPECT_TRUE(fs::is_directory(root));
     const auto lines = run.messages();
@@ -365,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkedDestination,
                                            LinkedDestinationCase{"CategoryFolderLinkedToTheSource", "", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(NoLoss, AliasOfTheSourceFlattensInPlace) {
+TEST_F(NoLoss, AliasOfTheSourceFlattensInPlace)
+{
     write("top.txt", "T");
     write("sub/a.txt", "A");
     const fs::path alias = work() / "alias";
@@ -379,7 +411,8 @@ TEST_F(NoLoss, AliasOfTheSourceFlattensInPlace) {
 
 // --- a failed move changes nothing --------------------------------------------------------------
 
-TEST_F(NoLoss, RenameOntoAnotherNameOfTheSameFileIsAnError) {
+TEST_F(NoLoss, RenameOntoAnotherNameOfTheSameFileIsAnError)
+{
     write("a.txt", "A");
     fs::create_directories(root / "sub");
     fs::create_hard_link(root / "a.txt", root / "sub" / "a.txt");
@@ -397,7 +430,8 @@ TEST_F(NoLoss, RenameOntoAnotherNameOfTheSameFileIsAnError) {
 
 // --- copies are safe copies ---------------------------------------------------------------------
 
-TEST_F(NoLoss, CopyKeepsOwnerAndSetuidAsRootAndExtendedAttributes) {
+TEST_F(NoLoss, CopyKeepsOwnerAndSetuidAsRootAndExtendedAttributes)
+{
     QM_REQUIRE_ROOT();
     write("tool", "#!/bin/sh\n");
     ::chown((root / "tool").c_str(), nobody, nobody);
@@ -420,7 +454,8 @@ TEST_F(NoLoss, CopyKeepsOwnerAndSetuidAsRootAndExtendedAttributes) {
     }
 }
 
-TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit) {
+TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit)
+{
     QM_REQUIRE_ROOT();
     write("tool", "#!/bin/sh\n");
     ::chmod((root / "tool").c_str(), 06755); // root's setuid program
@@ -450,7 +485,8 @@ TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit) {
 
 // --- overwrite keeps what it replaced ------------------------------------------------------------
 
-TEST_F(NoLoss, OverwriteRoundTripOnARandomTreeBringsBackEveryFile) {
+TEST_F(NoLoss, OverwriteRoundTripOnARandomTreeBringsBackEveryFile)
+{
     std::mt19937 random(20261217);
     const char* names[] = {"a.jpg", "b.txt", "c.pdf", "d"};
     for (int i = 0; i < 40; ++i) {
@@ -474,9 +510,11 @@ TEST_F(NoLoss, OverwriteRoundTripOnARandomTreeBringsBackEveryFile) {
     EXPECT_TRUE(trashRecords(trashDir()).empty());
 }
 
-TEST_F(NoLoss, StopNowEndsTheRunAsACancelAndRecordsWhatMoved) {
-    for (int i = 0; i < 6; ++i)
+TEST_F(NoLoss, StopNowEndsTheRunAsACancelAndRecordsWhatMoved)
+{
+    for (int i = 0; i < 6; ++i) {
         write("sub/f" + std::to_string(i) + ".txt", "x");
+    }
     std::atomic<bool> stop{false};
     FlattenOptions o = options(work() / "out");
     o.stopNow = &stop;

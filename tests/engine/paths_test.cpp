@@ -16,43 +16,43 @@ struct CanonicalCase {
 };
 
 // Shows the input path in test names and failure messages instead of raw bytes.
-void PrintTo(const CanonicalCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
+void PrintTo(const CanonicalCase& c, std::ostream* os)
+{
+    *os << '"' << c.input << '"';
+}
 
 class PosixCanonicalText : public ::testing::TestWithParam<CanonicalCase> {};
 
-TEST_P(PosixCanonicalText, Normalises) {
+TEST_P(PosixCanonicalText, Normalises)
+{
     EXPECT_EQ(canonicalText(GetParam().input, PathStyle::posix), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixCanonicalText,
-                         ::testing::Values(CanonicalCase{"/a/b/c", "/a/b/c"},
-                                           CanonicalCase{"/a/./b//c/", "/a/b/c"},
-                                           CanonicalCase{"/a/b/../c", "/a/c"},
-                                           CanonicalCase{"/a/b/../../..", "/"},
-                                           CanonicalCase{"/../x", "/x"},
-                                           CanonicalCase{"/..", "/"},
-                                           CanonicalCase{"/", "/"},
-                                           CanonicalCase{"//a///", "/a"},
-                                           CanonicalCase{"/Photos/IMG", "/Photos/IMG"},
-                                           CanonicalCase{"/a\\b", "/a\\b"},
+                         ::testing::Values(CanonicalCase{"/a/b/c", "/a/b/c"}, CanonicalCase{"/a/./b//c/", "/a/b/c"},
+                                           CanonicalCase{"/a/b/../c", "/a/c"}, CanonicalCase{"/a/b/../../..", "/"},
+                                           CanonicalCase{"/../x", "/x"}, CanonicalCase{"/..", "/"},
+                                           CanonicalCase{"/", "/"}, CanonicalCase{"//a///", "/a"},
+                                           CanonicalCase{"/Photos/IMG", "/Photos/IMG"}, CanonicalCase{"/a\\b", "/a\\b"},
                                            CanonicalCase{"/a/..b/.c", "/a/..b/.c"}));
 
 class WindowsCanonicalText : public ::testing::TestWithParam<CanonicalCase> {};
 
-TEST_P(WindowsCanonicalText, NormalisesAndLowerCases) {
+TEST_P(WindowsCanonicalText, NormalisesAndLowerCases)
+{
     EXPECT_EQ(canonicalText(GetParam().input, PathStyle::windows), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsCanonicalText,
     ::testing::Values(CanonicalCase{"C:\\Users\\Me\\..\\Photos/", "c:\\users\\photos"},
-                      CanonicalCase{"C:/A//B/./c", "c:\\a\\b\\c"},
-                      CanonicalCase{"C:\\..\\..\\Data", "c:\\data"},
+                      CanonicalCase{"C:/A//B/./c", "c:\\a\\b\\c"}, CanonicalCase{"C:\\..\\..\\Data", "c:\\data"},
                       CanonicalCase{"D:\\Music\\\\Albums\\\\", "d:\\music\\albums"},
                       CanonicalCase{"C:\\X\\Y\\..\\..\\Z", "c:\\z"},
                       CanonicalCase{"C:\\\xC3\x84pfel\\\xC3\x89T\xC3\x89", "c:\\\xC3\xA4pfel\\\xC3\xA9t\xC3\xA9"}));
 
-TEST(WindowsCanonicalText, WideTextFollowsTheSameRules) {
+TEST(WindowsCanonicalText, WideTextFollowsTheSameRules)
+{
     EXPECT_EQ(canonicalText(std::wstring_view(L"C:\\Users\\Me\\..\\Photos/"), PathStyle::windows),
               L"c:\\users\\photos");
     EXPECT_EQ(canonicalText(std::wstring_view(L"C:/A//B/./c\\"), PathStyle::windows), L"c:\\a\\b\\c");
@@ -65,7 +65,8 @@ struct WithinCase {
     bool within;
 };
 
-TEST(IsWithinText, OnlyStrictlyBelowCounts) {
+TEST(IsWithinText, OnlyStrictlyBelowCounts)
+{
     const WithinCase cases[] = {
         {"/a/b", "/a", PathStyle::posix, true},
         {"/a/b/c", "/a", PathStyle::posix, true},
@@ -86,9 +87,13 @@ TEST(IsWithinText, OnlyStrictlyBelowCounts) {
     }
 }
 
-TEST(HostPaths, HostStyleIsPosixHere) { EXPECT_EQ(hostPathStyle(), PathStyle::posix); }
+TEST(HostPaths, HostStyleIsPosixHere)
+{
+    EXPECT_EQ(hostPathStyle(), PathStyle::posix);
+}
 
-TEST(HostPaths, CanonicalPathMakesRelativePathsAbsoluteWithoutResolvingLinks) {
+TEST(HostPaths, CanonicalPathMakesRelativePathsAbsoluteWithoutResolvingLinks)
+{
     TempDir dir;
     fs::create_directories(dir / "real" / "sub");
     fs::create_directory_symlink(dir / "real", dir / "link");
@@ -110,11 +115,14 @@ TEST(HostPaths, CanonicalPathMakesRelativePathsAbsoluteWithoutResolvingLinks) {
     EXPECT_FALSE(isWithin(canonicalPath(dir / "realm"), canonicalPath(dir / "real")));
 }
 
-TEST(DisplayText, InvalidBytesBecomeReplacementCharacters) {
+TEST(DisplayText, InvalidBytesBecomeReplacementCharacters)
+{
     const std::string replacement = "\xEF\xBF\xBD";
     EXPECT_EQ(sanitizeUtf8("plain"), "plain");
     EXPECT_EQ(sanitizeUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
-    EXPECT_EQ(sanitizeUtf8("a\xFF" "b"), "a" + replacement + "b");
+    EXPECT_EQ(sanitizeUtf8("a\xFF"
+                           "b"),
+              "a" + replacement + "b");
     EXPECT_EQ(sanitizeUtf8("\x80"), replacement);
     EXPECT_EQ(sanitizeUtf8(""), "");
 

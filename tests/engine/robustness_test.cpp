@@ -22,13 +22,15 @@ using Files = std::map<std::string, std::string>;
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors) {
+void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors)
+{
     EXPECT_EQ(r.processed(), processed) << "processed";
     EXPECT_EQ(r.skipped(), skipped) << "skipped";
     EXPECT_EQ(r.errors(), errors) << "errors";
 }
 
-fs::file_time_type fixedTime() {
+fs::file_time_type fixedTime()
+{
     // 2001-09-09 01:46:40 UTC, well away from "now".
     return fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1000000000)));
 }
@@ -37,7 +39,8 @@ fs::file_time_type fixedTime() {
 
 class NonUtf8Names : public EngineTest {};
 
-TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes) {
+TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
+{
     const std::string badFolder = "dir\xFE";
     const std::string badName = "photo\xFF.jpg";
     write(badFolder + "/" + badName, "P");
@@ -50,7 +53,9 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes) {
     const std::string shown = "photo" + kReplacement + " (1).jpg";
     EXPECT_TRUE(oneLine(run.result.logs(), "Moved: " + shown, LogType::success));
     EXPECT_TRUE(oneLine(run.result.logs(), "Moved: caf\xC3\xA9.txt", LogType::success));
-    EXPECT_EQ(readFile(root / ("photo\xFF" " (1).jpg")), "P");
+    EXPECT_EQ(readFile(root / ("photo\xFF"
+                               " (1).jpg")),
+              "P");
     EXPECT_EQ(readFile(root / badName), "already here");
     bool progressShown = false;
     for (const FlattenProgress& p : run.progress) {
@@ -72,23 +77,24 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes) {
     EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: " + shown, LogType::success));
 }
 
-TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes) {
+TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes)
+{
     write("d\xFE/x\xFF.bin", "X");
     FlattenOptions o = options();
     o.dryRun = true;
     o.organizeByCategory = true;
     RunOutcome run = runFlatten(o);
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{
-                                  "=== DRY RUN SIMULATION MODE (No files modified) ===",
-                                  "[SIMULATED] Move: d" + kReplacement + "/x" + kReplacement + ".bin -> Others/x" +
-                                      kReplacement + ".bin"}));
+    EXPECT_EQ(run.messages(), (std::vector<std::string>{"=== DRY RUN SIMULATION MODE (No files modified) ===",
+                                                        "[SIMULATED] Move: d" + kReplacement + "/x" + kReplacement +
+                                                            ".bin -> Others/x" + kReplacement + ".bin"}));
 }
 
 // --- links at the target path --------------------------------------------------------------------
 
 class LinkAtTarget : public EngineTest {};
 
-TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough) {
+TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough)
+{
     const fs::path ghost = work() / "ghost.jpg"; // its folder exists, so writing through would create it
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
         for (ConflictStrategy strategy :
@@ -116,7 +122,8 @@ TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough) {
     }
 }
 
-TEST_F(LinkAtTarget, LinkToAFileCountsAsTakenAndItsTargetIsNeverChanged) {
+TEST_F(LinkAtTarget, LinkToAFileCountsAsTakenAndItsTargetIsNeverChanged)
+{
     const fs::path precious = work() / "precious.jpg";
     writeFile(precious, "precious");
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
@@ -161,10 +168,13 @@ TEST_F(LinkAtTarget, LinkToAFileCountsAsTakenAndItsTargetIsNeverChanged) {
 
 class CrossDevice : public EngineTest {
 protected:
-    void SetUp() override {
-        struct stat a {}, b {};
-        if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+    void SetUp() override
+    {
+        struct stat a {
+        }, b{};
+        if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
             GTEST_SKIP() << "no second file system: /dev/shm is missing or on the same device as " << root;
+        }
         m_other.emplace(fs::path("/dev/shm"));
     }
     fs::path other() const { return m_other->path(); }
@@ -172,7 +182,8 @@ protected:
     std::optional<TempDir> m_other;
 };
 
-TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack) {
+TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack)
+{
     const std::string big(3 * 1024 * 1024 + 17, 'q');
     write("sub/big.bin", big);
     write("sub/small.txt", "S");
@@ -201,7 +212,8 @@ TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack) {
     EXPECT_TRUE(fs::is_empty(dest));
 }
 
-TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt) {
+TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt)
+{
     write("sub/a.txt", "A");
     const fs::path dest = other() / "out";
     Immutable lock(root / "sub");
@@ -224,14 +236,16 @@ TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt) {
 /// Caps the size of files this process may write, for its lifetime.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_old);
         struct rlimit limited = m_old;
         limited.rlim_cur = bytes;
         m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
-    ~FileSizeLimit() {
+    ~FileSizeLimit()
+    {
         ::setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
@@ -245,7 +259,8 @@ private:
 
 class PartialCopy : public EngineTest {};
 
-TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact) {
+TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact)
+{
     const std::string big(2 * 1024 * 1024, 'b');
     write("sub/big.bin", big);
     write("sub/small.txt", "S");
@@ -256,8 +271,9 @@ TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact) {
     o.mode = FlattenMode::copy;
     RunOutcome run = [&] {
         FileSizeLimit limit(256 * 1024);
-        if (!limit.ok())
+        if (!limit.ok()) {
             throw std::runtime_error("setrlimit failed");
+        }
         return runFlatten(o);
     }();
 
@@ -269,10 +285,13 @@ TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact) {
 
 class PartialCrossDeviceMove : public EngineTest {};
 
-TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal) {
-    struct stat a {}, b {};
-    if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal)
+{
+    struct stat a {
+    }, b{};
+    if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
         GTEST_SKIP() << "no second file system at /dev/shm";
+    }
     TempDir other(fs::path("/dev/shm"));
     const std::string big(2 * 1024 * 1024, 'm');
     write("sub/big.bin", big);
@@ -281,8 +300,9 @@ TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal) {
 
     RunOutcome run = [&] {
         FileSizeLimit limit(256 * 1024);
-        if (!limit.ok())
+        if (!limit.ok()) {
             throw std::runtime_error("setrlimit failed");
+        }
         return runFlatten(options(dest));
     }();
 
@@ -297,7 +317,8 @@ TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal) {
 
 class CopyAttributes : public EngineTest {};
 
-TEST_F(CopyAttributes, CopyKeepsModificationTimeAndPermissions) {
+TEST_F(CopyAttributes, CopyKeepsModificationTimeAndPermissions)
+{
     write("sub/a.sh", "#!/bin/sh\n");
     write("sub/b.txt", "B");
     fs::last_write_time(root / "sub" / "a.sh", fixedTime());
@@ -319,7 +340,8 @@ TEST_F(CopyAttributes, CopyKeepsModificationTimeAndPermissions) {
 
 class LockedFiles : public EngineTest {};
 
-TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn) {
+TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn)
+{
     write("locked/a.txt", "A");
     write("free/b.txt", "B");
     Immutable lock(root / "locked");
@@ -339,7 +361,8 @@ TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(entries[0]["src"], (root / "free" / "b.txt").string());
 }
 
-TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted) {
+TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted)
+{
     write("sub/a.jpg", "A");
     fs::create_directories(root / "locked" / "empty");
     Immutable lock(root / "locked");
@@ -360,7 +383,8 @@ TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted) 
     EXPECT_TRUE(fs::is_directory(root / "locked" / "empty"));
 }
 
-TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning) {
+TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning)
+{
     write("sub/a.txt", "A");
     write("keep/stay.txt", "S");
     const fs::path dest = work() / "out";
@@ -381,7 +405,8 @@ TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning) {
     EXPECT_TRUE(run.result.undoLogPath().has_value());
 }
 
-TEST_F(LockedFiles, LockedDestinationParentFailsTheWholeRun) {
+TEST_F(LockedFiles, LockedDestinationParentFailsTheWholeRun)
+{
     write("sub/a.txt", "A");
     fs::create_directories(work() / "parent");
     Immutable lock(work() / "parent");
@@ -395,7 +420,8 @@ TEST_F(LockedFiles, LockedDestinationParentFailsTheWholeRun) {
 
 class LongNames : public EngineTest {};
 
-TEST_F(LongNames, RenameThatWouldExceedTheNameLimitFailsOnlyThatFile) {
+TEST_F(LongNames, RenameThatWouldExceedTheNameLimitFailsOnlyThatFile)
+{
     const std::string tooLong = std::string(251, 'a') + ".jpg"; // 255 bytes; "(1)" makes it 259
     const std::string fits = std::string(247, 'b') + ".jpg";    // 251 bytes; "(1)" makes it 255
     ASSERT_EQ(tooLong.size(), 255u);
@@ -421,7 +447,8 @@ TEST_F(LongNames, RenameThatWouldExceedTheNameLimitFailsOnlyThatFile) {
 
 /// Follows the log entries in order and checks that each file took the first name not yet taken
 /// in its target folder, given the names there before the run.
-void expectFirstFreeNames(const nlohmann::json& entries, std::map<fs::path, std::set<std::string>> taken) {
+void expectFirstFreeNames(const nlohmann::json& entries, std::map<fs::path, std::set<std::string>> taken)
+{
     for (const auto& entry : entries) {
         fs::path src = entry["src"].get<std::string>();
         fs::path dest = entry["dest"].get<std::string>();
@@ -430,28 +457,34 @@ void expectFirstFreeNames(const nlohmann::json& entries, std::map<fs::path, std:
         std::string ext(extensionOf(name));
         std::string base = name.substr(0, name.size() - ext.size());
         std::string expected = name;
-        for (int n = 1; names.count(expected); ++n)
+        for (int n = 1; names.count(expected); ++n) {
             expected = base + " (" + std::to_string(n) + ")" + ext;
+        }
         EXPECT_EQ(dest.filename().string(), expected) << "for " << src;
         names.insert(expected);
     }
 }
 
-std::set<std::string> topNames(const fs::path& dir) {
+std::set<std::string> topNames(const fs::path& dir)
+{
     std::set<std::string> out;
-    for (auto& e : fs::directory_iterator(dir))
-        if (!e.is_directory())
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (!e.is_directory()) {
             out.insert(e.path().filename().string());
+        }
+    }
     return out;
 }
 
 class ManySameNames : public EngineTest {};
 
-TEST_F(ManySameNames, GapsInTheNumberingAreFilledFirst) {
+TEST_F(ManySameNames, GapsInTheNumberingAreFilledFirst)
+{
     write("a.jpg", "top");
     write("a (2).jpg", "top2");
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 3; ++i) {
         write("sub" + std::to_string(i) + "/a.jpg", "s" + std::to_string(i));
+    }
     RunOutcome run = runFlatten(options());
     expectCounts(run.result, 3, 0, 0);
     ASSERT_TRUE(run.result.undoLogPath().has_value());
@@ -467,7 +500,8 @@ TEST_F(ManySameNames, GapsInTheNumberingAreFilledFirst) {
     EXPECT_EQ(readFile(root / "a (2).jpg"), "top2");
 }
 
-TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFreeName) {
+TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFreeName)
+{
     // Pre-existing names with gaps, equal bases with different extensions, names that look
     // numbered themselves, and category folders as separate targets.
     write("Images/cover.jpg", "x");
@@ -478,12 +512,15 @@ TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFr
     for (int i = 0; i < 400; ++i) {
         std::string album = "album" + std::to_string(i) + "/";
         write(album + "cover.jpg", "jpg" + std::to_string(i));
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             write(album + "cover.png", "png" + std::to_string(i));
-        if (i % 7 == 0)
+        }
+        if (i % 7 == 0) {
             write(album + "cover", "bare" + std::to_string(i));
-        if (i % 50 == 0)
+        }
+        if (i % 50 == 0) {
             write(album + "cover (3).jpg", "numbered" + std::to_string(i));
+        }
     }
     std::map<fs::path, std::set<std::string>> taken = {{root / "Images", topNames(root / "Images")},
                                                        {root / "Others", topNames(root / "Others")}};
@@ -500,8 +537,9 @@ TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFr
     EXPECT_EQ(entries.size(), filesBefore - 5);
     expectFirstFreeNames(entries, taken);
     EXPECT_EQ(plainFilesBelow(root).size(), filesBefore) << "no file lost";
-    for (const auto& entry : entries)
+    for (const auto& entry : entries) {
         EXPECT_TRUE(fs::exists(fs::path(entry["dest"].get<std::string>())));
+    }
 }
 
 } // namespace

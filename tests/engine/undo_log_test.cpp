@@ -13,7 +13,8 @@ using namespace qmtest;
 
 class UndoLogFile : public EngineTest {};
 
-TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder) {
+TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder)
+{
     write("sub/a.jpg", "A");
     long long before = nowMillis();
     RunOutcome run = runFlatten(options());
@@ -45,7 +46,8 @@ TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder) {
     EXPECT_EQ(logFiles(), std::vector<fs::path>{log});
 }
 
-TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder) {
+TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
+{
     write("one.jpg", "1");
     write("sub/two.pdf", "2");
     write("sub/deeper/three", "3");
@@ -59,8 +61,9 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder) {
 
     nlohmann::ordered_json log = nlohmann::ordered_json::parse(readFile(*run.result.undoLogPath()));
     std::vector<std::string> keys;
-    for (auto& [key, value] : log.items())
+    for (auto& [key, value] : log.items()) {
         keys.push_back(key);
+    }
     EXPECT_EQ(keys, (std::vector<std::string>{"mode", "root", "dest", "entries"}));
     EXPECT_EQ(log["mode"], "copy");
     EXPECT_EQ(log["root"], root.string());
@@ -78,8 +81,9 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder) {
         SCOPED_TRACE(handled[i]);
         const auto& entry = log["entries"][i];
         std::vector<std::string> entryKeys;
-        for (auto& [key, value] : entry.items())
+        for (auto& [key, value] : entry.items()) {
             entryKeys.push_back(key);
+        }
         EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode", "size", "mtime"}))
             << "the specified members first, the copy's stamp after them";
         EXPECT_EQ(entry["src"], (root / where.at(handled[i]).first).string());
@@ -88,7 +92,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder) {
     }
 }
 
-TEST_F(UndoLogFile, NamesThatNeedEscapingSurviveTheRoundTrip) {
+TEST_F(UndoLogFile, NamesThatNeedEscapingSurviveTheRoundTrip)
+{
     const std::string name = "we\"ird\\name\ttab.txt";
     write("sub/" + name, "W");
     RunOutcome run = runFlatten(options());
@@ -102,7 +107,8 @@ TEST_F(UndoLogFile, NamesThatNeedEscapingSurviveTheRoundTrip) {
     EXPECT_EQ(readFile(root / "sub" / name), "W");
 }
 
-TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly) {
+TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly)
+{
     write("sub/a.jpg", "A");
     ASSERT_FALSE(fs::exists(logDir()));
     RunOutcome run = runFlatten(options());
@@ -112,7 +118,8 @@ TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes) {
+TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes)
+{
     write("s1/a.txt", "A");
     RunOutcome first = runFlatten(options());
     waitForNextMillisecond();
@@ -124,7 +131,8 @@ TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes) {
     EXPECT_TRUE(fs::exists(*first.result.undoLogPath()));
 }
 
-TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves) {
+TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves)
+{
     write("sub/a.jpg", "A");
     TempDir lockedBase;
     ::setenv("LOCALAPPDATA", lockedBase.path().c_str(), 1);
@@ -144,7 +152,8 @@ TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves) {
 
 class UndoLogFolder : public EngineTest {};
 
-TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder) {
+TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder)
+{
     TempDir local, roaming, state, home, tmp;
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
     const fs::path tail = fs::path("Quillmere") / "undo_logs";
@@ -173,7 +182,8 @@ TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder) {
     EXPECT_EQ(last.string().rfind(tmp.path().string(), 0), 0u) << last;
 }
 
-TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun) {
+TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun)
+{
     TempDir second;
     write("s1/a.txt", "A");
     RunOutcome first = runFlatten(options());
@@ -189,7 +199,8 @@ TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun) {
     EXPECT_EQ(FlattenService::getLatestUndoLog(), next.result.undoLogPath());
 }
 
-TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner) {
+TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner)
+{
     TempDir tmp;
     ::unsetenv("LOCALAPPDATA");
     ::unsetenv("APPDATA");
@@ -221,7 +232,8 @@ TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner) {
 
 class LatestUndoLog : public EngineTest {
 protected:
-    fs::path put(const std::string& name, int ageSeconds) {
+    fs::path put(const std::string& name, int ageSeconds)
+    {
         fs::path p = logDir() / name;
         writeFile(p, R"({"mode":"move","root":"/x","dest":"/x","entries":[]})");
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
@@ -229,7 +241,8 @@ protected:
     }
 };
 
-TEST_F(LatestUndoLog, AbsentWithoutAFolderOrWithoutLogs) {
+TEST_F(LatestUndoLog, AbsentWithoutAFolderOrWithoutLogs)
+{
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
     fs::create_directories(logDir());
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
@@ -239,7 +252,8 @@ TEST_F(LatestUndoLog, AbsentWithoutAFolderOrWithoutLogs) {
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 }
 
-TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndRefusesARun) {
+TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndRefusesARun)
+{
     writeFile(logDir(), "not a folder");
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 
@@ -249,7 +263,8 @@ TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndRefusesARun) {
     EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "A");
 }
 
-TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName) {
+TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName)
+{
     put("undo_9999999999999.json", 300);
     fs::path newest = put("undo_1000.json", 10);
     put("undo_5000.json", 100);
@@ -267,7 +282,8 @@ TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName) {
     EXPECT_EQ(FlattenService::getLatestUndoLog(), notes);
 }
 
-TEST_F(LatestUndoLog, ADanglingLinkOrFolderNamedJsonIsNotALog) {
+TEST_F(LatestUndoLog, ADanglingLinkOrFolderNamedJsonIsNotALog)
+{
     fs::path real = put("real.json", 50);
     fs::create_symlink(logDir() / "missing.json", logDir() / "dangling.json");
     fs::create_directories(logDir() / "dir.json");

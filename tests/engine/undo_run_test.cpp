@@ -15,28 +15,33 @@ using Files = std::map<std::string, std::string>;
 class UndoRun : public EngineTest {
 protected:
     /// Writes a hand-made log and returns its path.
-    fs::path writeLog(const std::string& text, const std::string& name = "undo_1.json") {
+    fs::path writeLog(const std::string& text, const std::string& name = "undo_1.json")
+    {
         fs::path p = logDir() / name;
         writeFile(p, text);
         return p;
     }
-    static std::string entry(const fs::path& src, const fs::path& dest, const std::string& mode = "move") {
+    static std::string entry(const fs::path& src, const fs::path& dest, const std::string& mode = "move")
+    {
         nlohmann::ordered_json e;
         e["src"] = src.string();
         e["dest"] = dest.string();
         e["mode"] = mode;
         return e.dump();
     }
-    std::string log(const std::string& mode, const std::vector<std::string>& entries) const {
-        std::string out = "{\"mode\":\"" + mode + "\",\"root\":\"" + root.string() + "\",\"dest\":\"" +
-                          root.string() + "\",\"entries\":[";
-        for (size_t i = 0; i < entries.size(); ++i)
+    std::string log(const std::string& mode, const std::vector<std::string>& entries) const
+    {
+        std::string out = "{\"mode\":\"" + mode + "\",\"root\":\"" + root.string() + "\",\"dest\":\"" + root.string() +
+                          "\",\"entries\":[";
+        for (size_t i = 0; i < entries.size(); ++i) {
             out += (i ? "," : "") + entries[i];
+        }
         return out + "]}";
     }
 };
 
-TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog) {
+TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog)
+{
     write("top.txt", "T");
     write("a.jpg", "top a");
     write("sub/a.jpg", "sub a");
@@ -69,13 +74,15 @@ TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog) {
         expectedProgress.emplace_back(static_cast<std::int64_t>(i + 1), 3, name);
     }
     EXPECT_EQ(undo.messages(), expectedLines);
-    for (const LogEntry& line : undo.result.logs())
+    for (const LogEntry& line : undo.result.logs()) {
         EXPECT_EQ(line.type(), LogType::success);
+    }
     EXPECT_EQ(undo.progress, expectedProgress);
     EXPECT_TRUE(std::find(expectedLines.begin(), expectedLines.end(), "Restored: a (1).jpg") != expectedLines.end());
 }
 
-TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedMakesTheNeededFoldersAgain) {
+TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedMakesTheNeededFoldersAgain)
+{
     write("top.txt", "T");
     write("sub/deep/a.jpg", "A");
     fs::create_directories(root / "never-held-files");
@@ -94,7 +101,8 @@ TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedMakesTheNeededFoldersAgain) {
     EXPECT_TRUE(fs::is_empty(dest));
 }
 
-TEST_F(UndoRun, UndoOfACategoryRunLeavesTheEmptyCategoryFoldersBehind) {
+TEST_F(UndoRun, UndoOfACategoryRunLeavesTheEmptyCategoryFoldersBehind)
+{
     write("sub/a.jpg", "A");
     write("sub/b.pdf", "B");
     FlattenOptions o = options();
@@ -104,14 +112,12 @@ TEST_F(UndoRun, UndoOfACategoryRunLeavesTheEmptyCategoryFoldersBehind) {
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.restored(), 2);
-    EXPECT_EQ(snapshot(root), (Files{{"Images/", ""},
-                                     {"Documents/", ""},
-                                     {"sub/", ""},
-                                     {"sub/a.jpg", "A"},
-                                     {"sub/b.pdf", "B"}}));
+    EXPECT_EQ(snapshot(root),
+              (Files{{"Images/", ""}, {"Documents/", ""}, {"sub/", ""}, {"sub/a.jpg", "A"}, {"sub/b.pdf", "B"}}));
 }
 
-TEST_F(UndoRun, MovedFileThatVanishedIsAnErrorAndStaysInTheLogWhileItsFolderComesBack) {
+TEST_F(UndoRun, MovedFileThatVanishedIsAnErrorAndStaysInTheLogWhileItsFolderComesBack)
+{
     write("sub/deep/a.jpg", "A");
     write("sub/b.txt", "B");
     RunOutcome run = runFlatten(options());
@@ -124,14 +130,16 @@ TEST_F(UndoRun, MovedFileThatVanishedIsAnErrorAndStaysInTheLogWhileItsFolderCome
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/b.txt", "B"}, {"sub/deep/", ""}}));
     std::vector<std::string> lines = undo.messages();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Restored: b.txt", "Undo error for \"a.jpg\": the file is no longer at " +
-                                                                      (root / "a.jpg").string()}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Restored: b.txt", "Undo error for \"a.jpg\": the file is no longer at " +
+                                                               (root / "a.jpg").string()}));
     nlohmann::json kept = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]["dest"], (root / "a.jpg").string());
 }
 
-TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly) {
+TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly)
+{
     write("sub/a.jpg", "A");
     write("b.txt", "B");
     fs::path dest = work() / "out";
@@ -152,7 +160,8 @@ TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Restored: a.jpg", "Restored: b.txt"}));
 }
 
-TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives) {
+TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives)
+{
     write("sub/deep/a.jpg", "A");
     fs::path dest = work() / "out";
     FlattenOptions o = options(dest);
@@ -170,7 +179,8 @@ TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives) {
     EXPECT_FALSE(fs::exists(dest / "a.jpg"));
 }
 
-TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing) {
+TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing)
+{
     write("sub/a.jpg", "moved");
     write("sub/keep.txt", "K");
     RunOutcome run = runFlatten(options());
@@ -200,7 +210,8 @@ TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing) {
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
 }
 
-TEST_F(UndoRun, OverwrittenPathPutsTheLaterFileBackFirst) {
+TEST_F(UndoRun, OverwrittenPathPutsTheLaterFileBackFirst)
+{
     write("sub1/a.jpg", "one");
     write("sub2/a.jpg", "two");
     FlattenOptions o = options();
@@ -221,7 +232,8 @@ TEST_F(UndoRun, OverwrittenPathPutsTheLaterFileBackFirst) {
     EXPECT_FALSE(fs::exists(root / "a.jpg"));
 }
 
-TEST_F(UndoRun, EmptyEntryListRestoresNothingAndDeletesTheLog) {
+TEST_F(UndoRun, EmptyEntryListRestoresNothingAndDeletesTheLog)
+{
     fs::path p = writeLog(log("move", {}));
     UndoOutcome undo = runUndo(p);
     EXPECT_EQ(undo.result.restored(), 0);
@@ -231,7 +243,8 @@ TEST_F(UndoRun, EmptyEntryListRestoresNothingAndDeletesTheLog) {
     EXPECT_FALSE(fs::exists(p));
 }
 
-TEST_F(UndoRun, OnlyTheTopLevelModeDecidesAndExtraMembersAreIgnored) {
+TEST_F(UndoRun, OnlyTheTopLevelModeDecidesAndExtraMembersAreIgnored)
+{
     write("orig.txt", "O");
     write("copy/orig.txt", "O");
     // Entry says "move", top level says "copy": the copy is deleted, the original stays.
@@ -244,7 +257,8 @@ TEST_F(UndoRun, OnlyTheTopLevelModeDecidesAndExtraMembersAreIgnored) {
     EXPECT_EQ(snapshot(root), (Files{{"orig.txt", "O"}, {"copy/", ""}}));
 }
 
-TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing) {
+TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing)
+{
     write("sub/a.jpg", "A");
     write("a.jpg", "moved");
     const std::string good = entry(root / "sub" / "b.jpg", root / "a.jpg");
@@ -265,7 +279,8 @@ TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing) {
         {"entries missing", "{\"mode\":\"move\"}"},
         {"entries not a list", "{\"mode\":\"move\",\"entries\":{\"0\":" + good + "}}"},
         {"unknown mode", log("teleport", {good})},
-        {"invalid utf-8 in text", "{\"mode\":\"mo\xFF" "ve\",\"entries\":[]}"},
+        {"invalid utf-8 in text", "{\"mode\":\"mo\xFF"
+                                  "ve\",\"entries\":[]}"},
         {"nul bytes", std::string("{\"mode\":\"move\",\0\0\0", 18)},
     };
     Files before = snapshot(root);
@@ -273,8 +288,7 @@ TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing) {
         SCOPED_TRACE(c.label);
         fs::path p = writeLog(c.text);
         std::vector<FlattenProgress> progress;
-        EXPECT_THROW(FlattenService::undo([&](const FlattenProgress& pr) { progress.push_back(pr); }, p),
-                     FlattenError);
+        EXPECT_THROW(FlattenService::undo([&](const FlattenProgress& pr) { progress.push_back(pr); }, p), FlattenError);
         EXPECT_TRUE(fs::exists(p)) << "the log stays";
         EXPECT_EQ(readFile(p), c.text);
         EXPECT_TRUE(progress.empty());
@@ -285,9 +299,10 @@ TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing) {
     EXPECT_THROW(runUndo(logDir() / "folder.json"), FlattenError);
 }
 
-TEST_F(UndoRun, BadEntryRefusesTheWholeLogBeforeAnythingIsTouched) {
-    write("first.txt", "1");  // entry 0: handled last, never reached
-    write("third.txt", "3");  // entry 2: handled first
+TEST_F(UndoRun, BadEntryRefusesTheWholeLogBeforeAnythingIsTouched)
+{
+    write("first.txt", "1"); // entry 0: handled last, never reached
+    write("third.txt", "3"); // entry 2: handled first
     const struct {
         const char* label;
         std::string bad;
@@ -309,7 +324,8 @@ TEST_F(UndoRun, BadEntryRefusesTheWholeLogBeforeAnythingIsTouched) {
     }
 }
 
-TEST_F(UndoRun, LogsAreUndoneNewestFirstOneAfterAnother) {
+TEST_F(UndoRun, LogsAreUndoneNewestFirstOneAfterAnother)
+{
     write("s1/a.txt", "A");
     RunOutcome first = runFlatten(options());
     waitForNextMillisecond();
@@ -336,7 +352,8 @@ TEST_F(UndoRun, LogsAreUndoneNewestFirstOneAfterAnother) {
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 }
 
-TEST_F(UndoRun, FailingEntryIsReportedTheRestStillRunsAndTheNextUndoTriesItAgain) {
+TEST_F(UndoRun, FailingEntryIsReportedTheRestStillRunsAndTheNextUndoTriesItAgain)
+{
     write("s1/a.txt", "A");
     write("s2/b.txt", "B");
     RunOutcome run = runFlatten(options());

@@ -25,35 +25,46 @@ using Files = std::map<std::string, std::string>;
 
 constexpr uid_t nobody = 65534;
 
-#define QM_REQUIRE_ROOT()                                                   \
-    do {                                                                    \
-        if (::geteuid() != 0)                                               \
-            GTEST_SKIP() << "needs root to hand files to another user";      \
+#define QM_REQUIRE_ROOT()                                                                                              \
+    do {                                                                                                               \
+        if (::geteuid() != 0)                                                                                          \
+            GTEST_SKIP() << "needs root to hand files to another user";                                                \
     } while (0)
 
-struct stat statOf(const fs::path& path) {
+struct stat statOf(const fs::path& path)
+{
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
+    if (::lstat(path.c_str(), &info) != 0) {
         throw std::runtime_error("cannot stat " + path.string());
+    }
     return info;
 }
 
-unsigned modeOf(const fs::path& path) { return statOf(path).st_mode & 07777; }
+unsigned modeOf(const fs::path& path)
+{
+    return statOf(path).st_mode & 07777;
+}
 
-std::int64_t mtimeNs(const fs::path& path) {
+std::int64_t mtimeNs(const fs::path& path)
+{
     const struct stat info = statOf(path);
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-void setMtimeNs(const fs::path& path, std::int64_t ns) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+void setMtimeNs(const fs::path& path, std::int64_t ns)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
         throw std::runtime_error("cannot set the time of " + path.string());
+    }
 }
 
-void giveTo(const fs::path& path, uid_t user) {
-    if (::lchown(path.c_str(), user, user) != 0)
+void giveTo(const fs::path& path, uid_t user)
+{
+    if (::lchown(path.c_str(), user, user) != 0) {
         throw std::runtime_error("cannot hand over " + path.string());
+    }
 }
 
 /// Makes `folder` the current folder for its lifetime.
@@ -83,7 +94,8 @@ private:
 class UndoTrust : public EngineTest {
 protected:
     /// A run over `root` into `dest` (the root itself by default) with the given entries.
-    UndoRecord record(FlattenMode mode, std::vector<RecordEntry> entries, std::optional<fs::path> dest = {}) const {
+    UndoRecord record(FlattenMode mode, std::vector<RecordEntry> entries, std::optional<fs::path> dest = {}) const
+    {
         UndoRecord r;
         r.mode = mode;
         r.root = root;
@@ -91,13 +103,15 @@ protected:
         r.entries = std::move(entries);
         return r;
     }
-    static RecordEntry entry(const fs::path& src, const fs::path& dest) {
+    static RecordEntry entry(const fs::path& src, const fs::path& dest)
+    {
         RecordEntry e;
         e.src = src;
         e.dest = dest;
         return e;
     }
-    fs::path writeLog(const UndoRecord& r, const std::string& name = "undo_1.json") const {
+    fs::path writeLog(const UndoRecord& r, const std::string& name = "undo_1.json") const
+    {
         const fs::path p = logDir() / name;
         writeFile(p, detail::encodeUndoLog(r));
         return p;
@@ -105,41 +119,50 @@ protected:
     /// The journal a run that died leaves: the head, each entry with its outcome when it has one
     /// (entries without size or mtime, and unconfirmed ones, carry none), and the folders.
     fs::path writeJournal(const UndoRecord& r, const std::vector<bool>& confirmed,
-                          const std::string& name = "undo_2.journal") const {
+                          const std::string& name = "undo_2.journal") const
+    {
         std::string text = detail::encodeJournalHead(r.mode, r.root, r.dest);
         for (std::size_t i = 0; i < r.entries.size(); ++i) {
             text += detail::encodeJournalEntry(r.entries[i]);
-            if (confirmed[i])
+            if (confirmed[i]) {
                 text += detail::encodeJournalOutcome(true, r.entries[i].size, r.entries[i].mtime);
+            }
         }
-        for (const FolderRecord& folder : r.folders)
+        for (const FolderRecord& folder : r.folders) {
             text += detail::encodeJournalFolder(folder);
+        }
         const fs::path p = logDir() / name;
         writeFile(p, text);
         return p;
     }
     /// The "dest" of every entry of the log at `path`.
-    static std::vector<std::string> entryTargets(const fs::path& path) {
+    static std::vector<std::string> entryTargets(const fs::path& path)
+    {
         std::vector<std::string> out;
         const nlohmann::json log = readJson(path);
-        for (const auto& e : log["entries"])
+        for (const auto& e : log["entries"]) {
             out.push_back(e["dest"].get<std::string>());
+        }
         return out;
     }
-    static std::vector<std::string> sorted(std::vector<std::string> lines) {
+    static std::vector<std::string> sorted(std::vector<std::string> lines)
+    {
         std::sort(lines.begin(), lines.end());
         return lines;
     }
-    std::string noLongerAt(const std::string& name, const fs::path& dest) const {
+    std::string noLongerAt(const std::string& name, const fs::path& dest) const
+    {
         return "Undo error for \"" + name + "\": the file is no longer at " + dest.string();
     }
 };
 
 // --- copies ------------------------------------------------------------------------------------
 
-TEST_F(UndoTrust, CopyChangedAfterTheRunIsKeptAndStaysInTheLog) {
-    for (const char* name : {"edited.txt", "replaced.txt", "touched.txt", "untouched.txt"})
+TEST_F(UndoTrust, CopyChangedAfterTheRunIsKeptAndStaysInTheLog)
+{
+    for (const char* name : {"edited.txt", "replaced.txt", "touched.txt", "untouched.txt"}) {
         write(name, "same");
+    }
     const fs::path out = work() / "out";
     FlattenOptions o = options(out);
     o.mode = FlattenMode::copy;
@@ -157,26 +180,30 @@ TEST_F(UndoTrust, CopyChangedAfterTheRunIsKeptAndStaysInTheLog) {
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_EQ(undo.result.errors(), 3);
     std::vector<std::string> expected = {"Restored: untouched.txt"};
-    for (const char* name : {"edited.txt", "replaced.txt", "touched.txt"})
-        expected.push_back("Undo error for \"" + std::string(name) + "\": the copy was changed after the run, so it is kept");
+    for (const char* name : {"edited.txt", "replaced.txt", "touched.txt"}) {
+        expected.push_back("Undo error for \"" + std::string(name) +
+                           "\": the copy was changed after the run, so it is kept");
+    }
     EXPECT_EQ(sorted(undo.messages()), sorted(expected));
-    EXPECT_EQ(snapshot(out), (Files{{"edited.txt", "changed by the user"}, {"replaced.txt", "same"}, {"touched.txt", "same"}}));
+    EXPECT_EQ(snapshot(out),
+              (Files{{"edited.txt", "changed by the user"}, {"replaced.txt", "same"}, {"touched.txt", "same"}}));
     EXPECT_EQ(sorted(entryTargets(*run.result.undoLogPath())),
               sorted({(out / "edited.txt").string(), (out / "replaced.txt").string(), (out / "touched.txt").string()}));
 }
 
-TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatchTheOriginal) {
+TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatchTheOriginal)
+{
     const fs::path out = work() / "out";
     write("same.txt", "S");
     writeFile(out / "same.txt", "S");
     write("differs.txt", "original");
     writeFile(out / "differs.txt", "edited copy");
     writeFile(out / "orphan.txt", "only copy left"); // its original is gone
-    const fs::path log = writeLog(record(FlattenMode::copy,
-                                         {entry(root / "same.txt", out / "same.txt"),
-                                          entry(root / "differs.txt", out / "differs.txt"),
-                                          entry(root / "sub" / "orphan.txt", out / "orphan.txt")},
-                                         out));
+    const fs::path log =
+        writeLog(record(FlattenMode::copy,
+                        {entry(root / "same.txt", out / "same.txt"), entry(root / "differs.txt", out / "differs.txt"),
+                         entry(root / "sub" / "orphan.txt", out / "orphan.txt")},
+                        out));
 
     UndoOutcome undo = runUndo(log);
 
@@ -190,7 +217,8 @@ TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatch
 
 // --- restored means restored ------------------------------------------------------------------
 
-TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched) {
+TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
+{
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
         SCOPED_TRACE(toString(mode));
         fs::remove_all(root);
@@ -203,15 +231,17 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
         writeFile(work() / "target", "T");
         fs::create_symlink(work() / "target", out / "link.txt");
         if (mode == FlattenMode::move) {
-            for (const char* name : {"gone.txt", "folder.txt", "link.txt"})
+            for (const char* name : {"gone.txt", "folder.txt", "link.txt"}) {
                 fs::remove(root / name);
+            }
         }
         const Files rootBefore = snapshot(root);
         const Files outBefore = snapshot(out);
-        const UndoRecord r = record(mode,
-                                    {entry(root / "gone.txt", out / "gone.txt"), entry(root / "folder.txt", out / "folder.txt"),
-                                     entry(root / "link.txt", out / "link.txt")},
-                                    out);
+        const UndoRecord r =
+            record(mode,
+                   {entry(root / "gone.txt", out / "gone.txt"), entry(root / "folder.txt", out / "folder.txt"),
+                    entry(root / "link.txt", out / "link.txt")},
+                   out);
         const fs::path log = writeLog(r);
 
         UndoOutcome undo = runUndo(log);
@@ -221,8 +251,9 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
         EXPECT_EQ(undo.messages(), (std::vector<std::string>{noLongerAt("link.txt", out / "link.txt"),
                                                              noLongerAt("folder.txt", out / "folder.txt"),
                                                              noLongerAt("gone.txt", out / "gone.txt")}));
-        for (const LogEntry& line : undo.result.logs())
+        for (const LogEntry& line : undo.result.logs()) {
             EXPECT_EQ(line.type(), LogType::error);
+        }
         EXPECT_EQ(snapshot(root), rootBefore);
         EXPECT_EQ(snapshot(out), outBefore);
         EXPECT_EQ(readFile(work() / "target"), "T");
@@ -232,7 +263,8 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
 
 // --- overwrite: the later file first ---------------------------------------------------------
 
-TEST_F(UndoTrust, OverwrittenPathWaitsForTheLaterFileAndTheNextUndoFinishesTheChain) {
+TEST_F(UndoTrust, OverwrittenPathWaitsForTheLaterFileAndTheNextUndoFinishesTheChain)
+{
     write("sub1/a.jpg", "one");
     write("sub2/a.jpg", "two");
     FlattenOptions o = options();
@@ -265,7 +297,8 @@ TEST_F(UndoTrust, OverwrittenPathWaitsForTheLaterFileAndTheNextUndoFinishesTheCh
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
 }
 
-TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUndo) {
+TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUndo)
+{
     write("sub1/a.jpg", "one");
     write("sub2/a.jpg", "two");
     FlattenOptions o = options();
@@ -284,9 +317,9 @@ TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUnd
         UndoOutcome undo = runUndo(*run.result.undoLogPath());
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), 2);
-        EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(),
-                                      "Undo error for \"a.jpg\": the file it replaced could not come back from the trash: ",
-                                      LogType::error));
+        EXPECT_TRUE(oneLineWithPrefix(
+            undo.result.logs(),
+            "Undo error for \"a.jpg\": the file it replaced could not come back from the trash: ", LogType::error));
         EXPECT_EQ(readFile(laterSrc), laterContent);
         EXPECT_FALSE(fs::exists(earlierSrc));
     }
@@ -301,7 +334,8 @@ TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUnd
 
 // --- within the run's folders -----------------------------------------------------------------
 
-TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing) {
+TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing)
+{
     const fs::path out = work() / "out";
     writeFile(out / "inside.txt", "I");
     writeFile(work() / "victim.txt", "V");
@@ -314,11 +348,14 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing) {
         RecordEntry bad;
     };
     const Case cases[] = {
-        {"copy deleting a file beyond the destination", FlattenMode::copy, entry(root / "victim.txt", work() / "victim.txt")},
+        {"copy deleting a file beyond the destination", FlattenMode::copy,
+         entry(root / "victim.txt", work() / "victim.txt")},
         {"copy target reached by ..", FlattenMode::copy, entry(root / "victim.txt", out / ".." / "victim.txt")},
         {"copy target given relative", FlattenMode::copy, entry(root / "victim.txt", "victim.txt")},
-        {"move back beyond the root", FlattenMode::move, entry(work() / "elsewhere" / "deep" / "moved.txt", root / "moved.txt")},
-        {"move back reached by ..", FlattenMode::move, entry(root / ".." / "elsewhere" / "moved.txt", root / "moved.txt")},
+        {"move back beyond the root", FlattenMode::move,
+         entry(work() / "elsewhere" / "deep" / "moved.txt", root / "moved.txt")},
+        {"move back reached by ..", FlattenMode::move,
+         entry(root / ".." / "elsewhere" / "moved.txt", root / "moved.txt")},
         {"move back given relative", FlattenMode::move, entry("elsewhere/moved.txt", root / "moved.txt")},
     };
     for (const Case& c : cases) {
@@ -339,7 +376,8 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing) {
     }
 }
 
-TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored) {
+TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored)
+{
     write("a.txt", "A");
     const std::string other = (root / "other" / "a.txt").string();
     std::string hex;
@@ -363,7 +401,8 @@ TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored) {
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/a.txt", "A"}}));
 }
 
-TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOnesTakeTheirParentsMode) {
+TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOnesTakeTheirParentsMode)
+{
     fs::permissions(root, fs::perms(0750));
     write("a.txt", "A");
     write("b.txt", "B");
@@ -380,11 +419,13 @@ TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOn
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: a.txt", LogType::success));
     EXPECT_TRUE(oneLine(undo.result.logs(),
-                        "Undo error for \"b.txt\": could not make the folder " + (root / "linked").string() + ": Not a directory",
+                        "Undo error for \"b.txt\": could not make the folder " + (root / "linked").string() +
+                            ": Not a directory",
                         LogType::error));
-    EXPECT_TRUE(oneLine(undo.result.logs(),
-                        "Warning: could not make the folder \"" + (root / "linked").string() + "\" again: Not a directory",
-                        LogType::warning));
+    EXPECT_TRUE(
+        oneLine(undo.result.logs(),
+                "Warning: could not make the folder \"" + (root / "linked").string() + "\" again: Not a directory",
+                LogType::warning));
     EXPECT_EQ(readFile(root / "new" / "deep" / "a.txt"), "A");
     EXPECT_EQ(modeOf(root / "new"), 0750u);
     EXPECT_EQ(modeOf(root / "new" / "deep"), 0750u);
@@ -395,11 +436,13 @@ TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOn
 
 // --- the user's own logs only -----------------------------------------------------------------
 
-TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched) {
+TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched)
+{
     const fs::path out = work() / "out";
     write("a.txt", "A");
     writeFile(out / "a.txt", "A"); // a trusted undo would delete this copy
-    const std::string text = detail::encodeUndoLog(record(FlattenMode::copy, {entry(root / "a.txt", out / "a.txt")}, out));
+    const std::string text =
+        detail::encodeUndoLog(record(FlattenMode::copy, {entry(root / "a.txt", out / "a.txt")}, out));
     TempDir shared;
     fs::permissions(shared.path(), fs::perms(01777));
     TempDir own;
@@ -412,26 +455,60 @@ TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched) {
     const fs::path logPath = logDir() / "undo_1.json";
     const Case cases[] = {
         {"log folder writable by its group",
-         [&] { writeFile(logPath, text); fs::permissions(logDir(), fs::perms(0770)); return logPath; }, false, logDir().string()},
+         [&] {
+             writeFile(logPath, text);
+             fs::permissions(logDir(), fs::perms(0770));
+             return logPath;
+         },
+         false, logDir().string()},
         {"log folder writable by all",
-         [&] { writeFile(logPath, text); fs::permissions(logDir(), fs::perms(0777)); return logPath; }, false, logDir().string()},
+         [&] {
+             writeFile(logPath, text);
+             fs::permissions(logDir(), fs::perms(0777));
+             return logPath;
+         },
+         false, logDir().string()},
         {"log folder of another user",
-         [&] { writeFile(logPath, text); fs::permissions(logDir(), fs::perms(0700)); giveTo(logDir(), nobody); return logPath; },
+         [&] {
+             writeFile(logPath, text);
+             fs::permissions(logDir(), fs::perms(0700));
+             giveTo(logDir(), nobody);
+             return logPath;
+         },
          true, logDir().string()},
         {"log writable by its group",
-         [&] { writeFile(logPath, text); fs::permissions(logPath, fs::perms(0660)); return logPath; }, false, logPath.string()},
+         [&] {
+             writeFile(logPath, text);
+             fs::permissions(logPath, fs::perms(0660));
+             return logPath;
+         },
+         false, logPath.string()},
         {"log of another user",
-         [&] { writeFile(logPath, text); giveTo(logPath, nobody); return logPath; }, true, logPath.string()},
+         [&] {
+             writeFile(logPath, text);
+             giveTo(logPath, nobody);
+             return logPath;
+         },
+         true, logPath.string()},
         {"log that is a link",
-         [&] { writeFile(own / "real.json", text); fs::create_symlink(own / "real.json", logPath); return logPath; }, false,
-         logPath.string()},
+         [&] {
+             writeFile(own / "real.json", text);
+             fs::create_symlink(own / "real.json", logPath);
+             return logPath;
+         },
+         false, logPath.string()},
         {"log given from a shared folder",
-         [&] { writeFile(shared / "undo_1.json", text); return shared / "undo_1.json"; }, false, shared.path().string()},
+         [&] {
+             writeFile(shared / "undo_1.json", text);
+             return shared / "undo_1.json";
+         },
+         false, shared.path().string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        if (c.needsRoot && ::geteuid() != 0)
+        if (c.needsRoot && ::geteuid() != 0) {
             continue;
+        }
         fs::remove_all(logDir());
         fs::create_directories(logDir());
         fs::permissions(logDir(), fs::perms(0700));
@@ -447,13 +524,15 @@ TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched) {
         }
         EXPECT_EQ(snapshot(work()), before);
         EXPECT_EQ(readFile(log), text);
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             giveTo(logDir(), 0);
+        }
         fs::remove(shared / "undo_1.json");
     }
 }
 
-TEST_F(UndoTrust, LogPlantedByAnotherUserNeverDeletesARootOnlyFile) {
+TEST_F(UndoTrust, LogPlantedByAnotherUserNeverDeletesARootOnlyFile)
+{
     QM_REQUIRE_ROOT();
     const fs::path secret = work() / "secret";
     writeFile(secret / "key", "root only");
@@ -475,7 +554,8 @@ TEST_F(UndoTrust, LogPlantedByAnotherUserNeverDeletesARootOnlyFile) {
 
 // --- folders as the run found them ------------------------------------------------------------
 
-TEST_F(UndoTrust, FoldersComeBackWithTheirModesAndTimesEmptyOnesToo) {
+TEST_F(UndoTrust, FoldersComeBackWithTheirModesAndTimesEmptyOnesToo)
+{
     write("private/a.txt", "A");
     write("open/b.txt", "B");
     fs::create_directories(root / "private" / "empty");
@@ -494,7 +574,9 @@ TEST_F(UndoTrust, FoldersComeBackWithTheirModesAndTimesEmptyOnesToo) {
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
 
     EXPECT_EQ(undo.result.errors(), 0) << ::testing::PrintToString(undo.messages());
-    EXPECT_EQ(snapshot(root), (Files{{"private/", ""}, {"private/a.txt", "A"}, {"private/empty/", ""}, {"open/", ""}, {"open/b.txt", "B"}}));
+    EXPECT_EQ(
+        snapshot(root),
+        (Files{{"private/", ""}, {"private/a.txt", "A"}, {"private/empty/", ""}, {"open/", ""}, {"open/b.txt", "B"}}));
     EXPECT_EQ(modeOf(root / "private"), 0700u);
     EXPECT_EQ(modeOf(root / "private" / "empty"), 0750u);
     EXPECT_EQ(modeOf(root / "open"), 0755u);
@@ -504,7 +586,8 @@ TEST_F(UndoTrust, FoldersComeBackWithTheirModesAndTimesEmptyOnesToo) {
 
 // --- journals of runs that died ---------------------------------------------------------------
 
-TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft) {
+TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft)
+{
     write("sub/stayed.txt", "S"); // never left: still at its place
     write("sub/never.txt", "N");  // the same
     write("moved.txt", "M");      // the run moved it, then died before writing so
@@ -521,17 +604,18 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
     stayed.part = root / ".quillmere-abc123.part";
     RecordEntry decoy = entry(root / "sub" / "never.txt", root / "never.txt");
     decoy.part = root / "keep.part";
-    UndoRecord r = record(FlattenMode::move,
-                          {entry(root / "sub" / "done.txt", root / "done.txt"), entry(root / "sub" / "moved.txt", root / "moved.txt"),
-                           decoy, stayed, entry(root / "sub" / "copied.txt", root / "copied.txt"),
-                           entry(root / "sub" / "lookalike.txt", root / "lookalike.txt")});
+    UndoRecord r = record(FlattenMode::move, {entry(root / "sub" / "done.txt", root / "done.txt"),
+                                              entry(root / "sub" / "moved.txt", root / "moved.txt"), decoy, stayed,
+                                              entry(root / "sub" / "copied.txt", root / "copied.txt"),
+                                              entry(root / "sub" / "lookalike.txt", root / "lookalike.txt")});
     r.folders = {{root / "sub", 0700, 0, false}, {root / "sub" / "was-empty", 0750, 0, false}};
     const fs::path journal = writeJournal(r, {true, false, false, false, false, false});
     writeFile(logDir() / ".quillmere-0123456789ab.part", "the finished log the run was putting in place");
 
     UndoOutcome undo = runUndo(journal);
 
-    EXPECT_EQ(undo.messages(), (std::vector<std::string>{"Restored: copied.txt", "Restored: moved.txt", "Restored: done.txt"}))
+    EXPECT_EQ(undo.messages(),
+              (std::vector<std::string>{"Restored: copied.txt", "Restored: moved.txt", "Restored: done.txt"}))
         << "what never left is passed over without a line";
     EXPECT_EQ(undo.result.restored(), 3);
     EXPECT_EQ(undo.result.errors(), 0);
@@ -550,10 +634,12 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
     EXPECT_TRUE(logFiles().empty()) << "the journal is used up, and the temporary file of its log with it";
 }
 
-TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRestAsAFinishedLog) {
+TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRestAsAFinishedLog)
+{
     const fs::path out = work() / "out";
-    for (const char* name : {"never.txt", "same.txt", "differs.txt", "done.txt"})
+    for (const char* name : {"never.txt", "same.txt", "differs.txt", "done.txt"}) {
         write(name, std::string("original ") + name);
+    }
     writeFile(out / "same.txt", "original same.txt");
     setMtimeNs(out / "same.txt", mtimeNs(root / "same.txt")); // a copy takes its original's time
     writeFile(out / "differs.txt", "not the run's copy");
@@ -561,10 +647,11 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
     RecordEntry done = entry(root / "done.txt", out / "done.txt");
     done.size = static_cast<std::int64_t>(fs::file_size(out / "done.txt"));
     done.mtime = mtimeNs(out / "done.txt");
-    const UndoRecord r = record(FlattenMode::copy,
-                                {done, entry(root / "differs.txt", out / "differs.txt"),
-                                 entry(root / "same.txt", out / "same.txt"), entry(root / "never.txt", out / "never.txt")},
-                                out);
+    const UndoRecord r =
+        record(FlattenMode::copy,
+               {done, entry(root / "differs.txt", out / "differs.txt"), entry(root / "same.txt", out / "same.txt"),
+                entry(root / "never.txt", out / "never.txt")},
+               out);
     const fs::path journal = writeJournal(r, {true, false, false, false}, "undo_77.journal");
 
     UndoOutcome undo = runUndo(journal);
@@ -582,10 +669,12 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
 
     UndoOutcome retry = runUndo(kept);
     EXPECT_EQ(retry.result.errors(), 1);
-    EXPECT_EQ(readFile(out / "differs.txt"), "not the run's copy") << "the kept entry is still not taken for the run's copy";
+    EXPECT_EQ(readFile(out / "differs.txt"), "not the run's copy")
+        << "the kept entry is still not taken for the run's copy";
 }
 
-TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedNotOfferedAndItsTemporaryFilesStay) {
+TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedNotOfferedAndItsTemporaryFilesStay)
+{
     write("a.txt", "A");
     const fs::path older = writeLog(record(FlattenMode::move, {}), "undo_1.json");
     fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::seconds(60));
@@ -616,29 +705,33 @@ TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedNotOfferedAndItsTemporaryFiles
     EXPECT_EQ(FlattenService::getLatestUndoLog(), journalPath) << "a journal left by a dead run is the newest";
     writeFile(logDir() / "undo_5.json", detail::encodeUndoLog(record(FlattenMode::move, {})));
     fs::last_write_time(logDir() / "undo_5.json", fs::file_time_type::clock::now() - std::chrono::seconds(30));
-    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "undo_5.json") << "a journal whose run finished its log is not";
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "undo_5.json")
+        << "a journal whose run finished its log is not";
 }
 
 // --- a whole round trip -----------------------------------------------------------------------
 
 /// Every entry below `dir` with what undo must give back: kind, permission bits, and for files
 /// their content and modification time.
-std::map<std::string, std::string> treeState(const fs::path& dir) {
+std::map<std::string, std::string> treeState(const fs::path& dir)
+{
     std::map<std::string, std::string> out;
     for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& p = it->path();
         const std::string rel = p.lexically_relative(dir).generic_string();
         std::ostringstream state;
         state << std::oct << modeOf(p) << std::dec;
-        if (fs::is_directory(it->symlink_status()))
+        if (fs::is_directory(it->symlink_status())) {
             out[rel + "/"] = state.str();
-        else
+        } else {
             out[rel] = state.str() + " " + std::to_string(mtimeNs(p)) + " " + readFile(p);
+        }
     }
     return out;
 }
 
-TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
+TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees)
+{
     const char* folderNames[] = {"a", "b", "x y", "caf\xC3\xA9"};
     const char* fileNames[] = {"a.jpg", "b.txt", "c.pdf", "d", "e.mp3", "f.zip"};
     const unsigned folderModes[] = {0700, 0750, 0755, 0711};
@@ -657,14 +750,16 @@ TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
         }
         for (int i = 0; i < 14; ++i) {
             const fs::path file = folders[random() % folders.size()] / fileNames[random() % 6];
-            if (fs::exists(file))
+            if (fs::exists(file)) {
                 continue;
+            }
             writeFile(file, "content " + std::to_string(i));
             fs::permissions(file, fs::perms(fileModes[random() % 4]));
             setMtimeNs(file, 1'000'000'000'000'000'000 + static_cast<std::int64_t>(random()) * 1'000 + i);
         }
-        for (std::size_t i = folders.size(); i-- > 1;)
+        for (std::size_t i = folders.size(); i-- > 1;) {
             fs::permissions(folders[i], fs::perms(folderModes[random() % 4]));
+        }
         const auto before = treeState(root);
         FlattenOptions o = options();
         o.organizeByCategory = random() % 2;
@@ -681,8 +776,9 @@ TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees) {
         for (const char* category : categories) {
             // The run's own category folders stay behind, empty.
             const std::string key = std::string(category) + "/";
-            if (!before.count(key) && after.count(key) && fs::is_empty(root / category))
+            if (!before.count(key) && after.count(key) && fs::is_empty(root / category)) {
                 after.erase(key);
+            }
         }
         EXPECT_EQ(after, before);
         EXPECT_TRUE(logFiles().empty());

@@ -31,13 +31,15 @@ namespace fs = std::filesystem;
 using namespace quillmere;
 
 /// Quotes a path for /bin/sh.
-inline std::string shellQuote(const fs::path& path) {
+inline std::string shellQuote(const fs::path& path)
+{
     std::string out = "'";
     for (char c : path.native()) {
-        if (c == '\'')
+        if (c == '\'') {
             out += "'\\''";
-        else
+        } else {
             out += c;
+        }
     }
     return out + "'";
 }
@@ -45,15 +47,18 @@ inline std::string shellQuote(const fs::path& path) {
 /// A fresh folder made with mkdtemp below `base`, removed with all it holds afterwards.
 class TempDir {
 public:
-    explicit TempDir(const fs::path& base = fs::temp_directory_path()) {
+    explicit TempDir(const fs::path& base = fs::temp_directory_path())
+    {
         std::string pattern = (base / "qm-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) == nullptr)
+        if (::mkdtemp(buffer.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed below " + base.string());
+        }
         m_path = fs::path(buffer.data());
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ec;
         fs::remove_all(m_path, ec);
         if (ec) {
@@ -76,18 +81,21 @@ private:
 /// Restores the named environment variables to their values at construction.
 class EnvGuard {
 public:
-    explicit EnvGuard(std::vector<std::string> names) {
+    explicit EnvGuard(std::vector<std::string> names)
+    {
         for (auto& name : names) {
             const char* value = std::getenv(name.c_str());
             m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
     }
-    ~EnvGuard() {
+    ~EnvGuard()
+    {
         for (auto& [name, value] : m_saved) {
-            if (value)
+            if (value) {
                 ::setenv(name.c_str(), value->c_str(), 1);
-            else
+            } else {
                 ::unsetenv(name.c_str());
+            }
         }
     }
     EnvGuard(const EnvGuard&) = delete;
@@ -101,11 +109,13 @@ private:
 /// this attribute). active() is false when chattr is missing or the file system refuses.
 class Immutable {
 public:
-    explicit Immutable(fs::path path) : m_path(std::move(path)) {
+    explicit Immutable(fs::path path) : m_path(std::move(path))
+    {
         std::string cmd = "chattr +i " + shellQuote(m_path) + " >/dev/null 2>&1";
         m_active = std::system(cmd.c_str()) == 0 && probeRefused();
-        if (!m_active)
+        if (!m_active) {
             clear();
+        }
     }
     ~Immutable() { clear(); }
     Immutable(const Immutable&) = delete;
@@ -114,7 +124,8 @@ public:
     bool active() const { return m_active; }
 
 private:
-    bool probeRefused() const {
+    bool probeRefused() const
+    {
         std::error_code ec;
         if (fs::is_directory(m_path, ec)) {
             fs::path probe = m_path / ".qm-probe";
@@ -129,7 +140,8 @@ private:
         std::ofstream out(m_path, std::ios::app);
         return !out;
     }
-    void clear() {
+    void clear()
+    {
         std::string cmd = "chattr -i " + shellQuote(m_path) + " >/dev/null 2>&1";
         (void)std::system(cmd.c_str());
     }
@@ -138,24 +150,28 @@ private:
     bool m_active = false;
 };
 
-#define QM_REQUIRE_IMMUTABLE(guard)                                                         \
-    do {                                                                                    \
-        if (!(guard).active())                                                              \
-            GTEST_SKIP() << "cannot make a file immutable here (chattr missing or refused)"; \
+#define QM_REQUIRE_IMMUTABLE(guard)                                                                                    \
+    do {                                                                                                               \
+        if (!(guard).active())                                                                                         \
+            GTEST_SKIP() << "cannot make a file immutable here (chattr missing or refused)";                           \
     } while (0)
 
-inline void writeFile(const fs::path& path, std::string_view content) {
+inline void writeFile(const fs::path& path, std::string_view content)
+{
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    if (!out) {
         throw std::runtime_error("cannot write " + path.string());
+    }
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-inline std::string readFile(const fs::path& path) {
+inline std::string readFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw std::runtime_error("cannot read " + path.string());
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
@@ -163,59 +179,73 @@ inline std::string readFile(const fs::path& path) {
 
 /// Every entry below `dir`: "rel/path" -> content for files, "rel/dir/" -> "" for folders,
 /// "rel/link" -> "-> target" for links. Links are not followed.
-inline std::map<std::string, std::string> snapshot(const fs::path& dir, bool withFolders = true) {
+inline std::map<std::string, std::string> snapshot(const fs::path& dir, bool withFolders = true)
+{
     std::map<std::string, std::string> out;
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dir, ec)))
+    if (!fs::exists(fs::symlink_status(dir, ec))) {
         return out;
+    }
     for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& p = it->path();
         std::string rel = p.lexically_relative(dir).generic_string();
         auto st = it->symlink_status();
-        if (fs::is_symlink(st))
+        if (fs::is_symlink(st)) {
             out[rel] = "-> " + fs::read_symlink(p).string();
-        else if (fs::is_directory(st)) {
-            if (withFolders)
+        } else if (fs::is_directory(st)) {
+            if (withFolders) {
                 out[rel + "/"] = "";
-        } else
+            }
+        } else {
             out[rel] = readFile(p);
+        }
     }
     return out;
 }
 
 /// Every plain file below `dir`, not following links.
-inline std::vector<fs::path> plainFilesBelow(const fs::path& dir) {
+inline std::vector<fs::path> plainFilesBelow(const fs::path& dir)
+{
     std::vector<fs::path> out;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it)
-        if (fs::is_regular_file(it->symlink_status()))
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        if (fs::is_regular_file(it->symlink_status())) {
             out.push_back(it->path());
+        }
+    }
     return out;
 }
 
 /// Names (last components) of the direct entries of a folder.
-inline std::set<std::string> namesIn(const fs::path& dir) {
+inline std::set<std::string> namesIn(const fs::path& dir)
+{
     std::set<std::string> out;
-    for (auto& entry : fs::directory_iterator(dir))
+    for (auto& entry : fs::directory_iterator(dir)) {
         out.insert(entry.path().filename().string());
+    }
     return out;
 }
 
-inline std::vector<std::string> messagesOf(const std::vector<LogEntry>& logs) {
+inline std::vector<std::string> messagesOf(const std::vector<LogEntry>& logs)
+{
     std::vector<std::string> out;
-    for (auto& entry : logs)
+    for (auto& entry : logs) {
         out.push_back(entry.message());
+    }
     return out;
 }
 
-inline ::testing::AssertionResult hasPrefix(const std::string& text, const std::string& prefix) {
-    if (text.rfind(prefix, 0) == 0)
+inline ::testing::AssertionResult hasPrefix(const std::string& text, const std::string& prefix)
+{
+    if (text.rfind(prefix, 0) == 0) {
         return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "\"" << text << "\" does not begin with \"" << prefix << "\"";
 }
 
 /// True when the text contains exactly one line with the prefix; reports the lines otherwise.
-inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>& logs,
-                                                    const std::string& prefix, LogType type) {
+inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>& logs, const std::string& prefix,
+                                                    LogType type)
+{
     int found = 0;
     bool typeOk = true;
     for (auto& entry : logs) {
@@ -224,19 +254,20 @@ inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>&
             typeOk = typeOk && entry.type() == type;
         }
     }
-    if (found == 1 && typeOk)
+    if (found == 1 && typeOk) {
         return ::testing::AssertionSuccess();
+    }
     auto failure = ::testing::AssertionFailure();
-    failure << found << " line(s) begin with \"" << prefix << "\"" << (typeOk ? "" : " (wrong type)")
-            << "; lines:";
-    for (auto& entry : logs)
+    failure << found << " line(s) begin with \"" << prefix << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
+    for (auto& entry : logs) {
         failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
+    }
     return failure;
 }
 
 /// True when exactly one line reads `line` and it has the given type; reports the lines otherwise.
-inline ::testing::AssertionResult oneLine(const std::vector<LogEntry>& logs, const std::string& line,
-                                          LogType type) {
+inline ::testing::AssertionResult oneLine(const std::vector<LogEntry>& logs, const std::string& line, LogType type)
+{
     int found = 0;
     bool typeOk = true;
     for (auto& entry : logs) {
@@ -245,12 +276,14 @@ inline ::testing::AssertionResult oneLine(const std::vector<LogEntry>& logs, con
             typeOk = typeOk && entry.type() == type;
         }
     }
-    if (found == 1 && typeOk)
+    if (found == 1 && typeOk) {
         return ::testing::AssertionSuccess();
+    }
     auto failure = ::testing::AssertionFailure();
     failure << found << " line(s) read \"" << line << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
-    for (auto& entry : logs)
+    for (auto& entry : logs) {
         failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
+    }
     return failure;
 }
 
@@ -262,21 +295,23 @@ struct RunOutcome {
 
     std::vector<std::string> messages() const { return messagesOf(result.logs()); }
     /// The currentFile of every report after the opening one: the files in handling order.
-    std::vector<std::string> handled() const {
+    std::vector<std::string> handled() const
+    {
         std::vector<std::string> out;
-        for (size_t i = 1; i < progress.size(); ++i)
+        for (size_t i = 1; i < progress.size(); ++i) {
             out.push_back(progress[i].currentFile());
+        }
         return out;
     }
 };
 
 /// Runs a flatten; `cancelAtQuery` is the 0-based cancel query that answers true (-1: never).
-inline RunOutcome runFlatten(const FlattenOptions& options, int cancelAtQuery = -1) {
+inline RunOutcome runFlatten(const FlattenOptions& options, int cancelAtQuery = -1)
+{
     std::vector<FlattenProgress> progress;
     int queries = 0;
     FlattenResult result = FlattenService::flatten(
-        options, [&](const FlattenProgress& p) { progress.push_back(p); },
-        [&] { return queries++ == cancelAtQuery; });
+        options, [&](const FlattenProgress& p) { progress.push_back(p); }, [&] { return queries++ == cancelAtQuery; });
     return RunOutcome{std::move(result), std::move(progress), queries};
 }
 
@@ -286,24 +321,28 @@ struct UndoOutcome {
     std::vector<std::string> messages() const { return messagesOf(result.logs()); }
 };
 
-inline UndoOutcome runUndo(const fs::path& logPath) {
+inline UndoOutcome runUndo(const fs::path& logPath)
+{
     std::vector<FlattenProgress> progress;
-    UndoResult result =
-        FlattenService::undo([&](const FlattenProgress& p) { progress.push_back(p); }, logPath);
+    UndoResult result = FlattenService::undo([&](const FlattenProgress& p) { progress.push_back(p); }, logPath);
     return UndoOutcome{std::move(result), std::move(progress)};
 }
 
-inline nlohmann::json readJson(const fs::path& path) { return nlohmann::json::parse(readFile(path)); }
+inline nlohmann::json readJson(const fs::path& path)
+{
+    return nlohmann::json::parse(readFile(path));
+}
 
 /// Milliseconds since the Unix epoch.
-inline long long nowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+inline long long nowMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 /// Busy-waits until the millisecond clock has moved on, so that two runs get distinct log names.
-inline void waitForNextMillisecond() {
+inline void waitForNextMillisecond()
+{
     long long start = nowMillis();
     while (nowMillis() == start) {
     }
@@ -314,7 +353,8 @@ inline void waitForNextMillisecond() {
 /// real home.
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "XDG_DATA_HOME", "HOME", "TMPDIR"}) {
+    EngineTest() : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "XDG_DATA_HOME", "HOME", "TMPDIR"})
+    {
         ::setenv("LOCALAPPDATA", m_appData.path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_appData.path() / "data").c_str(), 1);
         root = m_work.path() / "src";
@@ -328,20 +368,24 @@ protected:
     fs::path trashDir() const { return m_appData.path() / "data" / "Trash"; }
 
     /// The files in the undo-log folder (none when it does not exist).
-    std::vector<fs::path> logFiles() const {
+    std::vector<fs::path> logFiles() const
+    {
         std::vector<fs::path> out;
         std::error_code ec;
-        if (!fs::is_directory(logDir(), ec))
+        if (!fs::is_directory(logDir(), ec)) {
             return out;
-        for (auto& entry : fs::directory_iterator(logDir()))
+        }
+        for (auto& entry : fs::directory_iterator(logDir())) {
             out.push_back(entry.path());
+        }
         return out;
     }
 
     void write(const fs::path& rel, std::string_view content) { writeFile(root / rel, content); }
 
     /// Options for a run over `root` with every plain file currently below it selected.
-    FlattenOptions options(std::optional<fs::path> dest = std::nullopt) const {
+    FlattenOptions options(std::optional<fs::path> dest = std::nullopt) const
+    {
         FlattenOptions o;
         o.sourcePath = root;
         o.destPath = std::move(dest);

@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,9 +26,8 @@ inline constexpr std::string_view otherCategory = "Others";
 enum class Category : std::uint8_t { images, videos, audio, documents, archives, others };
 
 /// Every category, in order.
-inline constexpr std::array<Category, 6> allCategories = {Category::images,    Category::videos,
-                                                          Category::audio,     Category::documents,
-                                                          Category::archives,  Category::others};
+inline constexpr std::array<Category, 6> allCategories = {Category::images,    Category::videos,   Category::audio,
+                                                          Category::documents, Category::archives, Category::others};
 
 /// The category's name, which is also its folder's name: "Images", ..., "Others".
 std::string_view categoryName(Category category);

@@ -23,8 +23,8 @@ public:
 
 /// Everything that shapes one flatten run.
 struct FlattenOptions {
-    std::filesystem::path sourcePath;                 ///< the folder to flatten, as the user chose it
-    std::optional<std::filesystem::path> destPath;    ///< absent: the source folder itself
+    std::filesystem::path sourcePath;              ///< the folder to flatten, as the user chose it
+    std::optional<std::filesystem::path> destPath; ///< absent: the source folder itself
     FlattenMode mode = FlattenMode::move;
     ConflictStrategy conflictStrategy = ConflictStrategy::autoRename;
     bool organizeByCategory = false;                  ///< into category subfolders of the destination

@@ -26,7 +26,11 @@ public:
     FolderListing() = default;
     FolderListing(std::filesystem::path root, std::vector<std::filesystem::path> folders,
                   std::vector<ScannedFile> files)
-        : m_root(std::move(root)), m_folders(std::move(folders)), m_files(std::move(files)) {}
+        : m_root(std::move(root))
+        , m_folders(std::move(folders))
+        , m_files(std::move(files))
+    {
+    }
 
     /// The folder as it was given to the scan.
     const std::filesystem::path& root() const { return m_root; }

@@ -2,12 +2,12 @@
 // Plain value records exchanged between the flatten engine and its callers.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-#include <filesystem>
 
 namespace quillmere {
 
@@ -50,7 +50,11 @@ private:
 class FlattenProgress {
 public:
     FlattenProgress(std::int64_t current, std::int64_t total, std::string currentFile)
-        : m_current(current), m_total(total), m_currentFile(std::move(currentFile)) {}
+        : m_current(current)
+        , m_total(total)
+        , m_currentFile(std::move(currentFile))
+    {
+    }
     /// Items handled so far in this run.
     std::int64_t current() const { return m_current; }
     /// Items this run will handle.
@@ -70,8 +74,13 @@ class FlattenResult {
 public:
     FlattenResult(std::int64_t processed, std::int64_t skipped, std::int64_t errors,
                   std::optional<std::filesystem::path> undoLogPath, std::vector<LogEntry> logs)
-        : m_processed(processed), m_skipped(skipped), m_errors(errors),
-          m_undoLogPath(std::move(undoLogPath)), m_logs(std::move(logs)) {}
+        : m_processed(processed)
+        , m_skipped(skipped)
+        , m_errors(errors)
+        , m_undoLogPath(std::move(undoLogPath))
+        , m_logs(std::move(logs))
+    {
+    }
     /// Files moved or copied (in a dry run: files that would be).
     std::int64_t processed() const { return m_processed; }
     /// Files left alone because their target was taken and the strategy is skip.
@@ -95,7 +104,11 @@ private:
 class UndoResult {
 public:
     UndoResult(std::int64_t restored, std::int64_t errors, std::vector<LogEntry> logs)
-        : m_restored(restored), m_errors(errors), m_logs(std::move(logs)) {}
+        : m_restored(restored)
+        , m_errors(errors)
+        , m_logs(std::move(logs))
+    {
+    }
     /// Log entries handled without error.
     std::int64_t restored() const { return m_restored; }
     /// Log entries whose handling failed.
