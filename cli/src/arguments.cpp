@@ -6,7 +6,7 @@ namespace quillmere::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view usage =
     "Usage:\n"
     "  quillmere-cli flatten SOURCE [--dest DIR] [--copy] [--conflict rename|skip|overwrite]\n"
     "                               [--by-category] [--dry-run] [--delete-source]\n"
@@ -332,7 +332,7 @@ ParseResult parseArguments(const std::vector<std::string>& args)
 
 std::string_view usageText()
 {
-    return kUsage;
+    return usage;
 }
 
 } // namespace quillmere::cli

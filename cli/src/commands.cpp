@@ -30,7 +30,7 @@ bool stderrIsTerminal()
 
 int exitStatusFor(std::int64_t errors)
 {
-    return errors > 0 ? kExitFailed : kExitOk;
+    return errors > 0 ? exitFailed : exitOk;
 }
 
 void printLines(const std::vector<LogEntry>& logs, const std::string& summary)
@@ -73,7 +73,7 @@ int runFlatten(const FlattenCommand& command)
 {
     if (!isFolder(command.source)) {
         reportFailure("not a folder: " + displayText(command.source));
-        return kExitFailure;
+        return exitFailure;
     }
     if (command.deleteSource && sameFolderText(command)) {
         reportFailure("--delete-source has no effect without a different --dest; the source folder stays");
@@ -105,7 +105,7 @@ int runFlatten(const FlattenCommand& command)
     } else {
         printLines(result->logs(), flattenSummary(*result, command.dryRun));
     }
-    return stoppedBySignal ? kExitInterrupted : exitStatusFor(result->errors());
+    return stoppedBySignal ? exitInterrupted : exitStatusFor(result->errors());
 }
 
 int runUndo(const UndoCommand& command)
@@ -115,14 +115,14 @@ int runUndo(const UndoCommand& command)
         std::error_code error;
         if (!std::filesystem::is_regular_file(*command.logFile, error)) {
             reportFailure("no undo log at " + displayText(*command.logFile));
-            return kExitFailure;
+            return exitFailure;
         }
         logPath = *command.logFile;
     } else {
         const auto latest = FlattenService::getLatestUndoLog();
         if (!latest) {
             reportFailure("no undo log to apply in " + displayText(FlattenService::undoLogDir()));
-            return kExitFailed;
+            return exitFailed;
         }
         logPath = *latest;
     }
@@ -147,22 +147,22 @@ int runLatestLog(const LatestLogCommand&)
     const auto latest = FlattenService::getLatestUndoLog();
     if (!latest) {
         reportFailure("no undo log found");
-        return kExitFailed;
+        return exitFailed;
     }
     // The path's own bytes, so that scripts can hand it back to `undo` unchanged.
     writeStandardOutput(latest->native() + '\n');
-    return kExitOk;
+    return exitOk;
 }
 
 int runScan(const ScanCommand& command)
 {
     if (!isFolder(command.source)) {
         reportFailure("not a folder: " + displayText(command.source));
-        return kExitFailure;
+        return exitFailure;
     }
     const FolderListing listing = scanFolder(command.source);
     writeStandardOutput(command.json ? scanJson(listing) : scanText(listing));
-    return kExitOk;
+    return exitOk;
 }
 
 } // namespace quillmere::cli

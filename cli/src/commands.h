@@ -13,11 +13,11 @@
 
 namespace quillmere::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitFailure = 2;
-inline constexpr int kExitInterrupted = 130;
+inline constexpr int exitOk = 0;
+inline constexpr int exitFailed = 1;
+inline constexpr int exitUsage = 2;
+inline constexpr int exitFailure = 2;
+inline constexpr int exitInterrupted = 130;
 
 /// The engine options for a flatten command and the files to hand it. The destination
 /// counts as separate only when its text differs from the source's; only then is

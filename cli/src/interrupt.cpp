@@ -14,8 +14,8 @@ namespace {
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler needs lock-free flags");
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::size_t kStopSignalCount = std::size(kStopSignals);
+constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t stopSignalCount = std::size(stopSignals);
 
 std::atomic<bool> g_interrupted{false};
 std::atomic<bool> g_stopNow{false};
@@ -24,13 +24,13 @@ std::atomic<bool> g_runEnded{false};
 bool g_cancellable = false;
 const char* g_firstMessage = "";
 std::size_t g_firstMessageLength = 0;
-struct sigaction g_previous[kStopSignalCount] {};
+struct sigaction g_previous[stopSignalCount] {};
 
-constexpr char kCancelMessage[] =
+constexpr char cancelMessage[] =
     "\nquillmere-cli: stopping after the current file (press Ctrl-C again to abort at once)\n";
-constexpr char kRefuseMessage[] =
+constexpr char refuseMessage[] =
     "\nquillmere-cli: an undo cannot stop part-way; it goes on (press Ctrl-C again to abort at once)\n";
-constexpr char kStopNowMessage[] = "\nquillmere-cli: stopping now\n";
+constexpr char stopNowMessage[] = "\nquillmere-cli: stopping now\n";
 
 void say(const char* text, std::size_t length)
 {
@@ -43,7 +43,7 @@ extern "C" void onStopSignal(int)
     // Only async-signal-safe calls here: atomic loads and exchanges, write and _exit.
     if (g_runEnded.load()) {
         if (!g_interrupted.load()) {
-            _exit(kExitInterrupted);
+            _exit(exitInterrupted);
         }
         return;
     }
@@ -52,10 +52,10 @@ extern "C" void onStopSignal(int)
         return;
     }
     if (!g_cancellable) {
-        _exit(kExitInterrupted);
+        _exit(exitInterrupted);
     }
     if (!g_stopNow.exchange(true)) {
-        say(kStopNowMessage, sizeof kStopNowMessage - 1);
+        say(stopNowMessage, sizeof stopNowMessage - 1);
     }
 }
 
@@ -72,20 +72,20 @@ InterruptGuard::InterruptGuard(FirstInterrupt meaning)
     g_stopNow.store(false);
     g_runEnded.store(false);
     g_cancellable = meaning == FirstInterrupt::cancel;
-    g_firstMessage = g_cancellable ? kCancelMessage : kRefuseMessage;
+    g_firstMessage = g_cancellable ? cancelMessage : refuseMessage;
     g_firstMessageLength = std::strlen(g_firstMessage);
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     // One signal at a time: a second one waits until the first has been handled.
     sigemptyset(&action.sa_mask);
-    for (const int signal : kStopSignals) {
+    for (const int signal : stopSignals) {
         sigaddset(&action.sa_mask, signal);
     }
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kStopSignalCount; ++i) {
-        ::sigaction(kStopSignals[i], nullptr, &g_previous[i]);
+    for (std::size_t i = 0; i < stopSignalCount; ++i) {
+        ::sigaction(stopSignals[i], nullptr, &g_previous[i]);
         if (!isIgnored(g_previous[i])) {
-            ::sigaction(kStopSignals[i], &action, nullptr);
+            ::sigaction(stopSignals[i], &action, nullptr);
         }
     }
 }
@@ -98,8 +98,8 @@ InterruptGuard::~InterruptGuard()
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    for (std::size_t i = 0; i < kStopSignalCount; ++i) {
-        ::sigaction(kStopSignals[i], settled ? &ignore : &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < stopSignalCount; ++i) {
+        ::sigaction(stopSignals[i], settled ? &ignore : &g_previous[i], nullptr);
     }
 }
 

@@ -27,7 +27,7 @@ int dispatch(const cli::Command& command)
             using T = std::decay_t<decltype(parsed)>;
             if constexpr (std::is_same_v<T, cli::HelpCommand>) {
                 cli::writeStandardOutput(cli::usageText());
-                return cli::kExitOk;
+                return cli::exitOk;
             } else if constexpr (std::is_same_v<T, cli::FlattenCommand>) {
                 return cli::runFlatten(parsed);
             } else if constexpr (std::is_same_v<T, cli::UndoCommand>) {
@@ -50,15 +50,15 @@ int runCommandLine(int argc, char** argv)
         if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
             cli::reportFailure(error->message);
             std::cerr << '\n' << cli::usageText();
-            return cli::kExitUsage;
+            return cli::exitUsage;
         }
         return dispatch(std::get<cli::Command>(parsed));
     } catch (const quillmere::FlattenError& error) {
         cli::reportFailure(error.what());
-        return cli::kExitFailure;
+        return cli::exitFailure;
     } catch (const std::exception& error) {
         cli::reportFailure(std::string("unexpected failure: ") + error.what());
-        return cli::kExitFailure;
+        return cli::exitFailure;
     }
 }
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     const int status = runCommandLine(argc, argv);
     if (const auto failure = cli::standardOutputFailure()) {
         cli::reportFailure("could not write to standard output: " + *failure);
-        return cli::kExitFailure;
+        return cli::exitFailure;
     }
     return status;
 }

@@ -20,7 +20,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kReset = "\x1b[0m";
+constexpr std::string_view resetStyle = "\x1b[0m";
 
 std::string_view colourOf(LogType type)
 {
@@ -107,7 +107,7 @@ std::string formatLogLine(const LogEntry& entry, bool colour)
     line += code;
     line += printableText(entry.message());
     if (!code.empty()) {
-        line += kReset;
+        line += resetStyle;
     }
     line += '\n';
     return line;

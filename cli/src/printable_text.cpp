@@ -6,13 +6,13 @@ namespace quillmere::cli {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char hexDigits[] = "0123456789abcdef";
 
 void appendHexEscape(std::string& out, unsigned char byte)
 {
     out += "\\x";
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0xF];
+    out += hexDigits[byte >> 4];
+    out += hexDigits[byte & 0xF];
 }
 
 bool isC0OrDelete(unsigned char byte)

@@ -11,7 +11,7 @@ namespace quillmere::cli {
 
 namespace {
 
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr auto redrawInterval = std::chrono::milliseconds(100);
 
 bool isContinuationByte(char c)
 {
@@ -89,7 +89,7 @@ void ProgressBar::update(const FlattenProgress& progress)
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (m_drawn && now - m_lastDraw < kRedrawInterval) {
+    if (m_drawn && now - m_lastDraw < redrawInterval) {
         return;
     }
     m_lastDraw = now;

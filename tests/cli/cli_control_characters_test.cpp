@@ -18,7 +18,7 @@ struct Name {
     std::string shown;
 };
 
-const std::vector<Name> kNames = {
+const std::vector<Name> controlNames = {
     {"\x1b]0;pwned\x07.txt", "\\x1b]0;pwned\\x07.txt"}, // sets the window title
     {"\x1b[31mred.txt", "\\x1b[31mred.txt"},
     {"line\nbreak.txt", "line\\nbreak.txt"},
@@ -64,7 +64,7 @@ bool hasLine(const std::string& text, const std::string& line)
 TEST(CliControlCharacters, HumanOutputEscapesThemAndJsonKeepsThemExact)
 {
     Sandbox box;
-    for (const auto& name : kNames) {
+    for (const auto& name : controlNames) {
         box.write("src/sub/" + name.raw);
     }
     const std::string src = (box / "src").string();
@@ -72,7 +72,7 @@ TEST(CliControlCharacters, HumanOutputEscapesThemAndJsonKeepsThemExact)
     const ChildOutput scan = box.run({"scan", src});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
     EXPECT_EQ(rawControl(scan.out), std::string::npos) << scan.out;
-    for (const auto& name : kNames) {
+    for (const auto& name : controlNames) {
         EXPECT_NE(scan.out.find("  sub/" + name.shown + "\n"), std::string::npos) << name.shown << " in\n" << scan.out;
     }
 
@@ -83,7 +83,7 @@ TEST(CliControlCharacters, HumanOutputEscapesThemAndJsonKeepsThemExact)
         listed.insert(file.at("name").get<std::string>());
     }
     std::set<std::string> raw;
-    for (const auto& name : kNames) {
+    for (const auto& name : controlNames) {
         raw.insert(name.raw);
     }
     EXPECT_EQ(listed, raw);
@@ -95,7 +95,7 @@ TEST(CliControlCharacters, HumanOutputEscapesThemAndJsonKeepsThemExact)
     for (const auto& entry : copyResult.at("logs")) {
         copied.insert(entry.at("message").get<std::string>());
     }
-    for (const auto& name : kNames) {
+    for (const auto& name : controlNames) {
         EXPECT_EQ(copied.count("Copied: " + name.raw), 1u) << name.shown;
     }
 
@@ -108,7 +108,7 @@ TEST(CliControlCharacters, HumanOutputEscapesThemAndJsonKeepsThemExact)
     const ChildOutput move = box.run({"flatten", src});
     ASSERT_EQ(move.exitCode, 0) << move.err;
     EXPECT_EQ(rawControl(move.out), std::string::npos) << move.out;
-    for (const auto& name : kNames) {
+    for (const auto& name : controlNames) {
         EXPECT_TRUE(hasLine(move.out, "Moved: " + name.shown)) << name.shown << " in\n" << move.out;
     }
 

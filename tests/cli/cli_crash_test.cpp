@@ -147,10 +147,10 @@ std::vector<std::string> records(const Sandbox& box)
 // --- Killed at a rename or in the sweep, within one file system -----------------------------------
 
 /// Folders of the tree; each holds five files of its own and a "notes.txt", as does the top.
-const std::vector<std::string> kFolders = {"docs",   "docs/2023",         "docs/2023/q1",
-                                           "photos", "photos/trip/day 1", "music/a/b/c"};
+const std::vector<std::string> crashFolders = {"docs",   "docs/2023",         "docs/2023/q1",
+                                               "photos", "photos/trip/day 1", "music/a/b/c"};
 /// Files a flatten into src/ itself moves: all but the two at the top.
-constexpr int kMoved = 38;
+constexpr int movedBeforeKill = 38;
 
 /// Lays the tree below src/: 40 files, each holding its own path, with "notes.txt" in every
 /// folder and "img.jpg" in two (clashes renamed "notes (1).txt"…), and an empty folder.
@@ -158,12 +158,12 @@ void layTree(const Sandbox& box)
 {
     box.write("src/notes.txt", "notes.txt");
     box.write("src/readme.md", "readme.md");
-    for (std::size_t f = 0; f < kFolders.size(); ++f) {
+    for (std::size_t f = 0; f < crashFolders.size(); ++f) {
         for (std::size_t i = 0; i < 5; ++i) {
-            const std::string relative = kFolders[f] + "/f" + std::to_string(f * 5 + i) + ".txt";
+            const std::string relative = crashFolders[f] + "/f" + std::to_string(f * 5 + i) + ".txt";
             box.write("src/" + relative, relative);
         }
-        box.write("src/" + kFolders[f] + "/notes.txt", kFolders[f] + "/notes.txt");
+        box.write("src/" + crashFolders[f] + "/notes.txt", crashFolders[f] + "/notes.txt");
     }
     box.write("src/photos/img.jpg", "photos/img.jpg");
     box.write("src/photos/trip/day 1/img.jpg", "photos/trip/day 1/img.jpg");
@@ -188,7 +188,7 @@ TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas)
     layTree(box);
     const fs::path src = box / "src";
     const Tree before = snapshot(src);
-    ASSERT_EQ(filesBelow(src).size(), kMoved + 2u);
+    ASSERT_EQ(filesBelow(src).size(), movedBeforeKill + 2u);
 
     const ChildOutput flatten = flattenKilled(box, c.kill, {src.string()});
     ASSERT_EQ(flatten.signal, SIGKILL) << "the run was not killed (exit " << flatten.exitCode << "): " << flatten.err;
@@ -220,8 +220,8 @@ TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas)
 INSTANTIATE_TEST_SUITE_P(
     Cases, KilledFlatten,
     ::testing::Values(KillCase{"AtTheFirstFile", {"renameat2", 1}}, KillCase{"AtTheSecondFile", {"renameat2", 2}},
-                      KillCase{"AtAFileInTheMiddle", {"renameat2", kMoved / 2}},
-                      KillCase{"AtTheLastFile", {"renameat2", kMoved}},
+                      KillCase{"AtAFileInTheMiddle", {"renameat2", movedBeforeKill / 2}},
+                      KillCase{"AtTheLastFile", {"renameat2", movedBeforeKill}},
                       // The sweep removes the emptied folders deepest first; this is the fifth of 11.
                       KillCase{"InTheSweepOfEmptiedFolders", {"unlinkat", 5}},
                       // Everything is done; the finished log is written aside and renamed into place.

@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 using Tree = std::map<std::string, std::string>;
 
 /// The tree most tests start from: five files, two of them named photo.jpg.
-const Tree kTree = {
+const Tree sampleTree = {
     {"top.txt", "top"},        {"sub/photo.jpg", "p1"}, {"sub/deep/notes.md", "n"},
     {"other/photo.jpg", "p2"}, {"other/song.mp3", "s"},
 };
@@ -51,7 +51,7 @@ bool hasLine(const Json& result, const std::string& line)
 TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
 {
     Sandbox box;
-    lay(box, kTree);
+    lay(box, sampleTree);
     const ChildOutput run = box.run({"flatten", arg(box, "src"), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -229,8 +229,8 @@ TEST(CliFlatten, OptionsShapeTheRun)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Sandbox box;
-        lay(box, kTree);
-        lay(box, kTree, "original");
+        lay(box, sampleTree);
+        lay(box, sampleTree, "original");
         c.prepare(box);
         std::vector<std::string> args = {"flatten", arg(box, "src")};
         for (auto& extra : c.extraArgs(box)) {

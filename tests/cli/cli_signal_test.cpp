@@ -20,18 +20,18 @@ namespace {
 using Json = nlohmann::json;
 using Files = std::set<std::string>;
 
-constexpr int kTotal = 20000;
+constexpr int totalFiles = 20000;
 
 std::string arg(const Sandbox& box, std::string_view relative)
 {
     return (box / relative).string();
 }
 
-/// Lays kTotal empty files below src/ in 50 folders; returns their paths.
+/// Lays totalFiles empty files below src/ in 50 folders; returns their paths.
 Files layBigTree(const Sandbox& box)
 {
     Files files;
-    for (int i = 0; i < kTotal; ++i) {
+    for (int i = 0; i < totalFiles; ++i) {
         const std::string relative = "src/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".txt";
         box.write(relative, "");
         files.insert(arg(box, relative));
@@ -215,7 +215,7 @@ TEST(CliSignals, AnUndoGoesOnAfterOneSignalAndEndsAtTheSecond)
         if (run.exitCode != 0) {
             continue;
         }
-        EXPECT_EQ(parseJson(run).at("restored"), kTotal);
+        EXPECT_EQ(parseJson(run).at("restored"), totalFiles);
         EXPECT_EQ(regularFiles(box / "src"), original);
     }
 }
@@ -232,7 +232,7 @@ TEST(CliSignals, ASignalIgnoredWhenTheRunStartsStaysIgnored)
     ::kill(child.pid(), SIGHUP);
     const ChildOutput run = child.finish();
     ASSERT_EQ(run.exitCode, 0) << "signal " << run.signal << ", stderr: " << run.err;
-    EXPECT_EQ(parseJson(run).at("processed"), kTotal);
+    EXPECT_EQ(parseJson(run).at("processed"), totalFiles);
 }
 
 } // namespace

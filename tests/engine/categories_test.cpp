@@ -17,7 +17,7 @@ struct ExpectedRow {
     std::vector<std::string> extensions;
 };
 
-const std::vector<ExpectedRow> kTable = {
+const std::vector<ExpectedRow> expectedTable = {
     {"Images", {".jpg", ".jpeg", ".png", ".gif", ".webp", ".svg", ".bmp", ".ico", ".tiff", ".heic"}},
     {"Videos", {".mp4", ".mkv", ".mov", ".avi", ".webm", ".flv", ".wmv", ".m4v", ".3gp"}},
     {"Audio", {".mp3", ".wav", ".flac", ".aac", ".ogg", ".m4a", ".wma", ".alac"}},
@@ -37,14 +37,14 @@ std::string upper(std::string s)
 
 TEST(CategoryTable, RowsAndExtensionsAreExactlyTheFixedTableInOrder)
 {
-    ASSERT_EQ(categoryExtensions.size(), kTable.size());
-    for (size_t row = 0; row < kTable.size(); ++row) {
-        SCOPED_TRACE(kTable[row].name);
-        EXPECT_EQ(categoryExtensions[row].name, kTable[row].name);
-        EXPECT_EQ(categoryName(allCategories[row]), kTable[row].name);
+    ASSERT_EQ(categoryExtensions.size(), expectedTable.size());
+    for (size_t row = 0; row < expectedTable.size(); ++row) {
+        SCOPED_TRACE(expectedTable[row].name);
+        EXPECT_EQ(categoryExtensions[row].name, expectedTable[row].name);
+        EXPECT_EQ(categoryName(allCategories[row]), expectedTable[row].name);
         std::vector<std::string> actual(categoryExtensions[row].extensions.begin(),
                                         categoryExtensions[row].extensions.end());
-        EXPECT_EQ(actual, kTable[row].extensions);
+        EXPECT_EQ(actual, expectedTable[row].extensions);
     }
     EXPECT_EQ(categoryName(Category::others), "Others");
     EXPECT_EQ(otherCategory, "Others");
@@ -52,13 +52,13 @@ TEST(CategoryTable, RowsAndExtensionsAreExactlyTheFixedTableInOrder)
 
 TEST(CategoryTable, EveryListedExtensionMapsToItsRowInAnyLetterCase)
 {
-    for (size_t row = 0; row < kTable.size(); ++row) {
-        for (const std::string& ext : kTable[row].extensions) {
+    for (size_t row = 0; row < expectedTable.size(); ++row) {
+        for (const std::string& ext : expectedTable[row].extensions) {
             SCOPED_TRACE(ext);
             std::string lowerName = "file" + ext;
             std::string upperName = "FILE" + upper(ext);
-            EXPECT_EQ(categoryOf(std::string_view(lowerName)), kTable[row].name);
-            EXPECT_EQ(categoryOf(std::string_view(upperName)), kTable[row].name);
+            EXPECT_EQ(categoryOf(std::string_view(lowerName)), expectedTable[row].name);
+            EXPECT_EQ(categoryOf(std::string_view(upperName)), expectedTable[row].name);
             EXPECT_EQ(fileCategory(upperName), allCategories[row]);
         }
     }

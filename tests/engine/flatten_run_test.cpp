@@ -13,10 +13,10 @@ using namespace quillmere;
 using namespace qmtest;
 using Files = std::map<std::string, std::string>;
 
-const std::string kBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
-const std::string kRefusal = "Security restriction: Destination folder cannot be inside the source folder.";
-const std::string kNoFiles = "No files found in this folder.";
-const std::string kCancelled = "Cancelled by user.";
+const std::string dryRunBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
+const std::string insideSourceRefusal = "Security restriction: Destination folder cannot be inside the source folder.";
+const std::string noFilesMessage = "No files found in this folder.";
+const std::string cancelledMessage = "Cancelled by user.";
 
 class FlattenRun : public EngineTest {};
 
@@ -186,9 +186,9 @@ TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens)
 
             std::vector<std::string> expected;
             if (dryRun) {
-                expected.push_back(kBanner);
+                expected.push_back(dryRunBanner);
             }
-            expected.push_back(kRefusal);
+            expected.push_back(insideSourceRefusal);
             EXPECT_EQ(run.messages(), expected);
             EXPECT_EQ(run.result.logs().back().type(), LogType::error);
             if (dryRun) {
@@ -295,7 +295,7 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
         o.deleteSource = true;
         RunOutcome run = runFlatten(o);
 
-        EXPECT_EQ(run.messages(), std::vector<std::string>{kNoFiles});
+        EXPECT_EQ(run.messages(), std::vector<std::string>{noFilesMessage});
         EXPECT_EQ(run.result.logs().front().type(), LogType::info);
         expectCounts(run.result, 0, 0, 0);
         EXPECT_EQ(run.progress, std::vector<FlattenProgress>{FlattenProgress(0, 0, "")});
@@ -309,7 +309,7 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
     FlattenOptions same;
     same.sourcePath = root;
     RunOutcome run = runFlatten(same);
-    EXPECT_EQ(run.messages(), std::vector<std::string>{kNoFiles});
+    EXPECT_EQ(run.messages(), std::vector<std::string>{noFilesMessage});
     EXPECT_TRUE(fs::is_directory(root / "empty"));
     EXPECT_TRUE(logFiles().empty());
 }
@@ -336,7 +336,7 @@ TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing)
 
     std::vector<std::string> lines = run.messages();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines.front(), kBanner);
+    EXPECT_EQ(lines.front(), dryRunBanner);
     EXPECT_EQ(run.result.logs().front().type(), LogType::warning);
     EXPECT_EQ(lines.back(), "[SIMULATED] Would remove 2 empty subfolder(s).");
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
@@ -373,7 +373,7 @@ TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreates
     expectCounts(run.result, 2, 0, 0);
     std::vector<std::string> lines = run.messages();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], kBanner);
+    EXPECT_EQ(lines[0], dryRunBanner);
     std::vector<std::string> middle = {lines[1], lines[2]};
     std::sort(middle.begin(), middle.end());
     EXPECT_EQ(middle, (std::vector<std::string>{"[OVERWRITE] Copy: a.jpg -> Images/a.jpg",
@@ -405,7 +405,7 @@ TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre)
         o.conflictStrategy = c.strategy;
         o.dryRun = true;
         RunOutcome run = runFlatten(o);
-        EXPECT_EQ(run.messages(), (std::vector<std::string>{kBanner, c.line}));
+        EXPECT_EQ(run.messages(), (std::vector<std::string>{dryRunBanner, c.line}));
         expectCounts(run.result, c.processed, c.skipped, 0);
         EXPECT_EQ(snapshot(root), before);
     }
@@ -419,7 +419,7 @@ TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination)
     FlattenOptions o = options(dest);
     o.dryRun = true;
     RunOutcome run = runFlatten(o);
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{kBanner, "[SIMULATED] Move: sub/a.jpg -> a.jpg"}));
+    EXPECT_EQ(run.messages(), (std::vector<std::string>{dryRunBanner, "[SIMULATED] Move: sub/a.jpg -> a.jpg"}));
     EXPECT_FALSE(fs::exists(work() / "never"));
 }
 
@@ -637,7 +637,7 @@ TEST_F(FlattenRun, CancelBeforeTheFirstFileStillSweepsFoldersThatWereEmpty)
 
     RunOutcome run = runFlatten(options(), 0);
 
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{kCancelled, "Removed 1 empty subfolder(s)."}));
+    EXPECT_EQ(run.messages(), (std::vector<std::string>{cancelledMessage, "Removed 1 empty subfolder(s)."}));
     EXPECT_EQ(run.result.logs()[0].type(), LogType::warning);
     EXPECT_EQ(run.progress, std::vector<FlattenProgress>{FlattenProgress(0, 2, "")});
     EXPECT_EQ(run.cancelQueries, 1);
@@ -660,8 +660,8 @@ TEST_F(FlattenRun, CancelAfterSomeFilesKeepsWhatWasDoneAndLogsJustThat)
     EXPECT_EQ(run.progress[2].current(), 2);
     EXPECT_EQ(run.progress[2].total(), 3);
     std::vector<std::string> handled = run.handled();
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: " + handled[0], "Moved: " + handled[1], kCancelled,
-                                                        "Removed 2 empty subfolder(s)."}));
+    EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: " + handled[0], "Moved: " + handled[1],
+                                                        cancelledMessage, "Removed 2 empty subfolder(s)."}));
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 2u);

@@ -20,7 +20,7 @@ using namespace quillmere;
 using namespace qmtest;
 using Files = std::map<std::string, std::string>;
 
-const std::string kReplacement = "\xEF\xBF\xBD";
+const std::string replacementCharacter = "\xEF\xBF\xBD";
 
 void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors)
 {
@@ -50,7 +50,7 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
 
     RunOutcome run = runFlatten(options());
     expectCounts(run.result, 2, 0, 0);
-    const std::string shown = "photo" + kReplacement + " (1).jpg";
+    const std::string shown = "photo" + replacementCharacter + " (1).jpg";
     EXPECT_TRUE(oneLine(run.result.logs(), "Moved: " + shown, LogType::success));
     EXPECT_TRUE(oneLine(run.result.logs(), "Moved: caf\xC3\xA9.txt", LogType::success));
     EXPECT_EQ(readFile(root / ("photo\xFF"
@@ -60,7 +60,7 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
     bool progressShown = false;
     for (const FlattenProgress& p : run.progress) {
         EXPECT_EQ(sanitizeUtf8(p.currentFile()), p.currentFile()) << "progress text is UTF-8";
-        progressShown = progressShown || p.currentFile() == "photo" + kReplacement + ".jpg";
+        progressShown = progressShown || p.currentFile() == "photo" + replacementCharacter + ".jpg";
     }
     EXPECT_TRUE(progressShown);
 
@@ -84,9 +84,10 @@ TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes)
     o.dryRun = true;
     o.organizeByCategory = true;
     RunOutcome run = runFlatten(o);
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{"=== DRY RUN SIMULATION MODE (No files modified) ===",
-                                                        "[SIMULATED] Move: d" + kReplacement + "/x" + kReplacement +
-                                                            ".bin -> Others/x" + kReplacement + ".bin"}));
+    EXPECT_EQ(run.messages(),
+              (std::vector<std::string>{"=== DRY RUN SIMULATION MODE (No files modified) ===",
+                                        "[SIMULATED] Move: d" + replacementCharacter + "/x" + replacementCharacter +
+                                            ".bin -> Others/x" + replacementCharacter + ".bin"}));
 }
 
 // --- links at the target path --------------------------------------------------------------------
