@@ -153,8 +153,9 @@ void scanFromDisk(std::size_t count)
     SilentHost host;
     HomePageState state(host);
     bool ended = false;
+    QObject::connect(&state, &HomePageState::scanFinished, [&] { ended = true; });
     timer.restart();
-    state.scanFolder(dir.path(), [&] { ended = true; });
+    state.scanFolder(dir.path());
     const double stall = spinUntil([&] { return ended; });
     std::printf("disk: scan of %d files (listing, sizes, sort, search text) %.0f ms; longest GUI stall %.1f ms\n",
                 state.fileCount(), ms(timer), stall);
@@ -178,9 +179,10 @@ void filterAtScale(std::size_t count)
     const std::size_t heapBefore = heapInUse();
     auto state = std::make_unique<HomePageState>(host, std::make_shared<SyntheticEngine>(count));
     bool ended = false;
+    QObject::connect(state.get(), &HomePageState::scanFinished, [&] { ended = true; });
     QElapsedTimer timer;
     timer.start();
-    state->scanFolder(QStringLiteral("/synthetic"), [&] { ended = true; });
+    state->scanFolder(QStringLiteral("/synthetic"));
     const double stall = spinUntil([&] { return ended; });
     const double scanMs = ms(timer);
     const std::size_t heapAfter = heapInUse();
@@ -203,9 +205,9 @@ void filterAtScale(std::size_t count)
         keystroke(QString::fromLatin1(text), misses);
     }
     state->clearFilter();
-    for (const char* label : {"Images", "Docs", "All"}) {
+    for (const std::optional<Category> pill : {std::optional(Category::images), std::optional(Category::documents), std::optional<Category>()}) {
         timer.restart();
-        state->setCategoryFilter(QString::fromLatin1(label));
+        state->setCategoryFilter(pill);
         category.add(ms(timer));
     }
     timer.restart();

@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the controller tests: a host whose dialogs and folder picker answer from a
-// script, an engine wrapper that can hold a run at a chosen file, throw-away folder trees, and
-// an undo-log folder of its own for every test.
+// script, engine wrappers that can hold a run at a chosen file or a scan of a chosen folder,
+// throw-away folder trees, waits on the state's signals, and an undo-log folder of its own for
+// every test.
 
 #include "controller/flatten_engine.h"
 #include "controller/home_page_host.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +59,8 @@ public:
     std::vector<int> scrolls;
     /// Actions queued for after the next frame and not yet run.
     int pendingFrameActions = 0;
+    /// Confirmations, alerts and pickers shown and not answered yet.
+    int openDialogs = 0;
     /// Runs once while the next confirmation is open, just before it is answered: what the user
     /// does to the screen behind the dialog.
     std::function<void()> whileConfirmOpen;
@@ -68,18 +73,24 @@ public:
             answer = confirmAnswers.front();
             confirmAnswers.pop_front();
         }
+        ++openDialogs;
         QTimer::singleShot(0, [this, done = std::move(done), answer] {
             if (auto meanwhile = std::exchange(whileConfirmOpen, {}))
                 meanwhile();
             done(answer);
+            --openDialogs;
         });
     }
 
     void alert(const QString& message, std::function<void()> closed) override
     {
         shown.push_back({false, message});
-        if (closed)
-            QTimer::singleShot(0, std::move(closed));
+        ++openDialogs;
+        QTimer::singleShot(0, [this, closed = std::move(closed)] {
+            if (closed)
+                closed();
+            --openDialogs;
+        });
     }
 
     void pickFolder(const QString& title, std::function<void(std::optional<QString>)> done) override
@@ -90,7 +101,11 @@ public:
             answer = pickAnswers.front();
             pickAnswers.pop_front();
         }
-        QTimer::singleShot(0, [done = std::move(done), answer] { done(answer); });
+        ++openDialogs;
+        QTimer::singleShot(0, [this, done = std::move(done), answer] {
+            done(answer);
+            --openDialogs;
+        });
     }
 
     void afterNextFrame(std::function<void()> action) override
@@ -180,6 +195,47 @@ private:
     mutable std::atomic<bool> m_holding{false};
 };
 
+/// The real engine, except that a scan of a held folder waits until released; counts the scans
+/// that have returned.
+class HeldScanEngine : public FlattenEngine {
+public:
+    FolderListing scanFolder(const std::filesystem::path& folder) const override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            m_wake.wait_until(lock, giveUp, [&] { return !m_held.contains(folder); });
+        }
+        FolderListing listing = FlattenEngine::scanFolder(folder);
+        ++m_ended;
+        return listing;
+    }
+
+    /// Holds the scans of `folder` from now on.
+    void hold(const QString& folder)
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.insert(toFsPath(folder));
+    }
+
+    /// Lets every held scan go on; later scans are not held.
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held.clear();
+        m_wake.notify_all();
+    }
+
+    /// Number of scans that have returned their listing.
+    int scansEnded() const { return m_ended; }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_wake;
+    std::set<std::filesystem::path> m_held;
+    mutable std::atomic<int> m_ended{0};
+};
+
 /// Writes `content` to `root`/`relative`, creating the folders on the way.
 inline void writeFile(const QString& root, const QString& relative, const QByteArray& content = "x")
 {
@@ -229,20 +285,45 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-/// Scans `folder` as the source and waits for the scan to end.
-inline bool scanAndWait(HomePageState& state, const QString& folder)
+/// Lets the event loop run long enough for a result on its way to arrive, for checks that one
+/// never does.
+inline void settle()
 {
-    bool ended = false;
-    state.scanFolder(folder, [&ended] { ended = true; });
-    return waitUntil([&] { return ended; });
+    QTest::qWait(100);
 }
 
-/// Runs an action that takes a completion and waits for it.
-inline bool runAndWait(const std::function<void(std::function<void()>)>& action, int timeoutMs = 20000)
+/// Scans `folder` as the source and waits until its list is published.
+inline bool scanAndWait(HomePageState& state, const QString& folder)
 {
-    auto ended = std::make_shared<bool>(false);
-    action([ended] { *ended = true; });
-    return waitUntil([ended] { return *ended; }, timeoutMs);
+    QSignalSpy finished(&state, &HomePageState::scanFinished);
+    state.scanFolder(folder);
+    return finished.wait(10000);
+}
+
+/// Starts the flatten (confirmation scripted by the caller) and waits until its run has ended
+/// and its closing message is dismissed.
+inline bool flattenAndWait(HomePageState& state)
+{
+    QSignalSpy finished(&state, &HomePageState::runFinished);
+    state.startFlatten();
+    return finished.wait(20000);
+}
+
+/// Starts "Undo Last" (confirmation scripted by the caller) and waits until its run has ended
+/// and its closing message is dismissed.
+inline bool undoAndWait(HomePageState& state)
+{
+    QSignalSpy finished(&state, &HomePageState::runFinished);
+    state.startUndo();
+    return finished.wait(20000);
+}
+
+/// Chooses `folder` in the destination picker and waits until it is the destination.
+inline bool pickDest(HomePageState& state, ScriptedHost& host, const QString& folder)
+{
+    host.pickAnswers.push_back(folder);
+    state.pickDest();
+    return waitUntil([&] { return state.destPath() == folder; });
 }
 
 /// A fresh undo-log folder (LOCALAPPDATA) for one test, so no test reads or writes the real one;

@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// A category pill's choice: a category, or nothing for "All".
+using Pick = std::optional<Category>;
+
 /// Serves one fixed listing for every scan.
 class ListingEngine : public FlattenEngine {
 public:
@@ -43,15 +46,14 @@ FolderListing makeListing()
 }
 
 /// The filter rule written out plainly, one file at a time.
-std::vector<std::uint32_t> reference(const FolderListing& listing, const QString& category, const QString& query)
+std::vector<std::uint32_t> reference(const FolderListing& listing, Pick category, const QString& query)
 {
     std::vector<std::uint32_t> out;
     const QByteArray q = query.toUtf8();
     const std::string lowered = toLowerUtf8(std::string_view(q.constData(), static_cast<std::size_t>(q.size())));
     for (std::uint32_t i = 0; i < listing.files().size(); ++i) {
         const ScannedFile& f = listing.files()[i];
-        const std::string_view name = categoryName(f.category);
-        if (category == "Docs" ? name != "Documents" : category != "All" && QString::fromLatin1(name.data(), qsizetype(name.size())) != category)
+        if (category && f.category != *category)
             continue;
         if (!lowered.empty() && toLowerUtf8(displayText(fs::path(f.name))).find(lowered) == std::string::npos &&
             toLowerUtf8(displayText(listing.folders()[f.folder])).find(lowered) == std::string::npos)
@@ -75,23 +77,22 @@ private Q_SLOTS:
 
     void typingAndErasingMatchesThePlainRule_data()
     {
-        QTest::addColumn<QString>("category");
+        QTest::addColumn<Pick>("category");
         QTest::addColumn<QString>("word");
-        QTest::newRow("ascii word") << "All" << "report3.pdf";
-        QTest::newRow("upper-case query") << "All" << "REPORT1";
-        QTest::newRow("letters outside ASCII") << "All" << "ÜBER";
-        QTest::newRow("sharp s and umlaut folder") << "All" << "straße";
-        QTest::newRow("folder names") << "All" << "q3 übersicht";
-        QTest::newRow("space inside") << "All" << "a b1";
-        QTest::newRow("with category") << "Docs" << "report";
-        QTest::newRow("images") << "Images" << "img_0042";
-        QTest::newRow("others") << "Others" << "bad";
-        QTest::newRow("unknown pill") << "Pictures" << "x";
+        QTest::newRow("ascii word") << Pick() << "report3.pdf";
+        QTest::newRow("upper-case query") << Pick() << "REPORT1";
+        QTest::newRow("letters outside ASCII") << Pick() << "ÜBER";
+        QTest::newRow("sharp s and umlaut folder") << Pick() << "straße";
+        QTest::newRow("folder names") << Pick() << "q3 übersicht";
+        QTest::newRow("space inside") << Pick() << "a b1";
+        QTest::newRow("with category") << Pick(Category::documents) << "report";
+        QTest::newRow("images") << Pick(Category::images) << "img_0042";
+        QTest::newRow("others") << Pick(Category::others) << "bad";
     }
 
     void typingAndErasingMatchesThePlainRule()
     {
-        QFETCH(QString, category);
+        QFETCH(Pick, category);
         QFETCH(QString, word);
         const FolderListing listing = makeListing();
         ScriptedHost host;
@@ -111,8 +112,8 @@ private Q_SLOTS:
         }
         // Switching the pill under a query, then away again.
         state.setFilterQuery(word.left(3));
-        state.setCategoryFilter("All");
-        QCOMPARE(state.visibleFiles(), reference(listing, "All", word.left(3)));
+        state.setCategoryFilter(std::nullopt);
+        QCOMPARE(state.visibleFiles(), reference(listing, std::nullopt, word.left(3)));
         state.setCategoryFilter(category);
         QCOMPARE(state.visibleFiles(), reference(listing, category, word.left(3)));
         QCOMPARE(static_cast<std::size_t>(state.selectedCount()), state.visibleFiles().size());
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(state.visibleFiles().size(), std::size_t(1));
         host.confirmAnswers.push_back(true);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s)"));
         QVERIFY(fs::is_regular_file(root / odd));
         QVERIFY(fs::is_regular_file(root / "sub" / "plain.txt"));

@@ -6,6 +6,13 @@
 
 using namespace qmtest;
 
+namespace {
+
+/// A category pill's choice: a category, or nothing for "All".
+using Pick = std::optional<Category>;
+
+} // namespace
+
 class FileListTest : public QObject {
     Q_OBJECT
 
@@ -28,7 +35,7 @@ private Q_SLOTS:
         QCOMPARE(state.fileCount(), 0);
         QVERIFY(!state.scanning() && !state.running() && !state.dragHovering() && !state.cancelRequested());
         QCOMPARE(state.filterQuery(), QString());
-        QCOMPARE(state.categoryFilter(), QStringLiteral("All"));
+        QVERIFY(!state.categoryFilter());
         QCOMPARE(state.progressCurrent(), 0);
         QCOMPARE(state.progressTotal(), 0);
         QCOMPARE(state.statusText(), QStringLiteral("Ready"));
@@ -59,13 +66,13 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         QSignalSpy changes(&state, &HomePageState::changed);
-        bool ended = false;
-        state.scanFolder(root, [&] { ended = true; });
+        QSignalSpy finished(&state, &HomePageState::scanFinished);
+        state.scanFolder(root);
         // The scan empties the list and shows itself busy at once.
         QCOMPARE(changes.count(), 1);
         QVERIFY(state.scanning());
         QCOMPARE(state.fileCount(), 0);
-        QVERIFY(waitUntil([&] { return ended; }));
+        QVERIFY(finished.wait(10000));
         QCOMPARE(changes.count(), 2);
         QVERIFY(!state.scanning());
 
@@ -151,26 +158,49 @@ private Q_SLOTS:
         QVERIFY(!state.lastUndoLogPath());
     }
 
+    void onlyTheNewestOfOverlappingScansPublishes_data()
+    {
+        QTest::addColumn<bool>("olderEndsFirst");
+        QTest::newRow("older scan ends first") << true;
+        QTest::newRow("older scan ends last") << false;
+    }
+
     void onlyTheNewestOfOverlappingScansPublishes()
     {
+        QFETCH(bool, olderEndsFirst);
         QTemporaryDir first;
         QTemporaryDir second;
         for (int i = 0; i < 400; ++i)
             writeFile(first.path(), QStringLiteral("d%1/f%2.txt").arg(i % 20).arg(i));
         writeFile(second.path(), "only.txt");
 
+        auto engine = std::make_shared<HeldScanEngine>();
+        engine->hold(olderEndsFirst ? second.path() : first.path());
         ScriptedHost host;
-        HomePageState state(host);
-        bool firstEnded = false;
-        bool secondEnded = false;
-        bool busyWhenFirstEnded = false;
-        state.scanFolder(first.path(), [&] {
-            firstEnded = true;
-            busyWhenFirstEnded = state.scanning() || secondEnded;
-        });
-        state.scanFolder(second.path(), [&] { secondEnded = true; });
-        QVERIFY(waitUntil([&] { return firstEnded && secondEnded; }));
-        QVERIFY(busyWhenFirstEnded);
+        HomePageState state(host, engine);
+        QSignalSpy finished(&state, &HomePageState::scanFinished);
+        QSignalSpy recomputed(&state, &HomePageState::visibleFilesChanged);
+        state.scanFolder(first.path());
+        state.scanFolder(second.path());
+        QCOMPARE(recomputed.count(), 2); // each scan empties the list
+
+        if (olderEndsFirst) {
+            // The older scan's list never shows, and the screen stays busy for the newer one.
+            QVERIFY(waitUntil([&] { return engine->scansEnded() == 1; }));
+            settle();
+            QVERIFY(state.scanning());
+            QCOMPARE(finished.count(), 0);
+            QCOMPARE(recomputed.count(), 2);
+            engine->release();
+            QVERIFY(finished.wait(10000));
+        } else {
+            QVERIFY(finished.wait(10000));
+            engine->release();
+            QVERIFY(waitUntil([&] { return engine->scansEnded() == 2; }));
+            settle();
+        }
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(recomputed.count(), 3);
         QCOMPARE(visibleNames(state), QStringList{"only.txt"});
         QVERIFY(!state.scanning());
     }
@@ -182,51 +212,89 @@ private Q_SLOTS:
         writeFile(first.path(), "a/old.txt");
         writeFile(second.path(), "b/new.txt");
 
+        auto engine = std::make_shared<HeldScanEngine>();
         ScriptedHost host;
-        HomePageState state(host);
+        HomePageState state(host, engine);
+        QSignalSpy finished(&state, &HomePageState::scanFinished);
 
-        bool ended = false;
+        engine->hold(first.path());
         state.handleDrop({first.path()});
-        state.scanFolder(first.path(), [&] { ended = true; });
+        state.scanFolder(first.path());
         state.clearSource();
         QVERIFY(!state.scanning());
-        QVERIFY(waitUntil([&] { return ended; }));
+        engine->release();
+        QVERIFY(waitUntil([&] { return engine->scansEnded() == 2; }));
+        settle();
+        QCOMPARE(finished.count(), 0);
         QVERIFY(!state.sourcePath());
         QCOMPARE(state.fileCount(), 0);
         QVERIFY(!state.scanning());
 
-        ended = false;
-        state.scanFolder(first.path(), [&] { ended = true; });
+        engine->hold(first.path());
+        state.scanFolder(first.path());
         state.handleDrop({second.path()});
-        QVERIFY(waitUntil([&] { return ended && !state.scanning(); }));
+        QVERIFY(finished.wait(10000));
+        engine->release();
+        QVERIFY(waitUntil([&] { return engine->scansEnded() == 4; }));
+        settle();
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(visibleNames(state), QStringList{"b/new.txt"});
+    }
+
+    void abandonedScansThatHangHoldUpNeitherAScanNorARun()
+    {
+        QTemporaryDir dir;
+        const QString hanging = dir.path() + "/hanging";
+        const QString source = dir.path() + "/src";
+        writeFile(hanging, "a.txt");
+        writeFile(source, "sub/b.txt");
+        auto engine = std::make_shared<HeldScanEngine>();
+        engine->hold(hanging);
+        ScriptedHost host;
+        HomePageState state(host, engine);
+
+        // More hanging scans than a pool with a thread per core has threads here.
+        for (int i = 0; i < 3; ++i)
+            state.scanFolder(hanging);
+        QSignalSpy finished(&state, &HomePageState::scanFinished);
+        state.handleDrop({source});
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(visibleNames(state), QStringList{"sub/b.txt"});
+        host.confirmAnswers.push_back(true);
+        QVERIFY(flattenAndWait(state));
+        QCOMPARE(filesBelow(source), QStringList{"b.txt"});
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+        QCOMPARE(visibleNames(state), QStringList{"b.txt"});
+        // The source's scan and its rescan after the run; the others still hang.
+        QCOMPARE(engine->scansEnded(), 2);
+        engine->release();
     }
 
     void filtersNarrowTheList_data()
     {
-        QTest::addColumn<QString>("category");
+        QTest::addColumn<Pick>("category");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
 
         const QStringList all{"archive.zip", "notes with space.txt", "q3-report.pdf", "img/Photo.JPG", "misc/README",
                               "music/song.mp3", "Reports/summary.txt"};
-        QTest::newRow("all, no query") << "All" << "" << all;
-        QTest::newRow("Docs means Documents") << "Docs" << ""
-                                              << QStringList{"notes with space.txt", "q3-report.pdf", "Reports/summary.txt"};
-        QTest::newRow("images") << "Images" << "" << QStringList{"img/Photo.JPG"};
-        QTest::newRow("category without files") << "Videos" << "" << QStringList{};
-        QTest::newRow("query ignores case, name or folder") << "All" << "REPORT"
+        QTest::newRow("all, no query") << Pick() << "" << all;
+        QTest::newRow("documents") << Pick(Category::documents) << ""
+                                   << QStringList{"notes with space.txt", "q3-report.pdf", "Reports/summary.txt"};
+        QTest::newRow("images") << Pick(Category::images) << "" << QStringList{"img/Photo.JPG"};
+        QTest::newRow("category without files") << Pick(Category::videos) << "" << QStringList{};
+        QTest::newRow("query ignores case, name or folder") << Pick() << "REPORT"
                                                             << QStringList{"q3-report.pdf", "Reports/summary.txt"};
-        QTest::newRow("query of one space") << "All" << " " << QStringList{"notes with space.txt"};
-        QTest::newRow("query and category") << "Audio" << "S" << QStringList{"music/song.mp3"};
-        QTest::newRow("query matches folder only") << "All" << "misc" << QStringList{"misc/README"};
-        QTest::newRow("query spanning folder and name does not match") << "All" << "img/photo" << QStringList{};
-        QTest::newRow("no match") << "All" << "zzz" << QStringList{};
+        QTest::newRow("query of one space") << Pick() << " " << QStringList{"notes with space.txt"};
+        QTest::newRow("query and category") << Pick(Category::audio) << "S" << QStringList{"music/song.mp3"};
+        QTest::newRow("query matches folder only") << Pick() << "misc" << QStringList{"misc/README"};
+        QTest::newRow("query spanning folder and name does not match") << Pick() << "img/photo" << QStringList{};
+        QTest::newRow("no match") << Pick() << "zzz" << QStringList{};
     }
 
     void filtersNarrowTheList()
     {
-        QFETCH(QString, category);
+        QFETCH(Pick, category);
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
 
@@ -251,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(visibleNames(state), expected);
         // And widening the query again gives the whole category back.
         state.setFilterQuery(QString());
-        state.setCategoryFilter("All");
+        state.setCategoryFilter(std::nullopt);
         QCOMPARE(visibleNames(state).size(), 7);
     }
 
@@ -264,6 +332,7 @@ private Q_SLOTS:
         HomePageState state(host);
         QVERIFY(scanAndWait(state, dir.path()));
         QSignalSpy changes(&state, &HomePageState::changed);
+        QSignalSpy recomputed(&state, &HomePageState::visibleFilesChanged);
 
         QCOMPARE(state.selectedCount(), 40);
         state.toggleFile(0);
@@ -271,8 +340,11 @@ private Q_SLOTS:
         QVERIFY(!state.fileAt(0).selected);
         state.toggleFile(0);
         QCOMPARE(state.selectedCount(), 40);
+        // A tick leaves the visible set as it is.
+        QCOMPARE(recomputed.count(), 0);
 
         state.setFilterQuery("MATCH");
+        QCOMPARE(recomputed.count(), 1);
         QCOMPARE(state.visibleFiles().size(), std::size_t(12));
         QCOMPARE(state.selectedCount(), 12);
 
@@ -315,13 +387,13 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(scanAndWait(state, dir.path()));
-        state.setCategoryFilter("Images");
+        state.setCategoryFilter(Category::images);
         state.setFilterQuery("b");
         state.selectNoneVisible();
         state.addLog(LogEntry("kept", LogType::info));
 
         QVERIFY(scanAndWait(state, dir.path()));
-        QCOMPARE(state.categoryFilter(), QStringLiteral("Images"));
+        QCOMPARE(state.categoryFilter(), Pick(Category::images));
         QCOMPARE(state.filterQuery(), QStringLiteral("b"));
         QCOMPARE(visibleNames(state), QStringList{"b.jpg"});
         QCOMPARE(state.selectedCount(), 1);
@@ -333,9 +405,14 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         QSignalSpy changes(&state, &HomePageState::changed);
+        QSignalSpy appended(&state, &HomePageState::logLinesAppended);
+        QSignalSpy cleared(&state, &HomePageState::logCleared);
         state.addLog(LogEntry("one", LogType::info));
         state.addLog(LogEntry("two", LogType::warning));
         QCOMPARE(changes.count(), 2);
+        QCOMPARE(appended.count(), 2);
+        QCOMPARE(appended.at(0), (QVariantList{0, 1}));
+        QCOMPARE(appended.at(1), (QVariantList{1, 1}));
         QCOMPARE(state.logs().size(), std::size_t(2));
         QCOMPARE(state.logs().back().message(), std::string("two"));
         // Nothing scrolls before the frame; after it, one scroll to the end covers both lines.
@@ -346,6 +423,7 @@ private Q_SLOTS:
         state.clearLog();
         QVERIFY(state.logs().empty());
         QCOMPARE(changes.count(), 3);
+        QCOMPARE(cleared.count(), 1);
     }
 };
 

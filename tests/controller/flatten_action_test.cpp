@@ -1,6 +1,6 @@
 // The flatten action as a user plays it: refusals, the confirmation, the run as confirmed whatever
-// changes behind the dialog, real and simulated runs, cancelling, a drop during a run, and a run
-// that fails as a whole.
+// changes behind the dialog, real and simulated runs, cancelling, a drop during a run, a run
+// that fails as a whole, and a screen closed during a run.
 
 #include "controller_test_support.h"
 
@@ -93,19 +93,18 @@ private Q_SLOTS:
             state.selectNoneVisible();
         if (situation == "ticked hidden") {
             state.toggleFile(1); // sub/b.jpg
-            state.setCategoryFilter("Images");
+            state.setCategoryFilter(Category::images);
         }
         if (situation == "dest inside")
-            host.pickAnswers.push_back(source + "/sub/inner");
+            QVERIFY(pickDest(state, host, source + "/sub/inner"));
         if (situation == "dest inside roundabout")
-            host.pickAnswers.push_back(dir.path() + "/./src/sub/../sub");
-        if (situation.startsWith("dest"))
-            QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+            QVERIFY(pickDest(state, host, dir.path() + "/./src/sub/../sub"));
         state.addLog(LogEntry("earlier line", LogType::info));
         const QStringList before = filesBelow(dir.path());
 
         QSignalSpy changes(&state, &HomePageState::changed);
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        state.startFlatten();
+        QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(host.alerts(), QStringList{message});
         QVERIFY(host.confirms().isEmpty());
         QCOMPARE(changes.count(), 0);
@@ -163,13 +162,12 @@ private Q_SLOTS:
         state.setMode(copy ? FlattenMode::copy : FlattenMode::move);
         state.setOrganizeByCategory(organize);
         state.setDeleteSourceAfter(deleteSource);
-        if (!dest.isEmpty()) {
-            host.pickAnswers.push_back(dest == "other" ? other : source);
-            QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
-        }
+        if (!dest.isEmpty())
+            QVERIFY(pickDest(state, host, dest == "other" ? other : source));
         const QStringList before = filesBelow(dir.path());
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        state.startFlatten();
+        QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(host.confirms(), QStringList{QString(expected).replace("%DEST%", other)});
         // Declined: nothing happened.
         QVERIFY(host.alerts().isEmpty());
@@ -190,10 +188,13 @@ private Q_SLOTS:
         host.confirmAnswers.push_back(false);
 
         QSignalSpy changes(&state, &HomePageState::changed);
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QSignalSpy started(&state, &HomePageState::runStarted);
+        state.startFlatten();
+        QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(host.confirms().size(), 1);
         QVERIFY(host.alerts().isEmpty());
         QCOMPARE(changes.count(), 0);
+        QCOMPARE(started.count(), 0);
         QCOMPARE(state.statusText(), QStringLiteral("Ready"));
         QCOMPARE(state.logs().size(), std::size_t(1));
         QCOMPARE(state.selectedCount(), 1);
@@ -226,14 +227,13 @@ private Q_SLOTS:
         HomePageState state(host);
         QVERIFY(chooseSource(state, source));
         state.toggleFile(static_cast<int>(visibleNames(state).indexOf("b/four.pdf")));
-        host.pickAnswers.push_back(dest);
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dest));
         host.confirmAnswers.push_back(true);
         host.whileConfirmOpen = [&] {
             if (change == "filter")
                 state.setFilterQuery("one");
             if (change == "category")
-                state.setCategoryFilter("Images");
+                state.setCategoryFilter(Category::images);
             if (change == "tick all")
                 state.selectAllVisible();
             if (change == "tick none")
@@ -246,10 +246,8 @@ private Q_SLOTS:
                 state.setOrganizeByCategory(true);
             if (change == "skip clashes")
                 state.setConflictStrategy(ConflictStrategy::skip);
-            if (change == "other destination") {
-                host.pickAnswers.push_back(other);
-                QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
-            }
+            if (change == "other destination")
+                QVERIFY(pickDest(state, host, other));
             if (change == "no destination")
                 state.clearDest();
             if (change == "delete source")
@@ -258,7 +256,7 @@ private Q_SLOTS:
                 QVERIFY(chooseSource(state, dropped));
         };
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QCOMPARE(host.confirms(), QStringList{"3 file(s) will be moved into: " + dest + "\n"});
         QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n3 file(s) processed."});
         // Exactly the confirmed run: the three ticked files moved, the source kept.
@@ -282,7 +280,8 @@ private Q_SLOTS:
             QVERIFY(chooseSource(state, dropped));
         };
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        state.startFlatten();
+        QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(host.alerts(), QStringList{"Select a valid source folder first."});
         QVERIFY(!state.running());
         QCOMPARE(state.statusText(), QStringLiteral("Ready"));
@@ -304,8 +303,10 @@ private Q_SLOTS:
         host.confirmAnswers.push_back(true);
         std::vector<Shot> shots;
         watch(state, shots);
+        QSignalSpy cleared(&state, &HomePageState::logCleared);
+        QSignalSpy appended(&state, &HomePageState::logLinesAppended);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
 
         // Start: "Processing…", counters at 0, log emptied; end: the counts.
         QVERIFY(shots.size() >= 2);
@@ -326,6 +327,9 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(QStringList(lines.mid(0, 3)).join(',').count("Moved: "), 3);
         QCOMPARE(lines.last(), QStringLiteral("Removed 3 empty subfolder(s)."));
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(appended.count(), 1);
+        QCOMPARE(appended.first(), (QVariantList{0, 4}));
         QVERIFY(waitUntil([&] { return !host.scrolls.empty(); }));
         QCOMPARE(host.scrolls, std::vector<int>{150});
 
@@ -356,7 +360,7 @@ private Q_SLOTS:
         state.setConflictStrategy(ConflictStrategy::skip);
         host.confirmAnswers.push_back(true);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("5 file(s) processed, 2 skipped, 0 error(s)"));
         QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n5 file(s) processed. (2 duplicates skipped)"});
         QCOMPARE(filesBelow(root), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "sub2/a.txt", "sub3/b.txt"}));
@@ -370,10 +374,10 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(chooseSource(state, dir.path()));
-        state.setCategoryFilter("Images");
+        state.setCategoryFilter(Category::images);
         host.confirmAnswers.push_back(true);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QCOMPARE(host.confirms(), QStringList{"1 file(s) will be moved into: the same folder\n"});
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(filesBelow(dir.path()), (QStringList{"b.jpg", "sub/a.txt"}));
@@ -399,7 +403,7 @@ private Q_SLOTS:
 
         std::vector<Shot> shots;
         watch(state, shots);
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("Dry Run Preview: 3 file(s) simulated"));
         QCOMPARE(host.alerts(), QStringList{"Dry Run Simulation Complete\n\n3 file(s) simulated. No files were modified."});
         QCOMPARE(state.logs().front().message(), std::string("=== DRY RUN SIMULATION MODE (No files modified) ==="));
@@ -424,12 +428,11 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(chooseSource(state, source));
-        host.pickAnswers.push_back(dest);
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dest));
         state.setDeleteSourceAfter(true);
         host.confirmAnswers.push_back(true);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) processed, 0 skipped, 0 error(s)"));
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(filesBelow(dest), (QStringList{"a.txt", "b.txt"}));
@@ -450,13 +453,12 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host, engine);
         QVERIFY(chooseSource(state, source));
-        host.pickAnswers.push_back(dest);
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dest));
         state.setDeleteSourceAfter(true);
         host.confirmAnswers.push_back(true);
 
-        bool ended = false;
-        state.startFlatten([&] { ended = true; });
+        QSignalSpy finished(&state, &HomePageState::runFinished);
+        state.startFlatten();
         // The run holds before its third file; the status bar names the second.
         QVERIFY(waitUntil([&] { return engine->holding() && state.progressCurrent() == 2; }));
         QVERIFY(state.running());
@@ -467,7 +469,7 @@ private Q_SLOTS:
         state.requestCancel();
         state.requestCancel();
         QVERIFY(state.cancelRequested());
-        QVERIFY(waitUntil([&] { return ended; }));
+        QVERIFY(finished.wait(20000));
 
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n2 file(s) processed."});
@@ -503,15 +505,15 @@ private Q_SLOTS:
         QVERIFY(chooseSource(state, first));
         host.confirmAnswers.push_back(true);
 
-        bool ended = false;
-        state.startFlatten([&] { ended = true; });
+        QSignalSpy finished(&state, &HomePageState::runFinished);
+        state.startFlatten();
         QVERIFY(waitUntil([&] { return engine->holding(); }));
         state.handleDrop({second});
         QCOMPARE(state.sourcePath(), std::optional<QString>(second));
         QVERIFY(waitUntil([&] { return !state.scanning() && state.fileCount() == 1; }));
         QVERIFY(state.running());
         engine->release();
-        QVERIFY(waitUntil([&] { return ended; }));
+        QVERIFY(finished.wait(20000));
 
         QCOMPARE(state.statusText(), QStringLiteral("3 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(filesBelow(first), (QStringList{"x1.txt", "x2.txt", "x3.txt"}));
@@ -529,13 +531,12 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(chooseSource(state, source));
-        host.pickAnswers.push_back(dir.path() + "/blocker/out");
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dir.path() + "/blocker/out"));
         host.confirmAnswers.push_back(true);
         std::vector<Shot> shots;
         watch(state, shots);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         QVERIFY(!state.running());
         QVERIFY2(state.statusText().startsWith("Flatten failed: Could not create destination folder"), qPrintable(state.statusText()));
         QCOMPARE(state.logs().size(), std::size_t(1));
@@ -563,7 +564,7 @@ private Q_SLOTS:
         std::vector<Shot> shots;
         watch(state, shots);
 
-        QVERIFY(runAndWait([&](auto done) { state.startFlatten(done); }));
+        QVERIFY(flattenAndWait(state));
         // 100,000 reports, a few dozen redraws at most; the last one shows the final report.
         QVERIFY2(shots.size() < 500, qPrintable(QString::number(shots.size())));
         QCOMPARE(shots.back().running, false);
@@ -574,6 +575,34 @@ private Q_SLOTS:
             QVERIFY(shots[i].current >= shots[i - 1].current);
         }
         QCOMPARE(state.statusText(), QStringLiteral("Dry Run Preview: 100000 file(s) simulated"));
+    }
+
+    void screenDestroyedDuringARunStopsItAndHearsNothingMore()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.path() + "/src";
+        for (const char* name : {"a/x1.txt", "a/x2.txt", "b/x3.txt"})
+            writeFile(source, name);
+        auto engine = std::make_shared<HeldEngine>(2);
+        ScriptedHost host;
+        auto state = std::make_unique<HomePageState>(host, engine);
+        QVERIFY(chooseSource(*state, source));
+        host.confirmAnswers.push_back(true);
+        QSignalSpy started(state.get(), &HomePageState::runStarted);
+        QSignalSpy finished(state.get(), &HomePageState::runFinished);
+
+        state->startFlatten();
+        QVERIFY(waitUntil([&] { return engine->holding(); }));
+        QCOMPARE(started.count(), 1);
+        QVERIFY(started.first().first().value<RunKind>() == RunKind::flatten);
+        host.shown.clear();
+        state.reset();
+        settle();
+
+        // The run stopped before its second file (one moved up), and its end reached no one.
+        QCOMPARE(filesBelow(source), (QStringList{"a/x1.txt", "a/x2.txt", "x3.txt"}));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(host.shown.empty());
     }
 };
 

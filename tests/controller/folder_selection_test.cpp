@@ -24,11 +24,12 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         host.pickAnswers.push_back(dir.path());
+        QSignalSpy finished(&state, &HomePageState::scanFinished);
 
-        QVERIFY(runAndWait([&](auto done) { state.pickSource(done); }));
+        state.pickSource();
+        QVERIFY(finished.wait(10000));
         QCOMPARE(host.pickTitles, QStringList{"Select source folder to flatten"});
         QCOMPARE(state.sourcePath(), std::optional<QString>(dir.path()));
-        // The pick completes only once its scan has ended.
         QVERIFY(!state.scanning());
         QCOMPARE(visibleNames(state), (QStringList{"b.txt", "sub/a.txt"}));
     }
@@ -43,8 +44,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !state.scanning(); }));
         QSignalSpy changes(&state, &HomePageState::changed);
 
-        QVERIFY(runAndWait([&](auto done) { state.pickSource(done); }));
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        state.pickSource();
+        state.pickDest();
+        QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(host.pickTitles, (QStringList{"Select source folder to flatten", "Select destination folder"}));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(state.sourcePath(), std::optional<QString>(dir.path()));
@@ -61,14 +63,12 @@ private Q_SLOTS:
         state.handleDrop({dir.path()});
         state.setDeleteSourceAfter(true);
 
-        host.pickAnswers.push_back(dir.path());
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dir.path()));
         QCOMPARE(state.destPath(), std::optional<QString>(dir.path()));
         QVERIFY(!state.diffDest());
 
         // Written differently, it counts as different here (no canonicalising), even inside the source.
-        host.pickAnswers.push_back(dir.path() + "/inside");
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dir.path() + "/inside"));
         QVERIFY(state.diffDest());
 
         state.clearDest();
@@ -133,12 +133,11 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host);
         state.handleDrop({dir.path() + "/one"});
-        host.pickAnswers.push_back(dir.path() + "/out");
-        QVERIFY(runAndWait([&](auto done) { state.pickDest(done); }));
+        QVERIFY(pickDest(state, host, dir.path() + "/out"));
         state.setMode(FlattenMode::copy);
         state.setConflictStrategy(ConflictStrategy::skip);
         state.setOrganizeByCategory(true);
-        state.setCategoryFilter("Images");
+        state.setCategoryFilter(Category::images);
         state.setFilterQuery("b");
         state.addLog(LogEntry("line", LogType::success));
 
@@ -153,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(state.mode() == FlattenMode::copy);
         QVERIFY(state.conflictStrategy() == ConflictStrategy::skip);
         QVERIFY(state.organizeByCategory());
-        QCOMPARE(state.categoryFilter(), QStringLiteral("Images"));
+        QCOMPARE(state.categoryFilter(), std::optional(Category::images));
         QCOMPARE(state.filterQuery(), QStringLiteral("b"));
         QCOMPARE(state.logs().size(), std::size_t(1));
         QCOMPARE(state.statusText(), QStringLiteral("Ready"));
@@ -163,12 +162,17 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         writeFile(dir.path(), "a.txt");
+        auto engine = std::make_shared<HeldScanEngine>();
+        engine->hold(dir.path());
         ScriptedHost host;
-        auto state = std::make_unique<HomePageState>(host);
-        bool ended = false;
-        state->scanFolder(dir.path(), [&] { ended = true; });
+        auto state = std::make_unique<HomePageState>(host, engine);
+        QSignalSpy finished(state.get(), &HomePageState::scanFinished);
+        state->scanFolder(dir.path());
         state->dispose();
-        QVERIFY(waitUntil([&] { return ended; }));
+        engine->release();
+        QVERIFY(waitUntil([&] { return engine->scansEnded() == 1; }));
+        settle();
+        QCOMPARE(finished.count(), 0);
         QCOMPARE(state->fileCount(), 0);
 
         // Destroyed while a scan is still listing: its result goes nowhere, and a new screen

@@ -19,7 +19,7 @@ private:
     static bool flattenInPlace(HomePageState& state, ScriptedHost& host)
     {
         host.confirmAnswers.push_back(true);
-        return runAndWait([&](auto done) { state.startFlatten(done); }) && waitUntil([&] { return !state.scanning(); });
+        return flattenAndWait(state) && waitUntil([&] { return !state.scanning(); });
     }
 
     /// Contents of every file below `root`, as "path=content" lines.
@@ -73,8 +73,8 @@ private Q_SLOTS:
 
         // First undo: held after its opening report to look at the running state.
         host.confirmAnswers.push_back(true);
-        bool ended = false;
-        state.startUndo([&] { ended = true; });
+        QSignalSpy finished(&state, &HomePageState::runFinished);
+        state.startUndo();
         QVERIFY(waitUntil([&] { return engine->holding() && state.progressTotal() == 1; }));
         QCOMPARE(host.confirms().last(), QStringLiteral("Restore all files to their original locations?"));
         QVERIFY(state.runKind() == RunKind::undo);
@@ -87,7 +87,8 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 0);
         QVERIFY(!state.cancelRequested());
         engine->release();
-        QVERIFY(waitUntil([&] { return ended; }));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().first().value<RunKind>() == RunKind::undo);
 
         QVERIFY(!state.running());
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) restored, 0 error(s)"));
@@ -100,7 +101,7 @@ private Q_SLOTS:
 
         // Second undo: the first run; afterwards the tree is as it was and nothing is left to undo.
         host.confirmAnswers.push_back(true);
-        QVERIFY(runAndWait([&](auto done) { state.startUndo(done); }));
+        QVERIFY(undoAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("3 file(s) restored, 0 error(s)"));
         QCOMPARE(host.alerts().last(), QStringLiteral("Undo complete \u2014 3 file(s) restored."));
         QVERIFY(!state.lastUndoLogPath());
@@ -113,8 +114,8 @@ private Q_SLOTS:
 
         // Third press: nothing left.
         const int confirmsBefore = static_cast<int>(host.confirms().size());
-        QVERIFY(runAndWait([&](auto done) { state.startUndo(done); }));
-        QCOMPARE(host.alerts().last(), QStringLiteral("No undo log available."));
+        state.startUndo();
+        QTRY_COMPARE(host.alerts().last(), QStringLiteral("No undo log available."));
         QCOMPARE(host.confirms().size(), confirmsBefore);
     }
 
@@ -143,8 +144,8 @@ private Q_SLOTS:
         const std::size_t lines = state.logs().size();
         host.shown.clear();
 
-        QVERIFY(runAndWait([&](auto done) { state.startUndo(done); }));
-        QCOMPARE(host.alerts(), QStringList{"No undo log available."});
+        state.startUndo();
+        QTRY_COMPARE(host.alerts(), QStringList{"No undo log available."});
         QVERIFY(host.confirms().isEmpty());
         QCOMPARE(state.lastUndoLogPath(), target);
         QCOMPARE(state.statusText(), status);
@@ -165,9 +166,12 @@ private Q_SLOTS:
         host.confirmAnswers.push_back(false);
 
         QSignalSpy changes(&state, &HomePageState::changed);
-        QVERIFY(runAndWait([&](auto done) { state.startUndo(done); }));
+        QSignalSpy started(&state, &HomePageState::runStarted);
+        state.startUndo();
+        QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(host.confirms().last(), QStringLiteral("Restore all files to their original locations?"));
         QCOMPARE(changes.count(), 0);
+        QCOMPARE(started.count(), 0);
         QCOMPARE(state.logs(), logsBefore);
         QCOMPARE(state.statusText(), status);
         QVERIFY(QFileInfo::exists(text(*state.lastUndoLogPath())));
@@ -195,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return state.lastUndoLogPath() && state.fileCount() == 4; }));
         host.confirmAnswers.push_back(true);
 
-        QVERIFY(runAndWait([&](auto done) { state.startUndo(done); }));
+        QVERIFY(undoAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) restored, 1 error(s)"));
         QCOMPARE(host.alerts(), QStringList{"Undo complete \u2014 2 file(s) restored."});
         int errorLines = 0;
@@ -222,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(!state.lastUndoLogPath());
         host.confirmAnswers.push_back(true);
 
-        QVERIFY(runAndWait([&](auto done) { state.startUndo(done); }));
+        QVERIFY(undoAndWait(state));
         QVERIFY(!state.running());
         QVERIFY2(state.statusText().startsWith("Undo failed: The undo log"), qPrintable(state.statusText()));
         QCOMPARE(state.logs().size(), std::size_t(1));

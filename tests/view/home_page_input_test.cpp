@@ -26,6 +26,8 @@
 #include "view/status_bar.h"
 #include "view/visible_files_model.h"
 
+#include "quillmere/categories.h"
+
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -34,8 +36,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 using namespace viewtest;
+using quillmere::Category;
 
 namespace {
 
@@ -167,6 +172,14 @@ private Q_SLOTS:
         QCOMPARE(labels, FileListSection::pillLabels());
         QCOMPARE(labels, (QStringList{QStringLiteral("All"), QStringLiteral("Images"), QStringLiteral("Videos"),
                                       QStringLiteral("Docs"), QStringLiteral("Audio"), QStringLiteral("Archives")}));
+        // Each pill stands for its category, "All" for none.
+        const std::array<std::optional<Category>, 6> categories{std::nullopt,        Category::images, Category::videos,
+                                                                Category::documents, Category::audio,  Category::archives};
+        for (std::size_t i = 0; i < categories.size(); ++i) {
+            click(files->pills()[i]);
+            QVERIFY(screen.state().categoryFilter() == categories[i]);
+        }
+        click(files->pills()[0]);
         click(files->pills()[3]);
         QVERIFY(files->pills()[3]->isSelected());
         QVERIFY(!files->pills()[0]->isSelected());

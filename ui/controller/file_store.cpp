@@ -1,6 +1,5 @@
 #include "controller/file_store.h"
 
-#include "quillmere/categories.h"
 #include "quillmere/paths.h"
 
 #include <cstring>
@@ -21,20 +20,6 @@ std::size_t findFrom(std::string_view haystack, std::string_view needle, std::si
 }
 
 } // namespace
-
-int categoryFilterIndex(const QString& label)
-{
-    if (label == QLatin1String("All"))
-        return FileFilter::allCategories;
-    if (label == QLatin1String("Docs"))
-        return static_cast<int>(Category::documents);
-    for (const Category category : allCategories) {
-        const std::string_view name = categoryName(category);
-        if (label == QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
-            return static_cast<int>(category);
-    }
-    return FileFilter::noCategory;
-}
 
 FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
 {
@@ -85,14 +70,12 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
     const auto& files = m_listing.files();
     const std::size_t count = files.size();
     std::vector<std::uint32_t> out;
-    if (filter.category == FileFilter::noCategory)
-        return out;
-    const bool anyCategory = filter.category == FileFilter::allCategories;
+    const bool anyCategory = !filter.category;
 
     if (filter.query.empty()) {
         out.reserve(anyCategory ? count : count / 4);
         for (std::size_t i = 0; i < count; ++i) {
-            if (anyCategory || static_cast<int>(files[i].category) == filter.category)
+            if (anyCategory || files[i].category == *filter.category)
                 out.push_back(static_cast<std::uint32_t>(i));
         }
         return out;
@@ -118,7 +101,7 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
     const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
     for (std::size_t i = 0; i < count; ++i) {
         const ScannedFile& f = files[i];
-        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || static_cast<int>(f.category) == filter.category))
+        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || f.category == *filter.category))
             out.push_back(static_cast<std::uint32_t>(i));
     }
     return out;
@@ -127,14 +110,12 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
 std::vector<std::uint32_t> FileStore::narrow(const FileFilter& filter, std::span<const std::uint32_t> candidates) const
 {
     std::vector<std::uint32_t> out;
-    if (filter.category == FileFilter::noCategory)
-        return out;
-    const bool anyCategory = filter.category == FileFilter::allCategories;
+    const bool anyCategory = !filter.category;
     const std::vector<std::uint8_t> folderHit = filter.query.empty() ? std::vector<std::uint8_t>() : folderMatches(filter.query);
     const auto& files = m_listing.files();
     for (const std::uint32_t i : candidates) {
         const ScannedFile& f = files[i];
-        if (!anyCategory && static_cast<int>(f.category) != filter.category)
+        if (!anyCategory && f.category != *filter.category)
             continue;
         if (!filter.query.empty() && !folderHit[f.folder] && lowerName(i).find(filter.query) == std::string_view::npos)
             continue;

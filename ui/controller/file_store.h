@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,20 +19,13 @@ namespace quillmere::ui {
 
 /// What the file list is narrowed by: a category and a name query.
 struct FileFilter {
-    /// A quillmere::Category as its number, or allCategories, or noCategory.
-    int category = -1;
+    /// The one category that passes; nothing lets every category pass.
+    std::optional<Category> category;
     /// Lower-cased UTF-8 query; empty lets every file pass.
     std::string query;
 
-    static constexpr int allCategories = -1; ///< the "All" pill: no category test
-    static constexpr int noCategory = -2;    ///< a label that names no category: nothing passes
-
     bool operator==(const FileFilter&) const = default;
 };
-
-/// The category test of a category-pill label: "All" passes everything, "Docs" means
-/// "Documents", any other label must equal a category name exactly.
-int categoryFilterIndex(const QString& label);
 
 /// Immutable after construction; safe to read from several threads.
 class FileStore {

@@ -1,27 +1,34 @@
 #pragma once
 // The home screen's controller: every piece of state the one screen shows, and every operation
 // its controls run. The view keeps nothing of its own: it draws from the read accessors below
-// after each changed() signal and calls the operations from its controls. Headless: dialogs, the
-// folder picker and frame timing come through HomePageHost.
+// after each changed() signal and calls the operations from its controls; its list models follow
+// the finer signals. Headless: dialogs, the folder picker and frame timing come through
+// HomePageHost.
 //
-// Threading: lives on the GUI thread; scans, flatten runs, undo runs and undo-log look-ups run
-// on worker threads and hand their results back to the GUI thread. Every state change made by
-// an operation or by a result that arrives ends in exactly one changed() signal. During a run,
-// progress is redrawn at most once per frame (~16 ms), and once more when the run ends.
+// Threading: lives on the GUI thread. Scans, flatten runs, undo runs and undo-log look-ups run
+// through QtConcurrent on a thread pool of its own (an abandoned scan keeps its thread until its
+// listing ends, and a new scan or run must not wait behind it); each result comes back through a
+// QFutureWatcher it owns, so a result never arrives once it is gone, and the result of a scan
+// superseded meanwhile is dropped unread. The work holds copies and the engine, never the state.
+// Every state change made by an operation or by a result that arrives ends in exactly one
+// changed() signal; the signals for the lists (visible files, log) come before it, the ones for
+// scans and runs after it. During a run, progress is redrawn at most once per frame
+// (progressFrameMs), and once more when the run ends.
 
 #include "controller/file_store.h"
 #include "controller/flatten_engine.h"
 #include "controller/home_page_host.h"
 
+#include "quillmere/categories.h"
 #include "quillmere/records.h"
 
-#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,10 +51,7 @@ struct FileItem {
 /// Which kind of run is under way.
 enum class RunKind { none, flatten, undo };
 
-namespace detail {
-struct ResultRelay;
-struct RunChannel;
-} // namespace detail
+class RunMonitor;
 
 class HomePageState : public QObject {
     Q_OBJECT
@@ -61,7 +65,8 @@ public:
     explicit HomePageState(HomePageHost& host, QObject* parent = nullptr);
     /// The same, with the engine calls made through `engine` (a default FlattenEngine when null).
     HomePageState(HomePageHost& host, std::shared_ptr<const FlattenEngine> engine, QObject* parent = nullptr);
-    /// Asks a running flatten to stop at its next file and drops every result still to come.
+    /// Asks a running flatten to stop at its next file, drops every result still to come, and
+    /// waits for the work still on its threads.
     ~HomePageState() override;
 
     // --- State, read by the view ------------------------------------------------------------
@@ -88,8 +93,8 @@ public:
     bool scanning() const { return m_scanning; }
     /// The name filter exactly as typed; the filter box shows this text.
     const QString& filterQuery() const { return m_filterQuery; }
-    /// Label of the chosen category pill (default "All").
-    const QString& categoryFilter() const { return m_categoryFilter; }
+    /// The one category shown; nothing (the default) shows every category.
+    const std::optional<Category>& categoryFilter() const { return m_categoryFilter; }
     /// True while a flatten or undo run is under way.
     bool running() const { return m_runKind != RunKind::none; }
     /// Which run is under way.
@@ -110,16 +115,12 @@ public:
     const std::optional<std::filesystem::path>& lastUndoLogPath() const { return m_lastUndoLogPath; }
     /// The output log's lines, oldest first.
     const std::vector<LogEntry>& logs() const { return m_logs; }
-    /// Grows whenever logs() is emptied or appended to, so a view can tell a new log from an old one.
-    std::uint64_t logsRevision() const { return m_logsRevision; }
 
     // --- Derived values --------------------------------------------------------------------
 
     /// Indices into the file list of the files that pass the category and name filters, in list
     /// order; kept up to date, recomputed only when the files or a filter change.
     const std::vector<std::uint32_t>& visibleFiles() const { return m_visible; }
-    /// Grows whenever visibleFiles() is recomputed (not on ticks), so a list view knows when to reset.
-    std::uint64_t visibleFilesRevision() const { return m_visibleRevision; }
     /// The item at `position` (0 ≤ position < visibleFiles().size()) of the visible files.
     FileItem visibleFile(int position) const { return fileAt(static_cast<int>(m_visible[static_cast<std::size_t>(position)])); }
     /// Whether the item at `position` of the visible files is ticked (cheaper than visibleFile).
@@ -141,16 +142,16 @@ public:
     /// Looks up the newest undo log in the background and, if one exists, makes it the undo target.
     void checkExistingUndoLog();
     /// Empties the file list and lists `folder` in the background; only the newest scan publishes
-    /// its list and ends the busy state. `done` runs when this scan has ended (published or not).
-    void scanFolder(const QString& folder, std::function<void()> done = {});
+    /// its list, ends the busy state and emits scanFinished().
+    void scanFolder(const QString& folder);
     /// Flips the tick of the file at `position` of the visible files.
     void toggleFile(int position);
     /// Ticks every visible file; hidden files keep their ticks.
     void selectAllVisible();
     /// Unticks every visible file; hidden files keep their ticks.
     void selectNoneVisible();
-    /// Chooses the category pill `label` ("All", "Images", "Videos", "Audio", "Docs", "Archives").
-    void setCategoryFilter(const QString& label);
+    /// Shows only `category`, or every category when nothing.
+    void setCategoryFilter(std::optional<Category> category);
     /// Sets the name filter to `text` exactly as typed; the view calls it on every edit.
     void setFilterQuery(const QString& text);
     /// Empties the filter box and the name filter.
@@ -169,11 +170,10 @@ public:
     void setDryRun(bool on);
 
     /// Opens the folder picker for the source; a chosen folder becomes the source and is scanned.
-    /// `done` runs when the picker was cancelled or the scan it started has ended.
-    void pickSource(std::function<void()> done = {});
+    void pickSource();
     /// Opens the folder picker for the destination; a chosen folder becomes the destination,
-    /// unchecked. `done` runs when the picker has closed.
-    void pickDest(std::function<void()> done = {});
+    /// unchecked.
+    void pickDest();
     /// Takes the first of the dropped paths as the source if it is a folder (and scans it), else
     /// says "Please drop a folder, not a file."; always ends the drag hover.
     void handleDrop(const QStringList& paths);
@@ -187,16 +187,14 @@ public:
     /// The main action: checks source, selection and destination, asks for confirmation, runs the
     /// flatten in the background and reports it. The run is the one confirmed: source,
     /// destination, options and ticked files as they stood when the question was put, whatever
-    /// changes before the answer; a confirmed source gone by then is refused. `done` runs when
-    /// the action has ended (after the summary is closed, or at once when a check fails, the user
-    /// declines or a run is under way).
-    void startFlatten(std::function<void()> done = {});
+    /// changes before the answer; a confirmed source gone by then is refused. Does nothing while
+    /// a run is under way.
+    void startFlatten();
     /// Asks the running flatten to stop before its next file; does nothing unless a flatten runs.
     void requestCancel();
-    /// "Undo Last": confirms, undoes the newest undo log in the background and reports it.
-    /// `done` runs when the action has ended (at once while a run is under way). An undo cannot
-    /// be cancelled.
-    void startUndo(std::function<void()> done = {});
+    /// "Undo Last": confirms, undoes the newest undo log in the background and reports it. Does
+    /// nothing while a run is under way. An undo cannot be cancelled.
+    void startUndo();
     /// Appends one line to the output log and scrolls the log to its end after the next frame.
     void addLog(const LogEntry& entry);
 
@@ -206,36 +204,50 @@ public:
     bool disposed() const { return m_disposed; }
 
 Q_SIGNALS:
-    /// The state has changed; the view redraws from it.
+    /// The state has changed; the view redraws from it. Exactly one per state change.
     void changed();
+    /// visibleFiles() was recomputed: a new or emptied list, or another filter (ticks never).
+    void visibleFilesChanged();
+    /// logs() was emptied.
+    void logCleared();
+    /// `count` lines were added at the end of logs(), the first of them at index `first`.
+    void logLinesAppended(int first, int count);
+    /// The newest scan has published its list; a superseded or abandoned scan never emits it.
+    void scanFinished();
+    /// A confirmed run of `kind` has begun.
+    void runStarted(quillmere::ui::RunKind kind);
+    /// The run of `kind` has ended and its closing message has been dismissed.
+    void runFinished(quillmere::ui::RunKind kind);
 
 private:
-    struct PendingRun;
+    struct RunOutcome;
     struct FlattenPlan;
 
-    void startScan(const QString& folder, std::function<void()> done);
-    void publishScan(std::uint64_t generation, std::shared_ptr<const FileStore> store, std::function<void()> done);
-    void abandonScans();
+    void startScan(const QString& folder);
+    void publishScan(std::shared_ptr<const FileStore> store);
+    void abandonScan();
     void setFiles(std::shared_ptr<const FileStore> store);
     void refreshVisible();
     void recountSelected();
+    void emptyLog();
     void appendLogs(const std::vector<LogEntry>& entries);
     void requestLogScroll();
     void alertUnlessGone(const QString& message, std::function<void()> closed);
 
     FlattenPlan planFlatten(bool sameFolder) const;
-    void beginFlatten(FlattenPlan plan, std::function<void()> done);
-    void finishFlatten(std::shared_ptr<PendingRun> run);
-    void continueUndo(const std::optional<std::filesystem::path>& logPath, std::function<void()> done);
-    void beginUndo(std::filesystem::path logPath, std::function<void()> done);
-    void finishUndo(std::shared_ptr<PendingRun> run);
-    void failRun(std::shared_ptr<PendingRun> run);
-    void progressArrived(const std::shared_ptr<detail::RunChannel>& channel);
+    void beginFlatten(FlattenPlan plan);
+    void finishFlatten(RunOutcome outcome, bool dryRun, bool sameFolder, bool deleteSource);
+    void continueUndo(const std::optional<std::filesystem::path>& logPath);
+    void beginUndo(std::filesystem::path logPath);
+    void finishUndo(RunOutcome outcome);
+    std::shared_ptr<RunMonitor> beginRun(RunKind kind, const QString& status);
+    void endRun();
+    void failRun(RunKind kind, const std::string& failure);
+    void reportRunEnd(const QString& message, RunKind kind);
     bool takeProgress();
 
     HomePageHost& m_host;
     std::shared_ptr<const FlattenEngine> m_engine;
-    std::shared_ptr<detail::ResultRelay> m_relay;
 
     std::optional<QString> m_sourcePath;
     std::optional<QString> m_destPath;
@@ -248,7 +260,7 @@ private:
     std::vector<std::uint8_t> m_selected;
     bool m_scanning = false;
     QString m_filterQuery;
-    QString m_categoryFilter = QStringLiteral("All");
+    std::optional<Category> m_categoryFilter;
     RunKind m_runKind = RunKind::none;
     bool m_dragHovering = false;
     bool m_cancelRequested = false;
@@ -257,20 +269,18 @@ private:
     QString m_statusText = QStringLiteral("Ready");
     std::optional<std::filesystem::path> m_lastUndoLogPath;
     std::vector<LogEntry> m_logs;
-    std::uint64_t m_logsRevision = 0;
 
     // Derived and bookkeeping.
     std::vector<std::uint32_t> m_visible;
-    FileFilter m_visibleFilter;
-    std::uint64_t m_visibleRevision = 0;
+    std::optional<FileFilter> m_visibleFilter; ///< the filter m_visible was made with; nothing after new files
     int m_selectedCount = 0;
-    std::uint64_t m_scanGeneration = 0;
-    std::uint64_t m_undoTargetVersion = 0;
     bool m_scrollPending = false;
     bool m_disposed = false;
-    std::shared_ptr<detail::RunChannel> m_channel;
+    QPointer<QObject> m_scan;          ///< the newest scan, until it publishes or is abandoned
+    QPointer<QObject> m_undoLookup;    ///< the newest look-up of the undo target, until it answers
+    std::shared_ptr<RunMonitor> m_run; ///< the run under way, shared with its worker
     QTimer m_progressTimer;
-    QElapsedTimer m_sinceProgressRedraw;
+    QThreadPool m_workers;
 };
 
 } // namespace quillmere::ui

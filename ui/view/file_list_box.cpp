@@ -66,7 +66,6 @@ int FileListBox::heightFor(std::size_t visibleCount)
 
 void FileListBox::render()
 {
-    m_model->sync();
     const bool running = m_state.running();
     if (m_list->rowsEnabled() == running) {
         m_list->setRowsEnabled(!running);

@@ -4,6 +4,7 @@
 #include "kit/category_pill.h"
 #include "kit/kit_button.h"
 #include "kit/quick_link.h"
+#include "quillmere/categories.h"
 #include "theme/fonts.h"
 #include "theme/palette.h"
 #include "view/file_list_box.h"
@@ -15,12 +16,38 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+
 namespace quillmere::ui {
+
+namespace {
+
+/// A category pill: its label and the category it shows, nothing for every category.
+struct Pill {
+    const char* label;
+    std::optional<Category> category;
+};
+
+/// The pills in their order on screen; "Others" has none, its files show under "All".
+constexpr std::array<Pill, 6> pillTable{{{"All", std::nullopt},
+                                         {"Images", Category::images},
+                                         {"Videos", Category::videos},
+                                         {"Docs", Category::documents},
+                                         {"Audio", Category::audio},
+                                         {"Archives", Category::archives}}};
+
+} // namespace
 
 const QStringList& FileListSection::pillLabels()
 {
-    static const QStringList labels{QStringLiteral("All"),  QStringLiteral("Images"), QStringLiteral("Videos"),
-                                    QStringLiteral("Docs"), QStringLiteral("Audio"),  QStringLiteral("Archives")};
+    static const QStringList labels = [] {
+        QStringList out;
+        for (const Pill& pill : pillTable) {
+            out << QString::fromLatin1(pill.label);
+        }
+        return out;
+    }();
     return labels;
 }
 
@@ -63,8 +90,10 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     filterRow->setSpacing(0);
     filterRow->addWidget(m_filter, 1);
     filterRow->addSpacing(10 - KitButton::focusMargin);
-    for (const QString& label : pillLabels()) {
-        auto* pill = new CategoryPill(label, label == state.categoryFilter(), [&state, label] { state.setCategoryFilter(label); }, this);
+    for (const Pill& choice : pillTable) {
+        const QString label = QString::fromLatin1(choice.label);
+        const std::optional<Category> category = choice.category;
+        auto* pill = new CategoryPill(label, category == state.categoryFilter(), [&state, category] { state.setCategoryFilter(category); }, this);
         pill->setObjectName(QStringLiteral("pill") + label);
         filterRow->addSpacing(m_pills.empty() ? 0 : 6 - 2 * KitButton::focusMargin);
         filterRow->addWidget(pill);
@@ -103,8 +132,8 @@ void FileListSection::render()
         }
     }
     m_links->setVisible(m_state.fileCount() > 0 && !m_state.running());
-    for (CategoryPill* pill : m_pills) {
-        pill->setSelected(pill->text() == m_state.categoryFilter());
+    for (std::size_t i = 0; i < m_pills.size(); ++i) {
+        m_pills[i]->setSelected(pillTable[i].category == m_state.categoryFilter());
     }
     m_filter->render();
     m_listBox->render();

@@ -5,29 +5,18 @@
 namespace quillmere::ui {
 
 LogLinesModel::LogLinesModel(const HomePageState& state, QObject* parent)
-    : QAbstractListModel(parent),
-      m_state(state),
-      m_revision(state.logsRevision()),
-      m_rows(static_cast<int>(state.logs().size()))
+    : QAbstractListModel(parent), m_state(state), m_rows(static_cast<int>(state.logs().size()))
 {
-}
-
-void LogLinesModel::sync()
-{
-    if (m_state.logsRevision() == m_revision) {
-        return;
-    }
-    m_revision = m_state.logsRevision();
-    const int now = static_cast<int>(m_state.logs().size());
-    if (now > m_rows && m_rows > 0) {
-        beginInsertRows({}, m_rows, now - 1);
-        m_rows = now;
+    connect(&state, &HomePageState::logCleared, this, [this] {
+        beginResetModel();
+        m_rows = 0;
+        endResetModel();
+    });
+    connect(&state, &HomePageState::logLinesAppended, this, [this](int first, int count) {
+        beginInsertRows({}, first, first + count - 1);
+        m_rows = first + count;
         endInsertRows();
-        return;
-    }
-    beginResetModel();
-    m_rows = now;
-    endResetModel();
+    });
 }
 
 int LogLinesModel::rowCount(const QModelIndex& parent) const

@@ -1,10 +1,8 @@
 #pragma once
 // The output log's lines as a list model over the controller's log: lines appended at the end
-// are inserted, an emptied or replaced log resets the model.
+// are inserted, an emptied log resets the model.
 
 #include <QAbstractListModel>
-
-#include <cstdint>
 
 namespace quillmere::ui {
 
@@ -15,9 +13,8 @@ class LogLinesModel : public QAbstractListModel {
 public:
     enum Role { TypeRole = Qt::UserRole + 1 };
 
+    /// Follows `state`'s log from now on; `state` must outlive the model.
     explicit LogLinesModel(const HomePageState& state, QObject* parent = nullptr);
-
-    void sync();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -25,7 +22,6 @@ public:
 
 private:
     const HomePageState& m_state;
-    std::uint64_t m_revision;
     int m_rows;
 };
 

@@ -78,7 +78,6 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
 
 void OutputLogPane::render()
 {
-    m_model->sync();
     m_pages->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_lines);
 }
 

@@ -5,23 +5,22 @@
 namespace quillmere::ui {
 
 VisibleFilesModel::VisibleFilesModel(const HomePageState& state, QObject* parent)
-    : FileRowModel(parent),
-      m_state(state),
-      m_revision(state.visibleFilesRevision()),
-      m_rows(static_cast<int>(state.visibleFiles().size()))
+    : FileRowModel(parent), m_state(state), m_rows(static_cast<int>(state.visibleFiles().size()))
 {
+    connect(&state, &HomePageState::visibleFilesChanged, this, &VisibleFilesModel::reset);
+    connect(&state, &HomePageState::changed, this, &VisibleFilesModel::repaintRows);
 }
 
-void VisibleFilesModel::sync()
+void VisibleFilesModel::reset()
 {
-    if (m_state.visibleFilesRevision() != m_revision) {
-        beginResetModel();
-        m_revision = m_state.visibleFilesRevision();
-        m_rows = static_cast<int>(m_state.visibleFiles().size());
-        endResetModel();
-        ++m_resets;
-        return;
-    }
+    beginResetModel();
+    m_rows = static_cast<int>(m_state.visibleFiles().size());
+    endResetModel();
+    ++m_resets;
+}
+
+void VisibleFilesModel::repaintRows()
+{
     if (m_rows > 0 && !m_state.running()) {
         notifyRowsChanged(0, m_rows - 1);
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The file list's rows: the controller's visible files, read row by row only when a row is
-// painted. The model resets only when the visible set is recomputed; a tick repaints in place.
+// painted. The model resets only when the visible set is recomputed, never for a tick; on each
+// change of the state the rows repaint in place, since a tick may have changed (not during a
+// run, when none can).
 
 #include "kit/file_row_model.h"
-
-#include <cstdint>
 
 namespace quillmere::ui {
 
@@ -13,11 +13,9 @@ class HomePageState;
 class VisibleFilesModel : public FileRowModel {
     Q_OBJECT
 public:
+    /// Follows `state` from now on; `state` must outlive the model.
     explicit VisibleFilesModel(const HomePageState& state, QObject* parent = nullptr);
 
-    /// Follows the controller: a reset when the visible files were recomputed, a repaint of the
-    /// rows otherwise (ticks).
-    void sync();
     /// Number of resets so far.
     int resetCount() const { return m_resets; }
 
@@ -25,8 +23,10 @@ public:
     FileRowData fileRow(int row) const override;
 
 private:
+    void reset();
+    void repaintRows();
+
     const HomePageState& m_state;
-    std::uint64_t m_revision;
     int m_rows;
     int m_resets = 0;
 };
