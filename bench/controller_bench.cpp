@@ -205,7 +205,8 @@ void filterAtScale(std::size_t count)
         keystroke(QString::fromLatin1(text), misses);
     }
     state->clearFilter();
-    for (const std::optional<Category> pill : {std::optional(Category::images), std::optional(Category::documents), std::optional<Category>()}) {
+    for (const std::optional<Category> pill :
+         {std::optional(Category::images), std::optional(Category::documents), std::optional<Category>()}) {
         timer.restart();
         state->setCategoryFilter(pill);
         category.add(ms(timer));

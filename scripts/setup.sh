@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6test6
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth imagemagick
-  strace
+  strace clang-format git
 )
 
 missing=()

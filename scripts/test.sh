@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+# The house style (.clang-format) holds for every C++ file.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure --timeout 600 -j2

@@ -75,8 +75,9 @@ public:
         }
         ++openDialogs;
         QTimer::singleShot(0, [this, done = std::move(done), answer] {
-            if (auto meanwhile = std::exchange(whileConfirmOpen, {}))
+            if (auto meanwhile = std::exchange(whileConfirmOpen, {})) {
                 meanwhile();
+            }
             done(answer);
             --openDialogs;
         });
@@ -87,8 +88,9 @@ public:
         shown.push_back({false, message});
         ++openDialogs;
         QTimer::singleShot(0, [this, closed = std::move(closed)] {
-            if (closed)
+            if (closed) {
                 closed();
+            }
             --openDialogs;
         });
     }
@@ -129,8 +131,9 @@ private:
     {
         QStringList out;
         for (const auto& s : shown) {
-            if (s.isConfirm == confirms)
+            if (s.isConfirm == confirms) {
                 out << s.message;
+            }
         }
         return out;
     }
@@ -147,8 +150,9 @@ public:
     {
         int asked = 0;
         return FlattenEngine::flatten(options, onProgress, [&] {
-            if (++asked == m_holdAt)
+            if (++asked == m_holdAt) {
                 hold(isCancelled);
+            }
             return isCancelled();
         });
     }
@@ -159,8 +163,9 @@ public:
         return FlattenEngine::undo(
             [&](const FlattenProgress& progress) {
                 onProgress(progress);
-                if (std::exchange(first, false))
+                if (std::exchange(first, false)) {
                     hold({});
+                }
             },
             logPath);
     }
@@ -183,8 +188,9 @@ private:
         std::unique_lock lock(m_mutex);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         // The cancel flag is not a condition variable: look at it a few times a second.
-        while (!m_released && !(isCancelled && isCancelled()) && std::chrono::steady_clock::now() < giveUp)
+        while (!m_released && !(isCancelled && isCancelled()) && std::chrono::steady_clock::now() < giveUp) {
             m_wake.wait_for(lock, std::chrono::milliseconds(5));
+        }
         m_holding = false;
     }
 
@@ -242,8 +248,9 @@ inline void writeFile(const QString& root, const QString& relative, const QByteA
     const QString path = root + QLatin1Char('/') + relative;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
         qFatal("cannot write %s", qPrintable(path));
+    }
 }
 
 /// Paths, relative to `root` and sorted, of every plain file below it.
@@ -251,8 +258,9 @@ inline QStringList filesBelow(const QString& root)
 {
     QStringList out;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
+    while (it.hasNext()) {
         out << QDir(root).relativeFilePath(it.next());
+    }
     out.sort();
     return out;
 }
@@ -262,8 +270,9 @@ inline QStringList foldersBelow(const QString& root)
 {
     QStringList out;
     QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
+    while (it.hasNext()) {
         out << QDir(root).relativeFilePath(it.next());
+    }
     out.sort();
     return out;
 }

@@ -29,9 +29,10 @@ private:
 
 FolderListing makeListing()
 {
-    const std::vector<fs::path> folders{fs::path(), "Reports", "Reports/Q3 Übersicht", "photos/ÄRCHIV", "music", "misc/deep"};
-    const std::vector<std::string> stems{"report", "Report", "IMG_0042", "ÜBER ALLES", "straße", "notes", "a b", "x",
-                                         "q3-report", "song", "Ärger", "bad\xff\xfe"};
+    const std::vector<fs::path> folders{fs::path(),      "Reports", "Reports/Q3 Übersicht",
+                                        "photos/ÄRCHIV", "music",   "misc/deep"};
+    const std::vector<std::string> stems{"report", "Report", "IMG_0042",  "ÜBER ALLES", "straße", "notes",
+                                         "a b",    "x",      "q3-report", "song",       "Ärger",  "bad\xff\xfe"};
     const std::vector<std::string> extensions{".pdf", ".JPG", ".mp3", ".txt", "", ".tar.gz", ".Docx"};
     std::mt19937 random(7);
     std::vector<ScannedFile> files;
@@ -53,11 +54,13 @@ std::vector<std::uint32_t> reference(const FolderListing& listing, Pick category
     const std::string lowered = toLowerUtf8(std::string_view(q.constData(), static_cast<std::size_t>(q.size())));
     for (std::uint32_t i = 0; i < listing.files().size(); ++i) {
         const ScannedFile& f = listing.files()[i];
-        if (category && f.category != *category)
+        if (category && f.category != *category) {
             continue;
+        }
         if (!lowered.empty() && toLowerUtf8(displayText(fs::path(f.name))).find(lowered) == std::string::npos &&
-            toLowerUtf8(displayText(listing.folders()[f.folder])).find(lowered) == std::string::npos)
+            toLowerUtf8(displayText(listing.folders()[f.folder])).find(lowered) == std::string::npos) {
             continue;
+        }
         out.push_back(i);
     }
     return out;
@@ -125,7 +128,9 @@ private Q_SLOTS:
         const fs::path root = toFsPath(dir.path());
         const std::string odd = std::string("caf\xe9") + ".txt"; // Latin-1 bytes, not UTF-8
         fs::create_directories(root / "sub");
-        { std::ofstream(root / "sub" / odd) << "bytes"; }
+        {
+            std::ofstream(root / "sub" / odd) << "bytes";
+        }
         writeFile(dir.path(), "sub/plain.txt");
         ScriptedHost host;
         HomePageState state(host);

@@ -96,10 +96,11 @@ private Q_SLOTS:
         QCOMPARE(text(nested.file), root + "/photos/raw/x.png");
 
         QStringList categories;
-        for (int i = 0; i < state.fileCount(); ++i)
+        for (int i = 0; i < state.fileCount(); ++i) {
             categories << state.fileAt(i).category;
-        QCOMPARE(categories, (QStringList{"Others", "Archives", "Documents", "Images", "Others", "Documents", "Documents",
-                                          "Images", "Images", "Images"}));
+        }
+        QCOMPARE(categories, (QStringList{"Others", "Archives", "Documents", "Images", "Others", "Documents",
+                                          "Documents", "Images", "Images", "Images"}));
         QCOMPARE(state.fileAt(5).size, 5);
     }
 
@@ -170,8 +171,9 @@ private Q_SLOTS:
         QFETCH(bool, olderEndsFirst);
         QTemporaryDir first;
         QTemporaryDir second;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 400; ++i) {
             writeFile(first.path(), QStringLiteral("d%1/f%2.txt").arg(i % 20).arg(i));
+        }
         writeFile(second.path(), "only.txt");
 
         auto engine = std::make_shared<HeldScanEngine>();
@@ -254,8 +256,9 @@ private Q_SLOTS:
         HomePageState state(host, engine);
 
         // More hanging scans than a pool with a thread per core has threads here.
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             state.scanFolder(hanging);
+        }
         QSignalSpy finished(&state, &HomePageState::scanFinished);
         state.handleDrop({source});
         QVERIFY(finished.wait(10000));
@@ -276,15 +279,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
 
-        const QStringList all{"archive.zip", "notes with space.txt", "q3-report.pdf", "img/Photo.JPG", "misc/README",
-                              "music/song.mp3", "Reports/summary.txt"};
+        const QStringList all{"archive.zip", "notes with space.txt", "q3-report.pdf",      "img/Photo.JPG",
+                              "misc/README", "music/song.mp3",       "Reports/summary.txt"};
         QTest::newRow("all, no query") << Pick() << "" << all;
         QTest::newRow("documents") << Pick(Category::documents) << ""
                                    << QStringList{"notes with space.txt", "q3-report.pdf", "Reports/summary.txt"};
         QTest::newRow("images") << Pick(Category::images) << "" << QStringList{"img/Photo.JPG"};
         QTest::newRow("category without files") << Pick(Category::videos) << "" << QStringList{};
-        QTest::newRow("query ignores case, name or folder") << Pick() << "REPORT"
-                                                            << QStringList{"q3-report.pdf", "Reports/summary.txt"};
+        QTest::newRow("query ignores case, name or folder")
+            << Pick() << "REPORT" << QStringList{"q3-report.pdf", "Reports/summary.txt"};
         QTest::newRow("query of one space") << Pick() << " " << QStringList{"notes with space.txt"};
         QTest::newRow("query and category") << Pick(Category::audio) << "S" << QStringList{"music/song.mp3"};
         QTest::newRow("query matches folder only") << Pick() << "misc" << QStringList{"misc/README"};
@@ -300,8 +303,9 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         for (const char* name : {"archive.zip", "notes with space.txt", "q3-report.pdf", "img/Photo.JPG", "misc/README",
-                                 "music/song.mp3", "Reports/summary.txt"})
+                                 "music/song.mp3", "Reports/summary.txt"}) {
             writeFile(dir.path(), name);
+        }
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(scanAndWait(state, dir.path()));
@@ -314,8 +318,9 @@ private Q_SLOTS:
 
         // Typed one character at a time, the answer is the same as typed at once.
         state.clearFilter();
-        for (int i = 1; i <= query.size(); ++i)
+        for (int i = 1; i <= query.size(); ++i) {
             state.setFilterQuery(query.left(i));
+        }
         QCOMPARE(visibleNames(state), expected);
         // And widening the query again gives the whole category back.
         state.setFilterQuery(QString());
@@ -326,8 +331,10 @@ private Q_SLOTS:
     void ticksSurviveFiltersAndOnlyVisibleFilesCount()
     {
         QTemporaryDir dir;
-        for (int i = 0; i < 40; ++i)
-            writeFile(dir.path(), QStringLiteral("%1/file%2.txt").arg(i < 12 ? "match" : "other").arg(i, 2, 10, QLatin1Char('0')));
+        for (int i = 0; i < 40; ++i) {
+            writeFile(dir.path(),
+                      QStringLiteral("%1/file%2.txt").arg(i < 12 ? "match" : "other").arg(i, 2, 10, QLatin1Char('0')));
+        }
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(scanAndWait(state, dir.path()));

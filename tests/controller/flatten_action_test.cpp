@@ -24,11 +24,13 @@ struct Shot {
 class ChattyEngine : public FlattenEngine {
 public:
     static constexpr int reports = 100000;
-    FlattenResult flatten(const FlattenOptions&, const ProgressCallback& onProgress, const CancelCallback&) const override
+    FlattenResult flatten(const FlattenOptions&, const ProgressCallback& onProgress,
+                          const CancelCallback&) const override
     {
         onProgress(FlattenProgress(0, reports, ""));
-        for (int i = 1; i <= reports; ++i)
+        for (int i = 1; i <= reports; ++i) {
             onProgress(FlattenProgress(i, reports, "file" + std::to_string(i)));
+        }
         return FlattenResult(reports, 0, 0, std::nullopt, {});
     }
 };
@@ -52,8 +54,8 @@ private:
     static void watch(HomePageState& state, std::vector<Shot>& shots)
     {
         QObject::connect(&state, &HomePageState::changed, &state, [&state, &shots] {
-            shots.push_back({state.running(), state.statusText(), state.progressCurrent(), state.progressTotal(), state.logs().size(),
-                             state.scanning()});
+            shots.push_back({state.running(), state.statusText(), state.progressCurrent(), state.progressTotal(),
+                             state.logs().size(), state.scanning()});
         });
     }
 
@@ -65,13 +67,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no source") << "no source" << "Select a valid source folder first.";
-        QTest::newRow("source deleted after choosing") << "source gone" << "Select a valid source folder first.";
-        QTest::newRow("nothing ticked") << "none ticked" << "Select at least one file to flatten.";
-        QTest::newRow("filter hides every ticked file") << "ticked hidden" << "Select at least one file to flatten.";
-        QTest::newRow("destination inside source") << "dest inside" << "Destination folder cannot be inside the source folder.";
+        QTest::newRow("no source") << "no source"
+                                   << "Select a valid source folder first.";
+        QTest::newRow("source deleted after choosing") << "source gone"
+                                                       << "Select a valid source folder first.";
+        QTest::newRow("nothing ticked") << "none ticked"
+                                        << "Select at least one file to flatten.";
+        QTest::newRow("filter hides every ticked file") << "ticked hidden"
+                                                        << "Select at least one file to flatten.";
+        QTest::newRow("destination inside source") << "dest inside"
+                                                   << "Destination folder cannot be inside the source folder.";
         QTest::newRow("destination inside source, written roundabout")
-            << "dest inside roundabout" << "Destination folder cannot be inside the source folder.";
+            << "dest inside roundabout"
+            << "Destination folder cannot be inside the source folder.";
     }
 
     void refusalsChangeNothing()
@@ -85,20 +93,25 @@ private Q_SLOTS:
         writeFile(source, "sub/b.jpg");
         ScriptedHost host;
         HomePageState state(host);
-        if (situation != "no source")
+        if (situation != "no source") {
             QVERIFY(chooseSource(state, source));
-        if (situation == "source gone")
+        }
+        if (situation == "source gone") {
             QVERIFY(QDir(source).removeRecursively());
-        if (situation == "none ticked")
+        }
+        if (situation == "none ticked") {
             state.selectNoneVisible();
+        }
         if (situation == "ticked hidden") {
             state.toggleFile(1); // sub/b.jpg
             state.setCategoryFilter(Category::images);
         }
-        if (situation == "dest inside")
+        if (situation == "dest inside") {
             QVERIFY(pickDest(state, host, source + "/sub/inner"));
-        if (situation == "dest inside roundabout")
+        }
+        if (situation == "dest inside roundabout") {
             QVERIFY(pickDest(state, host, dir.path() + "/./src/sub/../sub"));
+        }
         state.addLog(LogEntry("earlier line", LogType::info));
         const QStringList before = filesBelow(dir.path());
 
@@ -127,10 +140,12 @@ private Q_SLOTS:
         QTest::newRow("dry run, copy, in place, organised")
             << true << true << true << "" << false
             << "[DRY RUN PREVIEW MODE]\n3 file(s) will be copied into: the same folder (organized by category)\n";
-        QTest::newRow("move in place") << false << false << false << "" << false << "3 file(s) will be moved into: the same folder\n";
+        QTest::newRow("move in place") << false << false << false << "" << false
+                                       << "3 file(s) will be moved into: the same folder\n";
         QTest::newRow("destination with the source's text, delete ticked")
             << false << false << false << "same text" << true << "3 file(s) will be moved into: the same folder\n";
-        QTest::newRow("copy to another folder") << false << true << false << "other" << false << "3 file(s) will be copied into: %DEST%\n";
+        QTest::newRow("copy to another folder")
+            << false << true << false << "other" << false << "3 file(s) will be copied into: %DEST%\n";
         QTest::newRow("move to another folder, delete source")
             << false << false << false << "other" << true
             << "3 file(s) will be moved into: %DEST%\n\nThe source folder will be deleted afterward.";
@@ -152,8 +167,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.path() + "/src";
         const QString other = dir.path() + "/elsewhere";
-        for (const char* name : {"a.txt", "sub/b.jpg", "sub/c.mp3", "sub/d.zip"})
+        for (const char* name : {"a.txt", "sub/b.jpg", "sub/c.mp3", "sub/d.zip"}) {
             writeFile(source, name);
+        }
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(chooseSource(state, source));
@@ -162,8 +178,9 @@ private Q_SLOTS:
         state.setMode(copy ? FlattenMode::copy : FlattenMode::move);
         state.setOrganizeByCategory(organize);
         state.setDeleteSourceAfter(deleteSource);
-        if (!dest.isEmpty())
+        if (!dest.isEmpty()) {
             QVERIFY(pickDest(state, host, dest == "other" ? other : source));
+        }
         const QStringList before = filesBelow(dir.path());
 
         state.startFlatten();
@@ -205,10 +222,11 @@ private Q_SLOTS:
     void changesWhileConfirmingDoNotChangeTheRun_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char* change : {"filter", "category", "tick all", "tick none", "copy", "dry run", "by category",
-                                   "skip clashes", "other destination", "no destination", "delete source",
-                                   "dropped source"})
+        for (const char* change :
+             {"filter", "category", "tick all", "tick none", "copy", "dry run", "by category", "skip clashes",
+              "other destination", "no destination", "delete source", "dropped source"}) {
             QTest::newRow(change) << change;
+        }
     }
 
     void changesWhileConfirmingDoNotChangeTheRun()
@@ -220,8 +238,9 @@ private Q_SLOTS:
         const QString dest = dir.path() + "/out";
         const QString other = dir.path() + "/other";
         const QString dropped = dir.path() + "/dropped";
-        for (const char* name : {"a/one.txt", "a/two.jpg", "b/one.txt", "b/four.pdf"})
+        for (const char* name : {"a/one.txt", "a/two.jpg", "b/one.txt", "b/four.pdf"}) {
             writeFile(source, name);
+        }
         writeFile(dropped, "deep/y.txt");
         ScriptedHost host;
         HomePageState state(host);
@@ -230,30 +249,42 @@ private Q_SLOTS:
         QVERIFY(pickDest(state, host, dest));
         host.confirmAnswers.push_back(true);
         host.whileConfirmOpen = [&] {
-            if (change == "filter")
+            if (change == "filter") {
                 state.setFilterQuery("one");
-            if (change == "category")
+            }
+            if (change == "category") {
                 state.setCategoryFilter(Category::images);
-            if (change == "tick all")
+            }
+            if (change == "tick all") {
                 state.selectAllVisible();
-            if (change == "tick none")
+            }
+            if (change == "tick none") {
                 state.selectNoneVisible();
-            if (change == "copy")
+            }
+            if (change == "copy") {
                 state.setMode(FlattenMode::copy);
-            if (change == "dry run")
+            }
+            if (change == "dry run") {
                 state.setDryRun(true);
-            if (change == "by category")
+            }
+            if (change == "by category") {
                 state.setOrganizeByCategory(true);
-            if (change == "skip clashes")
+            }
+            if (change == "skip clashes") {
                 state.setConflictStrategy(ConflictStrategy::skip);
-            if (change == "other destination")
+            }
+            if (change == "other destination") {
                 QVERIFY(pickDest(state, host, other));
-            if (change == "no destination")
+            }
+            if (change == "no destination") {
                 state.clearDest();
-            if (change == "delete source")
+            }
+            if (change == "delete source") {
                 state.setDeleteSourceAfter(true);
-            if (change == "dropped source")
+            }
+            if (change == "dropped source") {
                 QVERIFY(chooseSource(state, dropped));
+            }
         };
 
         QVERIFY(flattenAndWait(state));
@@ -322,8 +353,9 @@ private Q_SLOTS:
 
         // The log got the run's lines, in the engine's order, and scrolls to its end.
         QStringList lines;
-        for (const auto& entry : state.logs())
+        for (const auto& entry : state.logs()) {
             lines << QString::fromStdString(entry.message());
+        }
         QCOMPARE(lines.size(), 4);
         QCOMPARE(QStringList(lines.mid(0, 3)).join(',').count("Moved: "), 3);
         QCOMPARE(lines.last(), QStringLiteral("Removed 3 empty subfolder(s)."));
@@ -352,8 +384,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString root = dir.path();
         for (const char* name : {"a.txt", "b.txt", "sub1/c.txt", "sub1/d.txt", "sub1/e.txt", "sub1/f.txt", "sub1/g.txt",
-                                 "sub2/a.txt", "sub3/b.txt"})
+                                 "sub2/a.txt", "sub3/b.txt"}) {
             writeFile(root, name);
+        }
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(chooseSource(state, root));
@@ -363,7 +396,8 @@ private Q_SLOTS:
         QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("5 file(s) processed, 2 skipped, 0 error(s)"));
         QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n5 file(s) processed. (2 duplicates skipped)"});
-        QCOMPARE(filesBelow(root), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "sub2/a.txt", "sub3/b.txt"}));
+        QCOMPARE(filesBelow(root), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt",
+                                                "sub2/a.txt", "sub3/b.txt"}));
     }
 
     void ticksHiddenByFiltersAreNotHandled()
@@ -387,8 +421,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString root = dir.path();
-        for (const char* name : {"sub/a.txt", "sub/b.jpg", "sub/c.mp3", "sub/d.zip"})
+        for (const char* name : {"sub/a.txt", "sub/b.jpg", "sub/c.mp3", "sub/d.zip"}) {
             writeFile(root, name);
+        }
         writeFile(m_home->logDir(), "undo_1.json", R"({"mode":"move","root":"/","dest":"/","entries":[]})");
         ScriptedHost host;
         HomePageState state(host);
@@ -405,7 +440,8 @@ private Q_SLOTS:
         watch(state, shots);
         QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("Dry Run Preview: 3 file(s) simulated"));
-        QCOMPARE(host.alerts(), QStringList{"Dry Run Simulation Complete\n\n3 file(s) simulated. No files were modified."});
+        QCOMPARE(host.alerts(),
+                 QStringList{"Dry Run Simulation Complete\n\n3 file(s) simulated. No files were modified."});
         QCOMPARE(state.logs().front().message(), std::string("=== DRY RUN SIMULATION MODE (No files modified) ==="));
         // No rescan: the list, ticks included, stays as it was.
         QVERIFY(!shots.empty() && !shots.back().running && !shots.back().scanning);
@@ -447,8 +483,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString source = dir.path() + "/src";
         const QString dest = dir.path() + "/out";
-        for (int i = 1; i <= 5; ++i)
+        for (int i = 1; i <= 5; ++i) {
             writeFile(source, QStringLiteral("sub%1/f%1.txt").arg(i));
+        }
         auto engine = std::make_shared<HeldEngine>(3);
         ScriptedHost host;
         HomePageState state(host, engine);
@@ -496,8 +533,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString first = dir.path() + "/first";
         const QString second = dir.path() + "/second";
-        for (const char* name : {"a/x1.txt", "a/x2.txt", "b/x3.txt"})
+        for (const char* name : {"a/x1.txt", "a/x2.txt", "b/x3.txt"}) {
             writeFile(first, name);
+        }
         writeFile(second, "deep/y.txt");
         auto engine = std::make_shared<HeldEngine>(2);
         ScriptedHost host;
@@ -538,7 +576,8 @@ private Q_SLOTS:
 
         QVERIFY(flattenAndWait(state));
         QVERIFY(!state.running());
-        QVERIFY2(state.statusText().startsWith("Flatten failed: Could not create destination folder"), qPrintable(state.statusText()));
+        QVERIFY2(state.statusText().startsWith("Flatten failed: Could not create destination folder"),
+                 qPrintable(state.statusText()));
         QCOMPARE(state.logs().size(), std::size_t(1));
         QVERIFY(state.logs().front().type() == LogType::error);
         const QString reason = QString::fromStdString(state.logs().front().message());
@@ -581,8 +620,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.path() + "/src";
-        for (const char* name : {"a/x1.txt", "a/x2.txt", "b/x3.txt"})
+        for (const char* name : {"a/x1.txt", "a/x2.txt", "b/x3.txt"}) {
             writeFile(source, name);
+        }
         auto engine = std::make_shared<HeldEngine>(2);
         ScriptedHost host;
         auto state = std::make_unique<HomePageState>(host, engine);

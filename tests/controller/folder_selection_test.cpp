@@ -110,8 +110,9 @@ private Q_SLOTS:
         state.setDragHovering(true);
         QVERIFY(state.dragHovering());
         QStringList paths;
-        for (const QString& name : dropped)
+        for (const QString& name : dropped) {
             paths << dir.path() + "/" + name;
+        }
         QSignalSpy changes(&state, &HomePageState::changed);
         state.handleDrop(paths);
         QCOMPARE(changes.count(), 1);

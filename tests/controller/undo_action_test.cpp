@@ -28,8 +28,9 @@ private:
         QStringList out;
         for (const QString& relative : filesBelow(root)) {
             QFile file(root + "/" + relative);
-            if (!file.open(QIODevice::ReadOnly))
+            if (!file.open(QIODevice::ReadOnly)) {
                 return {};
+            }
             out << relative + "=" + QString::fromUtf8(file.readAll());
         }
         return out;
@@ -110,7 +111,8 @@ private Q_SLOTS:
         expected.sort();
         QCOMPARE(snapshot(root), expected);
         QVERIFY(waitUntil([&] { return !state.scanning(); }));
-        QCOMPARE(visibleNames(state), (QStringList{"top.txt", "later/d.txt", "other/c.pdf", "sub/a.txt", "sub/deeper/b.jpg"}));
+        QCOMPARE(visibleNames(state),
+                 (QStringList{"top.txt", "later/d.txt", "other/c.pdf", "sub/a.txt", "sub/deeper/b.jpg"}));
 
         // Third press: nothing left.
         const int confirmsBefore = static_cast<int>(host.confirms().size());
@@ -203,8 +205,9 @@ private Q_SLOTS:
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) restored, 1 error(s)"));
         QCOMPARE(host.alerts(), QStringList{"Undo complete \u2014 2 file(s) restored."});
         int errorLines = 0;
-        for (const auto& entry : state.logs())
+        for (const auto& entry : state.logs()) {
             errorLines += entry.type() == LogType::error ? 1 : 0;
+        }
         QCOMPARE(errorLines, 1);
         QCOMPARE(filesBelow(root), (QStringList{"b.txt", "blocker", "one/a.txt", "two/c.txt"}));
         // The failed entry stays in its log, which "Undo Last" offers again.

@@ -29,7 +29,8 @@ std::unique_ptr<AppButton> makeButton(bool enabled, bool primary, bool danger, i
     if (enabled) {
         onTap = [taps] { ++*taps; };
     }
-    auto button = std::make_unique<AppButton>(QStringLiteral("Flatten All (3)"), Icons::flatten, onTap, primary, danger);
+    auto button =
+        std::make_unique<AppButton>(QStringLiteral("Flatten All (3)"), Icons::flatten, onTap, primary, danger);
     button->resize(200, button->sizeHint().height());
     button->show();
     if (!QTest::qWaitForWindowExposed(button.get())) {
@@ -63,7 +64,8 @@ private Q_SLOTS:
         QTest::newRow("plain resting") << true << false << false << false << false << bg << border;
         QTest::newRow("plain hovered") << true << false << false << true << false << Palette::surfaceRaised << border;
         QTest::newRow("plain pressed") << true << false << false << true << true << bg << border;
-        QTest::newRow("primary resting") << true << true << false << false << false << Palette::accent << Palette::accent;
+        QTest::newRow("primary resting") << true << true << false << false << false << Palette::accent
+                                         << Palette::accent;
         QTest::newRow("primary hovered") << true << true << false << true << false << Palette::accentHover
                                          << Palette::accentHover;
         QTest::newRow("primary pressed") << true << true << false << true << true << Palette::accent << Palette::accent;
@@ -71,16 +73,16 @@ private Q_SLOTS:
                                         << Palette::dangerRed;
         QTest::newRow("danger hovered") << true << false << true << true << false << Palette::dangerRedHover
                                         << Palette::dangerRedHover;
-        QTest::newRow("danger wins over primary") << true << true << true << false << false << Palette::dangerRed
-                                                  << Palette::dangerRed;
-        QTest::newRow("danger+primary hovered") << true << true << true << true << false << Palette::dangerRedHover
-                                                << Palette::dangerRedHover;
+        QTest::newRow("danger wins over primary")
+            << true << true << true << false << false << Palette::dangerRed << Palette::dangerRed;
+        QTest::newRow("danger+primary hovered")
+            << true << true << true << true << false << Palette::dangerRedHover << Palette::dangerRedHover;
         QTest::newRow("disabled plain") << false << false << false << false << false << Palette::surface
                                         << disabledOutline;
-        QTest::newRow("disabled primary hovered") << false << true << false << true << false << Palette::surface
-                                                  << disabledOutline;
-        QTest::newRow("disabled danger pressed") << false << false << true << true << true << Palette::surface
-                                                 << disabledOutline;
+        QTest::newRow("disabled primary hovered")
+            << false << true << false << true << false << Palette::surface << disabledOutline;
+        QTest::newRow("disabled danger pressed")
+            << false << false << true << true << true << Palette::surface << disabledOutline;
     }
 
     void look()

@@ -151,15 +151,15 @@ private Q_SLOTS:
             return std::make_tuple(panel, cancel, go, titleText);
         };
         const auto [shortPanel, cancel, go, title] = measure(QStringLiteral("Done."));
-        const auto [longPanel, c2, g2, t2] = measure(QString(40, QLatin1Char('x')).replace(QLatin1Char('x'),
-                                                                                        QStringLiteral("word ")));
+        const auto [longPanel, c2, g2, t2] =
+            measure(QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")));
         QCOMPARE(title, QStringLiteral("Quillmere"));
         QCOMPARE(shortPanel.width(), 420);
         QCOMPARE(longPanel.width(), 420);
         QVERIFY(longPanel.height() > shortPanel.height()); // the long message wraps
         QVERIFY(qAbs(shortPanel.center().x() - m_window->width() / 2) <= 1);
         QVERIFY(qAbs(shortPanel.center().y() - m_window->height() / 2) <= 1);
-        QVERIFY(cancel.right() < go.left()); // list order, left to right
+        QVERIFY(cancel.right() < go.left());            // list order, left to right
         QVERIFY(shortPanel.width() - go.right() <= 22); // pushed to the right edge
         QCOMPARE(go.height(), AppDialogAction::shapeHeight + 2 * KitButton::focusMargin);
 
@@ -195,7 +195,8 @@ private Q_SLOTS:
         QFETCH(bool, primary);
         QFETCH(QRgb, resting);
         QFETCH(QRgb, hovered);
-        AppDialogAction action(QStringLiteral("Continue"), [] {}, primary);
+        AppDialogAction action(
+            QStringLiteral("Continue"), [] {}, primary);
         action.resize(action.sizeHint());
         action.show();
         const QPoint inside(KitButton::focusMargin + 4, action.height() / 2);

@@ -19,7 +19,10 @@ namespace {
 /// The panel the list sits on.
 class SurfacePanel : public QWidget {
 protected:
-    void paintEvent(QPaintEvent* /*event*/) override { QPainter(this).fillRect(rect(), Palette::color(Palette::surface)); }
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter(this).fillRect(rect(), Palette::color(Palette::surface));
+    }
 };
 
 /// A model that makes its rows up on demand, for very long lists.

@@ -95,8 +95,8 @@ private Q_SLOTS:
                                          << true;
         QTest::newRow("link") << 2 << int(QAccessible::Button) << QStringLiteral("None") << false << false;
         QTest::newRow("mode tile") << 3 << int(QAccessible::RadioButton) << QStringLiteral("Move") << true << false;
-        QTest::newRow("disabled option tile") << 4 << int(QAccessible::CheckBox) << QStringLiteral("Dry run") << true
-                                              << true;
+        QTest::newRow("disabled option tile")
+            << 4 << int(QAccessible::CheckBox) << QStringLiteral("Dry run") << true << true;
         QTest::newRow("pill") << 5 << int(QAccessible::RadioButton) << QStringLiteral("Images") << false << false;
     }
 
@@ -111,12 +111,24 @@ private Q_SLOTS:
         const auto tap = [&taps] { ++taps; };
         std::unique_ptr<KitButton> control;
         switch (kind) {
-        case 0: control = std::make_unique<AppButton>(name, Icons::flatten, tap, true); break;
-        case 1: control = std::make_unique<AppButton>(name, Icons::undo, nullptr); break;
-        case 2: control = std::make_unique<QuickLink>(name, tap); break;
-        case 3: control = std::make_unique<CheckboxModeTile>(name, true, true, tap); break;
-        case 4: control = std::make_unique<CheckboxOptionTile>(name, true, false, tap); break;
-        default: control = std::make_unique<CategoryPill>(name, false, tap); break;
+        case 0:
+            control = std::make_unique<AppButton>(name, Icons::flatten, tap, true);
+            break;
+        case 1:
+            control = std::make_unique<AppButton>(name, Icons::undo, nullptr);
+            break;
+        case 2:
+            control = std::make_unique<QuickLink>(name, tap);
+            break;
+        case 3:
+            control = std::make_unique<CheckboxModeTile>(name, true, true, tap);
+            break;
+        case 4:
+            control = std::make_unique<CheckboxOptionTile>(name, true, false, tap);
+            break;
+        default:
+            control = std::make_unique<CategoryPill>(name, false, tap);
+            break;
         }
         control->show();
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control.get());

@@ -55,8 +55,8 @@ private Q_SLOTS:
             << QStringList{inbox, m_dir.filePath(QStringLiteral("inbox/sub"))} << inbox;
         QTest::newRow("first not a folder, second is")
             << QStringList{m_dir.filePath(QStringLiteral("missing")), inbox} << QString();
-        QTest::newRow("relative, kept as typed") << QStringList{QStringLiteral("inbox/sub/")}
-                                                 << QStringLiteral("inbox/sub/");
+        QTest::newRow("relative, kept as typed")
+            << QStringList{QStringLiteral("inbox/sub/")} << QStringLiteral("inbox/sub/");
     }
 
     void initialSource()
@@ -77,10 +77,10 @@ private Q_SLOTS:
     {
         std::ostringstream out;
         bool secondRan = false;
-        const int failures = StartupServices::loadAll(
-            {{QStringLiteral("FolderPicker"), [] { throw std::runtime_error("no dialog"); }},
-             {QStringLiteral("StandardFolders"), [&secondRan] { secondRan = true; }}},
-            out);
+        const int failures =
+            StartupServices::loadAll({{QStringLiteral("FolderPicker"), [] { throw std::runtime_error("no dialog"); }},
+                                      {QStringLiteral("StandardFolders"), [&secondRan] { secondRan = true; }}},
+                                     out);
         QCOMPARE(failures, 1);
         QVERIFY(secondRan);
         QCOMPARE(QString::fromStdString(out.str()),

@@ -35,7 +35,8 @@ inline QRgb over(QRgb colour, QRgb ground)
 {
     const int a = qAlpha(colour);
     const auto mix = [a](int c, int g) { return (c * a + g * (255 - a) + 127) / 255; };
-    return qRgb(mix(qRed(colour), qRed(ground)), mix(qGreen(colour), qGreen(ground)), mix(qBlue(colour), qBlue(ground)));
+    return qRgb(mix(qRed(colour), qRed(ground)), mix(qGreen(colour), qGreen(ground)),
+                mix(qBlue(colour), qBlue(ground)));
 }
 
 /// Whether two colours differ by at most `tolerance` in every channel (antialiasing, rounding).
@@ -66,8 +67,7 @@ inline void leave(QWidget* widget)
 /// A pointer move with the left button held, as while dragging a press.
 inline void dragTo(QWidget* widget, QPoint pos)
 {
-    QMouseEvent event(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -76,12 +76,13 @@ inline void dragTo(QWidget* widget, QPoint pos)
 /// Waits until the pixel at `pos` of `widget` is `expected` (within a small tolerance). The check
 /// passes on the first grab that matches and is not repeated afterwards: a fade that restarts
 /// between two grabs (a late pointer event on a busy machine) must not fail a colour it reached.
-#define QTRY_PIXEL(widget, pos, expected)                                                                   \
-    do {                                                                                                     \
-        QRgb qtryPixelSeen = 0;                                                                              \
-        bool qtryPixelMatched = false;                                                                       \
-        QTRY_VERIFY2((qtryPixelMatched = qtryPixelMatched ||                                                 \
-                          testsupport::near(qtryPixelSeen = testsupport::pixelAt((widget), (pos)), (expected))), \
-                     qPrintable(QStringLiteral("pixel %1 expected %2")                                       \
-                                    .arg(testsupport::hex(qtryPixelSeen), testsupport::hex(expected))));     \
+#define QTRY_PIXEL(widget, pos, expected)                                                                              \
+    do {                                                                                                               \
+        QRgb qtryPixelSeen = 0;                                                                                        \
+        bool qtryPixelMatched = false;                                                                                 \
+        QTRY_VERIFY2(                                                                                                  \
+            (qtryPixelMatched = qtryPixelMatched ||                                                                    \
+                                testsupport::near(qtryPixelSeen = testsupport::pixelAt((widget), (pos)), (expected))), \
+            qPrintable(QStringLiteral("pixel %1 expected %2")                                                          \
+                           .arg(testsupport::hex(qtryPixelSeen), testsupport::hex(expected))));                        \
     } while (false)

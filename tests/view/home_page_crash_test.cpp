@@ -42,14 +42,16 @@ QString difference(const Tree& expected, const Tree& actual)
 {
     QString lines;
     for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (!actual.contains(it.key()))
+        if (!actual.contains(it.key())) {
             lines += QStringLiteral("missing: ") + it.key() + QLatin1Char('\n');
-        else if (actual.value(it.key()) != it.value())
+        } else if (actual.value(it.key()) != it.value()) {
             lines += QStringLiteral("changed: ") + it.key() + QLatin1Char('\n');
+        }
     }
     for (auto it = actual.begin(); it != actual.end(); ++it) {
-        if (!expected.contains(it.key()))
+        if (!expected.contains(it.key())) {
             lines += QStringLiteral("extra: ") + it.key() + QLatin1Char('\n');
+        }
     }
     return lines;
 }
@@ -58,9 +60,9 @@ QString difference(const Tree& expected, const Tree& actual)
 /// that clash, one file already at the top, and an empty folder.
 void makeTree(const QString& root)
 {
-    for (const char* path : {"top.txt", "pics/a.jpg", "pics/2023/a.jpg", "pics/2023/b.png", "docs/notes.txt",
-                             "docs/deep/notes.txt", "docs/deep/c.pdf", "music/d.mp3", "music/live/d.mp3",
-                             "music/live/e.mp3"}) {
+    for (const char* path :
+         {"top.txt", "pics/a.jpg", "pics/2023/a.jpg", "pics/2023/b.png", "docs/notes.txt", "docs/deep/notes.txt",
+          "docs/deep/c.pdf", "music/d.mp3", "music/live/d.mp3", "music/live/e.mp3"}) {
         writeFile(root, QString::fromLatin1(path), path);
     }
     QDir().mkpath(root + QStringLiteral("/empty"));
@@ -70,13 +72,15 @@ void makeTree(const QString& root)
 QString usableStrace()
 {
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty())
+    if (strace.isEmpty()) {
         return {};
+    }
     QProcess trial;
     trial.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                          QStringLiteral("true")});
-    if (!trial.waitForFinished(-1) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0)
+    if (!trial.waitForFinished(-1) || trial.exitStatus() != QProcess::NormalExit || trial.exitCode() != 0) {
         return {};
+    }
     return strace;
 }
 
@@ -100,8 +104,9 @@ private Q_SLOTS:
     {
         QFETCH(int, killAt);
         const QString strace = usableStrace();
-        if (strace.isEmpty())
+        if (strace.isEmpty()) {
             QSKIP("needs strace, installed and allowed to trace");
+        }
         QTemporaryDir tree;
         makeTree(tree.path());
         const Tree before = treeOf(tree.path());
@@ -110,9 +115,9 @@ private Q_SLOTS:
         const QString logDir = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Quillmere/undo_logs");
 
         QProcess run;
-        run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                           QStringLiteral("-e"), QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
-                           QStringLiteral("inject=renameat2:signal=SIGKILL:when=%1").arg(killAt),
+        run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                           QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=renameat2"),
+                           QStringLiteral("-e"), QStringLiteral("inject=renameat2:signal=SIGKILL:when=%1").arg(killAt),
                            QStringLiteral(QUILLMERE_CLI_PATH), QStringLiteral("flatten"), tree.path()});
         QVERIFY(run.waitForFinished(-1));
         QVERIFY2(run.exitStatus() == QProcess::CrashExit, run.readAllStandardError().constData());
@@ -120,8 +125,9 @@ private Q_SLOTS:
         const Tree killed = treeOf(tree.path());
         int moved = 0;
         for (auto it = before.begin(); it != before.end(); ++it) {
-            if (!it.key().endsWith(QLatin1Char('/')) && !killed.contains(it.key()))
+            if (!it.key().endsWith(QLatin1Char('/')) && !killed.contains(it.key())) {
                 ++moved;
+            }
         }
         QCOMPARE(moved, killAt - 1);
 
@@ -129,8 +135,10 @@ private Q_SLOTS:
         AppButton* undo = screen.view->actionRow()->undoButton();
         QTRY_VERIFY_WITH_TIMEOUT(undo->isInteractive(), 30000);
         click(undo);
-        QCOMPARE(screen.answer(QStringLiteral("Continue")), QStringLiteral("Restore all files to their original locations?"));
-        QCOMPARE(screen.answer(QStringLiteral("OK")), QStringLiteral("Undo complete \u2014 %1 file(s) restored.").arg(moved));
+        QCOMPARE(screen.answer(QStringLiteral("Continue")),
+                 QStringLiteral("Restore all files to their original locations?"));
+        QCOMPARE(screen.answer(QStringLiteral("OK")),
+                 QStringLiteral("Undo complete \u2014 %1 file(s) restored.").arg(moved));
         QTRY_VERIFY(screen.noDialogOpen());
         QTRY_VERIFY(!screen.state().running());
 

@@ -11,6 +11,7 @@
 #include "kit/quick_link.h"
 #include "kit/text_icon_button.h"
 #include "shell/header_bar.h"
+#include "shell/home_page_widget_host.h"
 #include "theme/palette.h"
 #include "view/action_row.h"
 #include "view/dest_row.h"
@@ -18,7 +19,6 @@
 #include "view/file_list_section.h"
 #include "view/filter_box.h"
 #include "view/folder_chip.h"
-#include "shell/home_page_widget_host.h"
 #include "view/icon_button.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
@@ -173,8 +173,8 @@ private Q_SLOTS:
         QCOMPARE(labels, (QStringList{QStringLiteral("All"), QStringLiteral("Images"), QStringLiteral("Videos"),
                                       QStringLiteral("Docs"), QStringLiteral("Audio"), QStringLiteral("Archives")}));
         // Each pill stands for its category, "All" for none.
-        const std::array<std::optional<Category>, 6> categories{std::nullopt,        Category::images, Category::videos,
-                                                                Category::documents, Category::audio,  Category::archives};
+        const std::array<std::optional<Category>, 6> categories{
+            std::nullopt, Category::images, Category::videos, Category::documents, Category::audio, Category::archives};
         for (std::size_t i = 0; i < categories.size(); ++i) {
             click(files->pills()[i]);
             QVERIFY(screen.state().categoryFilter() == categories[i]);
@@ -235,7 +235,8 @@ private Q_SLOTS:
         QApplication::sendEvent(window, &enter);
         QVERIFY(enter.isAccepted());
         QVERIFY(screen.state().dragHovering());
-        QTRY_VERIFY2(testsupport::near(zoneFrame(zone), Palette::accent), qPrintable(testsupport::hex(zoneFrame(zone))));
+        QTRY_VERIFY2(testsupport::near(zoneFrame(zone), Palette::accent),
+                     qPrintable(testsupport::hex(zoneFrame(zone))));
         QVERIFY(zone->targetFill() == Palette::color(Palette::accentTint));
         QDragLeaveEvent leave;
         QApplication::sendEvent(window, &leave);

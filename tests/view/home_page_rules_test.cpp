@@ -173,7 +173,9 @@ private Q_SLOTS:
     {
         QTemporaryDir tree;
         for (int i = 0; i < 40; ++i) {
-            writeFile(tree.path(), QStringLiteral("d%1/%2file%3.txt").arg(i % 4).arg(i < 12 ? QStringLiteral("keep") : QString()).arg(i));
+            writeFile(
+                tree.path(),
+                QStringLiteral("d%1/%2file%3.txt").arg(i % 4).arg(i < 12 ? QStringLiteral("keep") : QString()).arg(i));
         }
         Screen screen(tree.path());
         HomePageView* view = screen.view;
@@ -214,7 +216,8 @@ private Q_SLOTS:
         QCOMPARE(options->autoRenameTile()->text(), QStringLiteral("Auto-Rename duplicates"));
         QCOMPARE(options->skipTile()->text(), QStringLiteral("Skip duplicates"));
         QCOMPARE(options->overwriteTile()->text(), QStringLiteral("Overwrite existing"));
-        QCOMPARE(options->categoryTile()->text(), QStringLiteral("Organize by category folders (Images, Videos, Docs…)"));
+        QCOMPARE(options->categoryTile()->text(),
+                 QStringLiteral("Organize by category folders (Images, Videos, Docs…)"));
         QCOMPARE(options->dryRunTile()->text(), QStringLiteral("Dry Run Preview (simulate without touching files)"));
         QVERIFY(!options->deleteSourceTile()->isVisible());
 

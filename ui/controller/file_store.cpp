@@ -26,8 +26,9 @@ FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
     const auto& files = m_listing.files();
     m_nameStarts.reserve(files.size() + 1);
     std::size_t bytes = 0;
-    for (const auto& f : files)
+    for (const auto& f : files) {
         bytes += f.name.size() + 1;
+    }
     m_lowerNames.reserve(bytes + bytes / 8);
     for (const auto& f : files) {
         m_nameStarts.push_back(m_lowerNames.size());
@@ -60,8 +61,9 @@ std::string_view FileStore::lowerName(std::size_t index) const
 std::vector<std::uint8_t> FileStore::folderMatches(const std::string& query) const
 {
     std::vector<std::uint8_t> matches(m_lowerFolders.size(), 0);
-    for (std::size_t i = 0; i < m_lowerFolders.size(); ++i)
+    for (std::size_t i = 0; i < m_lowerFolders.size(); ++i) {
         matches[i] = m_lowerFolders[i].find(query) != std::string::npos ? 1 : 0;
+    }
     return matches;
 }
 
@@ -75,8 +77,9 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
     if (filter.query.empty()) {
         out.reserve(anyCategory ? count : count / 4);
         for (std::size_t i = 0; i < count; ++i) {
-            if (anyCategory || files[i].category == *filter.category)
+            if (anyCategory || files[i].category == *filter.category) {
                 out.push_back(static_cast<std::uint32_t>(i));
+            }
         }
         return out;
     }
@@ -89,20 +92,23 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
         std::size_t owner = 0;
         std::size_t pos = findFrom(all, filter.query, 0);
         while (pos != std::string_view::npos) {
-            while (m_nameStarts[owner + 1] <= pos)
+            while (m_nameStarts[owner + 1] <= pos) {
                 ++owner;
+            }
             nameHit[owner] = 1;
             const std::size_t next = m_nameStarts[owner + 1];
-            if (next >= all.size())
+            if (next >= all.size()) {
                 break;
+            }
             pos = findFrom(all, filter.query, next);
         }
     }
     const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
     for (std::size_t i = 0; i < count; ++i) {
         const ScannedFile& f = files[i];
-        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || f.category == *filter.category))
+        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || f.category == *filter.category)) {
             out.push_back(static_cast<std::uint32_t>(i));
+        }
     }
     return out;
 }
@@ -111,14 +117,18 @@ std::vector<std::uint32_t> FileStore::narrow(const FileFilter& filter, std::span
 {
     std::vector<std::uint32_t> out;
     const bool anyCategory = !filter.category;
-    const std::vector<std::uint8_t> folderHit = filter.query.empty() ? std::vector<std::uint8_t>() : folderMatches(filter.query);
+    const std::vector<std::uint8_t> folderHit =
+        filter.query.empty() ? std::vector<std::uint8_t>() : folderMatches(filter.query);
     const auto& files = m_listing.files();
     for (const std::uint32_t i : candidates) {
         const ScannedFile& f = files[i];
-        if (!anyCategory && f.category != *filter.category)
+        if (!anyCategory && f.category != *filter.category) {
             continue;
-        if (!filter.query.empty() && !folderHit[f.folder] && lowerName(i).find(filter.query) == std::string_view::npos)
+        }
+        if (!filter.query.empty() && !folderHit[f.folder] &&
+            lowerName(i).find(filter.query) == std::string_view::npos) {
             continue;
+        }
         out.push_back(i);
     }
     return out;

@@ -26,7 +26,10 @@ public:
         return FlattenService::undo(onProgress, logPath);
     }
     /// The sorted listing of a folder tree (quillmere::scanFolder); never throws.
-    virtual FolderListing scanFolder(const std::filesystem::path& folder) const { return quillmere::scanFolder(folder); }
+    virtual FolderListing scanFolder(const std::filesystem::path& folder) const
+    {
+        return quillmere::scanFolder(folder);
+    }
     /// The newest undo log, or nothing (FlattenService::getLatestUndoLog).
     virtual std::optional<std::filesystem::path> getLatestUndoLog() const { return FlattenService::getLatestUndoLog(); }
 };

@@ -84,12 +84,14 @@ void HomePageState::endRun()
 bool HomePageState::takeProgress()
 {
     const std::optional<FlattenProgress> progress = m_run ? m_run->take() : std::nullopt;
-    if (!progress)
+    if (!progress) {
         return false;
+    }
     m_progressCurrent = progress->current();
     m_progressTotal = progress->total();
-    if (!progress->currentFile().empty())
+    if (!progress->currentFile().empty()) {
         m_statusText = QString::fromStdString(progress->currentFile());
+    }
     return true;
 }
 
@@ -100,8 +102,9 @@ void HomePageState::failRun(RunKind kind, const std::string& failure)
     m_statusText = (undo ? QStringLiteral("Undo failed: ") : QStringLiteral("Flatten failed: ")) + reason;
     appendLogs({LogEntry(failure, LogType::error)});
     // An undo may have restored some entries before it failed: show the folder as it now is.
-    if (undo && m_sourcePath && !m_disposed)
+    if (undo && m_sourcePath && !m_disposed) {
         startScan(*m_sourcePath);
+    }
     Q_EMIT changed();
     reportRunEnd((undo ? QStringLiteral("Undo Failed\n\n") : QStringLiteral("Flatten Failed\n\n")) + reason, kind);
 }
@@ -110,8 +113,9 @@ void HomePageState::reportRunEnd(const QString& message, RunKind kind)
 {
     QPointer<HomePageState> self(this);
     alertUnlessGone(message, [self, kind] {
-        if (self)
+        if (self) {
             Q_EMIT self->runFinished(kind);
+        }
     });
 }
 
@@ -119,12 +123,15 @@ void HomePageState::reportRunEnd(const QString& message, RunKind kind)
 
 void HomePageState::startFlatten()
 {
-    if (running())
+    if (running()) {
         return;
-    if (!m_sourcePath || !isExistingFolder(*m_sourcePath))
+    }
+    if (!m_sourcePath || !isExistingFolder(*m_sourcePath)) {
         return alertUnlessGone(noSourceText, {});
-    if (m_selectedCount == 0)
+    }
+    if (m_selectedCount == 0) {
         return alertUnlessGone(QStringLiteral("Select at least one file to flatten."), {});
+    }
     const bool sameFolder = !m_destPath || *m_destPath == *m_sourcePath;
     if (!sameFolder) {
         bool inside = false;
@@ -133,29 +140,35 @@ void HomePageState::startFlatten()
         } catch (const std::exception&) {
             inside = false; // the engine checks again and refuses with a log line
         }
-        if (inside)
+        if (inside) {
             return alertUnlessGone(QStringLiteral("Destination folder cannot be inside the source folder."), {});
+        }
     }
 
     QString message;
-    if (m_dryRun)
+    if (m_dryRun) {
         message += QStringLiteral("[DRY RUN PREVIEW MODE]\n");
+    }
     QString target = sameFolder ? QStringLiteral("the same folder") : *m_destPath;
-    if (m_organizeByCategory)
+    if (m_organizeByCategory) {
         target += QStringLiteral(" (organized by category)");
+    }
     message += QString::number(m_selectedCount) + QStringLiteral(" file(s) will be ") +
                (m_mode == FlattenMode::move ? QStringLiteral("moved") : QStringLiteral("copied")) +
                QStringLiteral(" into: ") + target + QStringLiteral("\n");
-    if (!sameFolder && m_deleteSourceAfter)
+    if (!sameFolder && m_deleteSourceAfter) {
         message += QStringLiteral("\nThe source folder will be deleted afterward.");
+    }
 
     QPointer<HomePageState> self(this);
     m_host.confirm(message, [self, plan = planFlatten(sameFolder)](bool accepted) mutable {
-        if (!self || self->m_disposed || !accepted || self->running())
+        if (!self || self->m_disposed || !accepted || self->running()) {
             return;
+        }
         // The confirmed folder or none: never another one chosen meanwhile.
-        if (!isExistingFolder(plan.source))
+        if (!isExistingFolder(plan.source)) {
             return self->alertUnlessGone(noSourceText, {});
+        }
         self->beginFlatten(std::move(plan));
     });
 }
@@ -168,14 +181,16 @@ HomePageState::FlattenPlan HomePageState::planFlatten(bool sameFolder) const
     plan.store = m_store;
     plan.chosen.reserve(static_cast<std::size_t>(m_selectedCount));
     for (const std::uint32_t i : m_visible) {
-        if (m_selected[i])
+        if (m_selected[i]) {
             plan.chosen.push_back(i);
+        }
     }
 
     FlattenOptions& options = plan.options;
     options.sourcePath = toFsPath(*m_sourcePath);
-    if (!sameFolder && m_destPath)
+    if (!sameFolder && m_destPath) {
         options.destPath = toFsPath(*m_destPath);
+    }
     options.mode = m_mode;
     options.conflictStrategy = m_conflictStrategy;
     options.deleteSource = sameFolder ? false : m_deleteSourceAfter;
@@ -195,8 +210,9 @@ void HomePageState::beginFlatten(FlattenPlan plan)
         RunOutcome outcome;
         try {
             plan.options.selectedPaths.reserve(plan.chosen.size());
-            for (const std::uint32_t i : plan.chosen)
+            for (const std::uint32_t i : plan.chosen) {
                 plan.options.selectedPaths.push_back(plan.store->pathOf(i));
+            }
             plan.chosen = {};
             plan.store.reset();
             outcome.flattened.emplace(engine->flatten(
@@ -214,25 +230,29 @@ void HomePageState::beginFlatten(FlattenPlan plan)
 
 void HomePageState::requestCancel()
 {
-    if (m_runKind != RunKind::flatten)
+    if (m_runKind != RunKind::flatten) {
         return;
+    }
     m_cancelRequested = true;
-    if (m_run)
+    if (m_run) {
         m_run->requestStop();
+    }
     Q_EMIT changed();
 }
 
 void HomePageState::finishFlatten(RunOutcome outcome, bool dryRun, bool sameFolder, bool deleteSource)
 {
     endRun();
-    if (outcome.failure)
+    if (outcome.failure) {
         return failRun(RunKind::flatten, *outcome.failure);
+    }
 
     const FlattenResult& result = *outcome.flattened;
     appendLogs(result.logs());
-    m_statusText = dryRun ? QStringLiteral("Dry Run Preview: ") + number(result.processed()) + QStringLiteral(" file(s) simulated")
-                          : number(result.processed()) + QStringLiteral(" file(s) processed, ") + number(result.skipped()) +
-                                QStringLiteral(" skipped, ") + number(result.errors()) + QStringLiteral(" error(s)");
+    m_statusText =
+        dryRun ? QStringLiteral("Dry Run Preview: ") + number(result.processed()) + QStringLiteral(" file(s) simulated")
+               : number(result.processed()) + QStringLiteral(" file(s) processed, ") + number(result.skipped()) +
+                     QStringLiteral(" skipped, ") + number(result.errors()) + QStringLiteral(" error(s)");
     if (result.undoLogPath()) {
         m_lastUndoLogPath = result.undoLogPath();
         dropTask(m_undoLookup); // an older look-up knows less than this run
@@ -254,8 +274,10 @@ void HomePageState::finishFlatten(RunOutcome outcome, bool dryRun, bool sameFold
 
     reportRunEnd(dryRun ? QStringLiteral("Dry Run Simulation Complete\n\n") + number(result.processed()) +
                               QStringLiteral(" file(s) simulated. No files were modified.")
-                        : QStringLiteral("Operation Finished\n\n") + number(result.processed()) + QStringLiteral(" file(s) processed.") +
-                              (result.skipped() > 0 ? QStringLiteral(" (") + number(result.skipped()) + QStringLiteral(" duplicates skipped)")
+                        : QStringLiteral("Operation Finished\n\n") + number(result.processed()) +
+                              QStringLiteral(" file(s) processed.") +
+                              (result.skipped() > 0 ? QStringLiteral(" (") + number(result.skipped()) +
+                                                          QStringLiteral(" duplicates skipped)")
                                                     : QString()),
                  RunKind::flatten);
 }
@@ -264,10 +286,12 @@ void HomePageState::finishFlatten(RunOutcome outcome, bool dryRun, bool sameFold
 
 void HomePageState::startUndo()
 {
-    if (running())
+    if (running()) {
         return;
-    if (m_lastUndoLogPath)
+    }
+    if (m_lastUndoLogPath) {
         return continueUndo(m_lastUndoLogPath);
+    }
     // No target remembered: ask for the newest log, for this undo only.
     runThen(
         m_workers, *this, [engine = m_engine] { return engine->getLatestUndoLog(); },
@@ -276,15 +300,19 @@ void HomePageState::startUndo()
 
 void HomePageState::continueUndo(const std::optional<std::filesystem::path>& logPath)
 {
-    if (m_disposed)
+    if (m_disposed) {
         return;
-    if (!logPath || !isExistingFile(*logPath))
+    }
+    if (!logPath || !isExistingFile(*logPath)) {
         return alertUnlessGone(QStringLiteral("No undo log available."), {});
+    }
     QPointer<HomePageState> self(this);
-    m_host.confirm(QStringLiteral("Restore all files to their original locations?"), [self, path = *logPath](bool accepted) mutable {
-        if (self && !self->m_disposed && accepted && !self->running())
-            self->beginUndo(std::move(path));
-    });
+    m_host.confirm(QStringLiteral("Restore all files to their original locations?"),
+                   [self, path = *logPath](bool accepted) mutable {
+                       if (self && !self->m_disposed && accepted && !self->running()) {
+                           self->beginUndo(std::move(path));
+                       }
+                   });
 }
 
 void HomePageState::beginUndo(std::filesystem::path logPath)
@@ -293,7 +321,8 @@ void HomePageState::beginUndo(std::filesystem::path logPath)
     auto work = [engine = m_engine, run = std::move(run), logPath = std::move(logPath)] {
         RunOutcome outcome;
         try {
-            outcome.undone.emplace(engine->undo([&run](const FlattenProgress& progress) { run->report(progress); }, logPath));
+            outcome.undone.emplace(
+                engine->undo([&run](const FlattenProgress& progress) { run->report(progress); }, logPath));
             outcome.latestUndoLog = engine->getLatestUndoLog();
         } catch (...) {
             outcome.failure = describe(std::current_exception());
@@ -306,18 +335,23 @@ void HomePageState::beginUndo(std::filesystem::path logPath)
 void HomePageState::finishUndo(RunOutcome outcome)
 {
     endRun();
-    if (outcome.failure)
+    if (outcome.failure) {
         return failRun(RunKind::undo, *outcome.failure);
+    }
 
     const UndoResult& result = *outcome.undone;
     appendLogs(result.logs());
-    m_statusText = number(result.restored()) + QStringLiteral(" file(s) restored, ") + number(result.errors()) + QStringLiteral(" error(s)");
+    m_statusText = number(result.restored()) + QStringLiteral(" file(s) restored, ") + number(result.errors()) +
+                   QStringLiteral(" error(s)");
     m_lastUndoLogPath = std::move(outcome.latestUndoLog);
     dropTask(m_undoLookup);
-    if (m_sourcePath && !m_disposed)
+    if (m_sourcePath && !m_disposed) {
         startScan(*m_sourcePath);
+    }
     Q_EMIT changed();
-    reportRunEnd(QStringLiteral("Undo complete \u2014 ") + number(result.restored()) + QStringLiteral(" file(s) restored."), RunKind::undo);
+    reportRunEnd(QStringLiteral("Undo complete \u2014 ") + number(result.restored()) +
+                     QStringLiteral(" file(s) restored."),
+                 RunKind::undo);
 }
 
 } // namespace quillmere::ui

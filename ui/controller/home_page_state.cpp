@@ -31,10 +31,15 @@ std::shared_ptr<const FileStore> listFolder(const FlattenEngine& engine, const s
 
 } // namespace
 
-HomePageState::HomePageState(HomePageHost& host, QObject* parent) : HomePageState(host, nullptr, parent) {}
+HomePageState::HomePageState(HomePageHost& host, QObject* parent) : HomePageState(host, nullptr, parent)
+{
+}
 
 HomePageState::HomePageState(HomePageHost& host, std::shared_ptr<const FlattenEngine> engine, QObject* parent)
-    : QObject(parent), m_host(host), m_engine(engine ? std::move(engine) : std::make_shared<const FlattenEngine>()), m_store(emptyStore())
+    : QObject(parent)
+    , m_host(host)
+    , m_engine(engine ? std::move(engine) : std::make_shared<const FlattenEngine>())
+    , m_store(emptyStore())
 {
     // Threads of its own: an abandoned scan keeps one until its listing ends, and a new scan or a
     // run must still find one free.
@@ -44,15 +49,17 @@ HomePageState::HomePageState(HomePageHost& host, std::shared_ptr<const FlattenEn
     m_progressTimer.setInterval(progressFrameMs);
     m_progressTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-        if (takeProgress())
+        if (takeProgress()) {
             Q_EMIT changed();
+        }
     });
 }
 
 HomePageState::~HomePageState()
 {
-    if (m_run)
+    if (m_run) {
         m_run->requestStop();
+    }
 }
 
 // --- Files, filters, log ------------------------------------------------------------------
@@ -86,7 +93,8 @@ void HomePageState::setFiles(std::shared_ptr<const FileStore> store)
 void HomePageState::refreshVisible()
 {
     const QByteArray query = m_filterQuery.toUtf8();
-    FileFilter next{m_categoryFilter, toLowerUtf8(std::string_view(query.constData(), static_cast<std::size_t>(query.size())))};
+    FileFilter next{m_categoryFilter,
+                    toLowerUtf8(std::string_view(query.constData(), static_cast<std::size_t>(query.size())))};
     const std::optional<FileFilter>& last = m_visibleFilter;
     // A filter that can only let fewer files through looks at the files visible now, when they
     // are few; over most of the list one search through all names at once is quicker.
@@ -94,8 +102,9 @@ void HomePageState::refreshVisible()
                            (!last->category || last->category == next.category) &&
                            next.query.find(last->query) != std::string::npos;
     if (narrowing) {
-        if (next != *last)
+        if (next != *last) {
             m_visible = m_store->narrow(next, m_visible);
+        }
     } else {
         m_visible = m_store->filter(next);
     }
@@ -107,15 +116,17 @@ void HomePageState::refreshVisible()
 void HomePageState::recountSelected()
 {
     std::size_t count = 0;
-    for (const std::uint32_t i : m_visible)
+    for (const std::uint32_t i : m_visible) {
         count += m_selected[i];
+    }
     m_selectedCount = static_cast<int>(count);
 }
 
 void HomePageState::toggleFile(int position)
 {
-    if (position < 0 || static_cast<std::size_t>(position) >= m_visible.size())
+    if (position < 0 || static_cast<std::size_t>(position) >= m_visible.size()) {
         return;
+    }
     std::uint8_t& tick = m_selected[m_visible[static_cast<std::size_t>(position)]];
     tick = tick ? 0 : 1;
     m_selectedCount += tick ? 1 : -1;
@@ -124,16 +135,18 @@ void HomePageState::toggleFile(int position)
 
 void HomePageState::selectAllVisible()
 {
-    for (const std::uint32_t i : m_visible)
+    for (const std::uint32_t i : m_visible) {
         m_selected[i] = 1;
+    }
     m_selectedCount = static_cast<int>(m_visible.size());
     Q_EMIT changed();
 }
 
 void HomePageState::selectNoneVisible()
 {
-    for (const std::uint32_t i : m_visible)
+    for (const std::uint32_t i : m_visible) {
         m_selected[i] = 0;
+    }
     m_selectedCount = 0;
     Q_EMIT changed();
 }
@@ -179,8 +192,9 @@ void HomePageState::addLog(const LogEntry& entry)
 
 void HomePageState::appendLogs(const std::vector<LogEntry>& entries)
 {
-    if (entries.empty())
+    if (entries.empty()) {
         return;
+    }
     const auto first = static_cast<int>(m_logs.size());
     m_logs.insert(m_logs.end(), entries.begin(), entries.end());
     Q_EMIT logLinesAppended(first, static_cast<int>(entries.size()));
@@ -190,16 +204,19 @@ void HomePageState::appendLogs(const std::vector<LogEntry>& entries)
 void HomePageState::requestLogScroll()
 {
     // Every appended line asks for the same scroll after the same frame: one request covers them.
-    if (m_scrollPending)
+    if (m_scrollPending) {
         return;
+    }
     m_scrollPending = true;
     QPointer<HomePageState> self(this);
     m_host.afterNextFrame([self] {
-        if (!self)
+        if (!self) {
             return;
+        }
         self->m_scrollPending = false;
-        if (!self->m_disposed)
+        if (!self->m_disposed) {
             self->m_host.scrollLogToEnd(logScrollDurationMs);
+        }
     });
 }
 
@@ -236,8 +253,9 @@ void HomePageState::setDryRun(bool on)
 void HomePageState::alertUnlessGone(const QString& message, std::function<void()> closed)
 {
     if (m_disposed) {
-        if (closed)
+        if (closed) {
             closed();
+        }
         return;
     }
     m_host.alert(message, std::move(closed));
@@ -269,8 +287,9 @@ void HomePageState::startScan(const QString& folder)
 void HomePageState::publishScan(std::shared_ptr<const FileStore> store)
 {
     m_scan.clear();
-    if (m_disposed)
+    if (m_disposed) {
         return;
+    }
     m_scanning = false;
     setFiles(std::move(store));
     Q_EMIT changed();
@@ -292,8 +311,9 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
     if (m_sourcePath) {
         QPointer<HomePageState> self(this);
         m_host.afterNextFrame([self] {
-            if (self && !self->m_disposed && self->m_sourcePath)
+            if (self && !self->m_disposed && self->m_sourcePath) {
                 self->scanFolder(*self->m_sourcePath);
+            }
         });
     }
     Q_EMIT changed();
@@ -306,8 +326,9 @@ void HomePageState::checkExistingUndoLog()
         m_workers, *this, [engine = m_engine] { return engine->getLatestUndoLog(); },
         [this](std::optional<std::filesystem::path> latest) {
             m_undoLookup.clear();
-            if (m_disposed || !latest)
+            if (m_disposed || !latest) {
                 return;
+            }
             m_lastUndoLogPath = std::move(latest);
             Q_EMIT changed();
         });
@@ -317,8 +338,9 @@ void HomePageState::pickSource()
 {
     QPointer<HomePageState> self(this);
     m_host.pickFolder(QStringLiteral("Select source folder to flatten"), [self](std::optional<QString> chosen) {
-        if (!self || self->m_disposed || !chosen)
+        if (!self || self->m_disposed || !chosen) {
             return;
+        }
         self->m_sourcePath = *chosen;
         self->startScan(*chosen);
         Q_EMIT self->changed();
@@ -329,8 +351,9 @@ void HomePageState::pickDest()
 {
     QPointer<HomePageState> self(this);
     m_host.pickFolder(QStringLiteral("Select destination folder"), [self](std::optional<QString> chosen) {
-        if (!self || self->m_disposed || !chosen)
+        if (!self || self->m_disposed || !chosen) {
             return;
+        }
         self->m_destPath = *chosen;
         Q_EMIT self->changed();
     });
@@ -346,8 +369,9 @@ void HomePageState::handleDrop(const QStringList& paths)
         return;
     }
     Q_EMIT changed();
-    if (!paths.isEmpty())
+    if (!paths.isEmpty()) {
         alertUnlessGone(QStringLiteral("Please drop a folder, not a file."), {});
+    }
 }
 
 void HomePageState::setDragHovering(bool hovering)

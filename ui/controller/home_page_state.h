@@ -122,7 +122,10 @@ public:
     /// order; kept up to date, recomputed only when the files or a filter change.
     const std::vector<std::uint32_t>& visibleFiles() const { return m_visible; }
     /// The item at `position` (0 ≤ position < visibleFiles().size()) of the visible files.
-    FileItem visibleFile(int position) const { return fileAt(static_cast<int>(m_visible[static_cast<std::size_t>(position)])); }
+    FileItem visibleFile(int position) const
+    {
+        return fileAt(static_cast<int>(m_visible[static_cast<std::size_t>(position)]));
+    }
     /// Whether the item at `position` of the visible files is ticked (cheaper than visibleFile).
     bool visibleSelected(int position) const { return m_selected[m_visible[static_cast<std::size_t>(position)]] != 0; }
     /// Number of visible files that are ticked; hidden ticked files are not counted.

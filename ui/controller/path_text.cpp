@@ -26,8 +26,9 @@ QString toPathText(const std::filesystem::path& path)
 
 bool isExistingFolder(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         return false;
+    }
     std::error_code ec;
     return std::filesystem::is_directory(toFsPath(text), ec);
 }

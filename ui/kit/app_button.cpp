@@ -23,14 +23,14 @@ constexpr qreal iconGap = 6.0;
 
 } // namespace
 
-AppButton::AppButton(const QString& label, char16_t icon, std::function<void()> onTap, bool primary,
-                     bool danger, QWidget* parent)
-    : KitButton(parent),
-      m_icon(icon),
-      m_primary(primary),
-      m_danger(danger),
-      m_fill(new ColorTransition(this, fadeMs)),
-      m_outline(new ColorTransition(this, fadeMs))
+AppButton::AppButton(const QString& label, char16_t icon, std::function<void()> onTap, bool primary, bool danger,
+                     QWidget* parent)
+    : KitButton(parent)
+    , m_icon(icon)
+    , m_primary(primary)
+    , m_danger(danger)
+    , m_fill(new ColorTransition(this, fadeMs))
+    , m_outline(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -66,7 +66,8 @@ AppDialog* topOpenDialog(QWidget* window)
 } // namespace
 
 AppDialog::AppDialog(const QString& message, QWidget* window)
-    : QWidget(window != nullptr ? window->window() : nullptr), m_panel(new DialogPanel(this))
+    : QWidget(window != nullptr ? window->window() : nullptr)
+    , m_panel(new DialogPanel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -79,8 +80,8 @@ AppDialog::AppDialog(const QString& message, QWidget* window)
     titlePalette.setColor(QPalette::WindowText, Palette::color(Palette::textPrimary));
     titleLabel->setPalette(titlePalette);
 
-    m_message = new WrappedText(message, Fonts::inter(12.5, 400), 12.5, 1.55,
-                                Palette::color(Palette::textSecondary), m_panel);
+    m_message =
+        new WrappedText(message, Fonts::inter(12.5, 400), 12.5, 1.55, Palette::color(Palette::textSecondary), m_panel);
 
     auto* panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, topPadding, 0, bottomPadding);
@@ -141,8 +142,8 @@ void AppDialog::placePanel()
     const int panelWidth = std::clamp(room, minWidth, maxWidth);
     QLayout* layout = m_panel->layout();
     layout->activate();
-    const int panelHeight = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth)
-                                                        : layout->sizeHint().height();
+    const int panelHeight =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : layout->sizeHint().height();
     m_panel->setGeometry((width() - panelWidth) / 2, std::max(0, (height() - panelHeight) / 2), panelWidth,
                          panelHeight);
 }
@@ -237,8 +238,8 @@ void AppDialog::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        const auto primary = std::find_if(m_actions.rbegin(), m_actions.rend(),
-                                          [](const AppDialogAction* a) { return a->isPrimary(); });
+        const auto primary =
+            std::find_if(m_actions.rbegin(), m_actions.rend(), [](const AppDialogAction* a) { return a->isPrimary(); });
         if (primary != m_actions.rend()) {
             (*primary)->click();
         } else if (!m_actions.empty()) {

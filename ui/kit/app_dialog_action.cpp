@@ -21,7 +21,9 @@ QFont labelFont()
 } // namespace
 
 AppDialogAction::AppDialogAction(const QString& label, std::function<void()> onTap, bool primary, QWidget* parent)
-    : KitButton(parent), m_primary(primary), m_fill(new ColorTransition(this, fadeMs))
+    : KitButton(parent)
+    , m_primary(primary)
+    , m_fill(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -28,7 +28,9 @@ IconLabel content()
 } // namespace
 
 BuyCoffeeButton::BuyCoffeeButton(QWidget* parent)
-    : KitButton(parent), m_fill(new ColorTransition(this, fadeMs)), m_outline(new ColorTransition(this, fadeMs))
+    : KitButton(parent)
+    , m_fill(new ColorTransition(this, fadeMs))
+    , m_outline(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

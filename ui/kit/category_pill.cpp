@@ -21,10 +21,10 @@ QFont labelFont(bool selected)
 } // namespace
 
 CategoryPill::CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : KitButton(parent),
-      m_selected(selected),
-      m_fill(new ColorTransition(this, fadeMs)),
-      m_outline(new ColorTransition(this, fadeMs))
+    : KitButton(parent)
+    , m_selected(selected)
+    , m_fill(new ColorTransition(this, fadeMs))
+    , m_outline(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setCheckable(true);

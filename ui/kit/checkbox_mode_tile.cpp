@@ -22,10 +22,10 @@ QFont labelFont(bool selected)
 
 CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, bool enabled, std::function<void()> onTap,
                                    QWidget* parent)
-    : KitButton(parent),
-      m_selected(selected),
-      m_ring(new ColorTransition(this, fadeMs)),
-      m_centre(new ColorTransition(this, fadeMs))
+    : KitButton(parent)
+    , m_selected(selected)
+    , m_ring(new ColorTransition(this, fadeMs))
+    , m_centre(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setCheckable(true);

@@ -23,10 +23,10 @@ QFont labelFont()
 
 CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, bool enabled, std::function<void()> onTap,
                                        QWidget* parent)
-    : KitButton(parent),
-      m_value(value),
-      m_fill(new ColorTransition(this, CheckBoxPainter::fadeMs)),
-      m_outline(new ColorTransition(this, CheckBoxPainter::fadeMs))
+    : KitButton(parent)
+    , m_value(value)
+    , m_fill(new ColorTransition(this, CheckBoxPainter::fadeMs))
+    , m_outline(new ColorTransition(this, CheckBoxPainter::fadeMs))
 {
     setText(label);
     setCheckable(true);
@@ -60,7 +60,8 @@ void CheckboxOptionTile::refreshLook(bool animate)
 
 QSize CheckboxOptionTile::sizeHint() const
 {
-    const qreal width = CheckBoxPainter::size + gap + std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(text())) + 2;
+    const qreal width =
+        CheckBoxPainter::size + gap + std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(text())) + 2;
     return {static_cast<int>(width) + 2 * focusMargin, shapeHeight + 2 * focusMargin};
 }
 

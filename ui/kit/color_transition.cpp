@@ -4,8 +4,7 @@
 
 namespace quillmere::ui {
 
-ColorTransition::ColorTransition(QWidget* owner, int durationMs)
-    : QObject(owner), m_owner(owner)
+ColorTransition::ColorTransition(QWidget* owner, int durationMs) : QObject(owner), m_owner(owner)
 {
     m_animation.setDuration(durationMs);
     m_animation.setEasingCurve(QEasingCurve::Linear);

@@ -11,7 +11,11 @@
 namespace quillmere::ui {
 
 IconLabel::IconLabel(char16_t icon, qreal iconSize, qreal gap, QFont font, QString text)
-    : m_icon(icon), m_iconSize(iconSize), m_gap(gap), m_font(std::move(font)), m_text(std::move(text))
+    : m_icon(icon)
+    , m_iconSize(iconSize)
+    , m_gap(gap)
+    , m_font(std::move(font))
+    , m_text(std::move(text))
 {
 }
 

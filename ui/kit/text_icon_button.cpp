@@ -24,7 +24,9 @@ QFont labelFont()
 } // namespace
 
 TextIconButton::TextIconButton(const QString& label, char16_t icon, std::function<void()> onTap, QWidget* parent)
-    : KitButton(parent), m_icon(icon), m_fill(new ColorTransition(this, fadeMs))
+    : KitButton(parent)
+    , m_icon(icon)
+    , m_fill(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -37,8 +37,12 @@ QString withLineBreaks(QString text)
 
 WrappedText::WrappedText(const QString& text, QFont font, qreal pixelSize, qreal lineHeight, QColor color,
                          QWidget* parent)
-    : QWidget(parent), m_text(text), m_font(std::move(font)), m_pixelSize(pixelSize), m_lineHeight(lineHeight),
-      m_color(color)
+    : QWidget(parent)
+    , m_text(text)
+    , m_font(std::move(font))
+    , m_pixelSize(pixelSize)
+    , m_lineHeight(lineHeight)
+    , m_color(color)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -1,5 +1,6 @@
 #include "kit_sheet/kit_sheet.h"
 
+#include "controller/home_page_state.h"
 #include "kit/app_button.h"
 #include "kit/app_dialog.h"
 #include "kit/app_dialog_action.h"
@@ -11,7 +12,6 @@
 #include "kit/file_row_list_model.h"
 #include "kit/quick_link.h"
 #include "kit/text_icon_button.h"
-#include "controller/home_page_state.h"
 #include "shell/header_bar.h"
 #include "shell/home_page_widget_host.h"
 #include "theme/fonts.h"
@@ -47,7 +47,9 @@ constexpr int sheetWidth = 1480;
 constexpr int margin = 28;
 constexpr int cellGap = 18;
 
-void noop() {}
+void noop()
+{
+}
 
 } // namespace
 
@@ -129,16 +131,16 @@ void KitSheet::addButtons()
                                        capture(button, {200, 56}, prepare, Palette::background)});
         }
     }
-    section.samples.push_back({QStringLiteral("disabled · resting"),
-                               capture(new AppButton(QStringLiteral("Undo Last"), Icons::undo, {}), {200, 56}, nullptr,
-                                       Palette::background)});
+    section.samples.push_back(
+        {QStringLiteral("disabled · resting"), capture(new AppButton(QStringLiteral("Undo Last"), Icons::undo, {}),
+                                                       {200, 56}, nullptr, Palette::background)});
     section.samples.push_back({QStringLiteral("disabled primary · hovered"),
                                capture(new AppButton(QStringLiteral("Flatten All (0)"), Icons::flatten, {}, true),
                                        {200, 56}, &KitSheet::hover, Palette::background)});
-    section.samples.push_back({QStringLiteral("long label, narrow"),
-                               capture(new AppButton(QStringLiteral("Flatten every selected file now"), Icons::flatten,
-                                                     noop, true),
-                                       {150, 56}, nullptr, Palette::background)});
+    section.samples.push_back(
+        {QStringLiteral("long label, narrow"),
+         capture(new AppButton(QStringLiteral("Flatten every selected file now"), Icons::flatten, noop, true),
+                 {150, 56}, nullptr, Palette::background)});
     m_sections.push_back(std::move(section));
 }
 
@@ -151,15 +153,14 @@ void KitSheet::addSmallButtons()
         {QStringLiteral("focused"), &KitSheet::focus},
     };
     for (const auto& [stateName, prepare] : states) {
-        section.samples.push_back(
-            {QStringLiteral("text icon · ") + stateName,
-             capture(new TextIconButton(QStringLiteral("Set different"), Icons::edit, noop), {150, 48}, prepare,
-                     Palette::surface)});
+        section.samples.push_back({QStringLiteral("text icon · ") + stateName,
+                                   capture(new TextIconButton(QStringLiteral("Set different"), Icons::edit, noop),
+                                           {150, 48}, prepare, Palette::surface)});
     }
     for (const auto& [stateName, prepare] : states) {
-        section.samples.push_back({QStringLiteral("quick link · ") + stateName,
-                                   capture(new QuickLink(QStringLiteral("None"), noop), {80, 48}, prepare,
-                                           Palette::surface)});
+        section.samples.push_back(
+            {QStringLiteral("quick link · ") + stateName,
+             capture(new QuickLink(QStringLiteral("None"), noop), {80, 48}, prepare, Palette::surface)});
     }
     for (const auto& [stateName, prepare] : states) {
         section.samples.push_back({QStringLiteral("coffee · ") + stateName,
@@ -181,17 +182,18 @@ void KitSheet::addSelectionControls()
                                capture(new CheckboxModeTile(QStringLiteral("Auto-rename"), true, false, noop),
                                        {170, 44}, &KitSheet::hover, Palette::background)});
     section.samples.push_back({QStringLiteral("mode · focused"),
-                               capture(new CheckboxModeTile(QStringLiteral("Copy files"), false, true, noop),
-                                       {170, 44}, &KitSheet::focus, Palette::background)});
-    section.samples.push_back({QStringLiteral("mode · long label"),
-                               capture(new CheckboxModeTile(QStringLiteral("Overwrite the existing file every time"),
-                                                            true, true, noop),
-                                       {170, 44}, nullptr, Palette::background)});
+                               capture(new CheckboxModeTile(QStringLiteral("Copy files"), false, true, noop), {170, 44},
+                                       &KitSheet::focus, Palette::background)});
+    section.samples.push_back(
+        {QStringLiteral("mode · long label"),
+         capture(new CheckboxModeTile(QStringLiteral("Overwrite the existing file every time"), true, true, noop),
+                 {170, 44}, nullptr, Palette::background)});
     for (const bool value : {true, false}) {
         const QString state = value ? QStringLiteral("on") : QStringLiteral("off");
-        section.samples.push_back({QStringLiteral("option · ") + state,
-                                   capture(new CheckboxOptionTile(QStringLiteral("Category folders"), value, true, noop),
-                                           {190, 44}, nullptr, Palette::background)});
+        section.samples.push_back(
+            {QStringLiteral("option · ") + state,
+             capture(new CheckboxOptionTile(QStringLiteral("Category folders"), value, true, noop), {190, 44}, nullptr,
+                     Palette::background)});
     }
     section.samples.push_back({QStringLiteral("option · disabled, on"),
                                capture(new CheckboxOptionTile(QStringLiteral("Delete source"), true, false, noop),
@@ -204,24 +206,25 @@ void KitSheet::addSelectionControls()
          capture(new CheckboxOptionTile(QStringLiteral("Dry Run Preview (simulate without touching files)"), true, true,
                                         noop),
                  {190, 44}, nullptr, Palette::background)});
-    section.samples.push_back({QStringLiteral("pill · selected"),
-                               capture(new CategoryPill(QStringLiteral("Images"), true, noop), {110, 44}, nullptr,
-                                       Palette::surface)});
-    section.samples.push_back({QStringLiteral("pill · not selected"),
-                               capture(new CategoryPill(QStringLiteral("Documents"), false, noop), {110, 44}, nullptr,
-                                       Palette::surface)});
-    section.samples.push_back({QStringLiteral("pill · hovered (no change)"),
-                               capture(new CategoryPill(QStringLiteral("Audio"), false, noop), {110, 44},
-                                       &KitSheet::hover, Palette::surface)});
-    section.samples.push_back({QStringLiteral("pill · focused"),
-                               capture(new CategoryPill(QStringLiteral("All"), true, noop), {110, 44}, &KitSheet::focus,
-                                       Palette::surface)});
+    section.samples.push_back(
+        {QStringLiteral("pill · selected"),
+         capture(new CategoryPill(QStringLiteral("Images"), true, noop), {110, 44}, nullptr, Palette::surface)});
+    section.samples.push_back(
+        {QStringLiteral("pill · not selected"),
+         capture(new CategoryPill(QStringLiteral("Documents"), false, noop), {110, 44}, nullptr, Palette::surface)});
+    section.samples.push_back(
+        {QStringLiteral("pill · hovered (no change)"), capture(new CategoryPill(QStringLiteral("Audio"), false, noop),
+                                                               {110, 44}, &KitSheet::hover, Palette::surface)});
+    section.samples.push_back(
+        {QStringLiteral("pill · focused"),
+         capture(new CategoryPill(QStringLiteral("All"), true, noop), {110, 44}, &KitSheet::focus, Palette::surface)});
     m_sections.push_back(std::move(section));
 }
 
 void KitSheet::addFileList()
 {
-    Section section{QStringLiteral("File rows: selected, not selected, top of source, hovered, focused, long name"), {}};
+    Section section{QStringLiteral("File rows: selected, not selected, top of source, hovered, focused, long name"),
+                    {}};
     auto* model = new FileRowListModel;
     model->setRows({
         {QStringLiteral("holiday-2023-beach.jpg"), QStringLiteral("Photos/2023/Summer"), 2'457'600, true},
@@ -254,8 +257,8 @@ void KitSheet::addFileList()
         {QStringLiteral("b.txt"), QStringLiteral("x"), 1'048'575, false},
     });
     narrow->setModel(narrowModel);
-    section.samples.push_back({QStringLiteral("narrow: cut with …"), capture(narrow, {230, 2 * 36 + 16}, nullptr,
-                                                                             Palette::surface)});
+    section.samples.push_back(
+        {QStringLiteral("narrow: cut with …"), capture(narrow, {230, 2 * 36 + 16}, nullptr, Palette::surface)});
     m_sections.push_back(std::move(section));
 }
 
@@ -322,12 +325,12 @@ void KitSheet::addPalette()
 {
     Section section{QStringLiteral("Palette"), {}};
     const std::pair<const char*, QRgb> colours[] = {
-        {"background", Palette::background},   {"surface", Palette::surface},
-        {"surfaceRaised", Palette::surfaceRaised}, {"border", Palette::border},
-        {"textPrimary", Palette::textPrimary}, {"textSecondary", Palette::textSecondary},
-        {"textMuted", Palette::textMuted},     {"accent", Palette::accent},
-        {"accentHover", Palette::accentHover}, {"accentTint", Palette::accentTint},
-        {"successGreen", Palette::successGreen}, {"dangerRed", Palette::dangerRed},
+        {"background", Palette::background},         {"surface", Palette::surface},
+        {"surfaceRaised", Palette::surfaceRaised},   {"border", Palette::border},
+        {"textPrimary", Palette::textPrimary},       {"textSecondary", Palette::textSecondary},
+        {"textMuted", Palette::textMuted},           {"accent", Palette::accent},
+        {"accentHover", Palette::accentHover},       {"accentTint", Palette::accentTint},
+        {"successGreen", Palette::successGreen},     {"dangerRed", Palette::dangerRed},
         {"dangerRedHover", Palette::dangerRedHover},
     };
     for (const auto& [name, colour] : colours) {

@@ -37,7 +37,10 @@ QPixmap roundedIcon(int size, qreal devicePixelRatio)
 } // namespace
 
 HeaderBar::HeaderBar(const HomePageState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_badge(new DryRunBadge(this)), m_buyCoffee(new BuyCoffeeButton(this))
+    : QWidget(parent)
+    , m_state(state)
+    , m_badge(new DryRunBadge(this))
+    , m_buyCoffee(new BuyCoffeeButton(this))
 {
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -10,13 +10,13 @@
 namespace quillmere::ui {
 
 HomePage::HomePage(std::optional<QString> initialSource, QWidget* parent)
-    : QWidget(parent),
-      m_initialSource(std::move(initialSource)),
-      m_host(this),
-      m_state(m_host),
-      m_header(m_state, this),
-      m_view(m_state, this),
-      m_dropTarget(this, m_state)
+    : QWidget(parent)
+    , m_initialSource(std::move(initialSource))
+    , m_host(this)
+    , m_state(m_host)
+    , m_header(m_state, this)
+    , m_view(m_state, this)
+    , m_dropTarget(this, m_state)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,7 +15,6 @@
 
 namespace quillmere::ui {
 
-
 class HomePageWidgetHost : public QObject, public HomePageHost {
     Q_OBJECT
 public:

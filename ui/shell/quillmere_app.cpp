@@ -4,8 +4,8 @@
 #include "theme/theme.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QLocale>
+#include <QScreen>
 
 namespace quillmere::ui {
 

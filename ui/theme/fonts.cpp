@@ -9,11 +9,8 @@ namespace quillmere::ui {
 namespace {
 
 const char* const fontResources[] = {
-    ":/fonts/Inter-Regular.otf",
-    ":/fonts/Inter-Medium.otf",
-    ":/fonts/Inter-SemiBold.otf",
-    ":/fonts/JetBrainsMono-Regular.ttf",
-    ":/fonts/MaterialIcons-Regular.ttf",
+    ":/fonts/Inter-Regular.otf",         ":/fonts/Inter-Medium.otf",          ":/fonts/Inter-SemiBold.otf",
+    ":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/MaterialIcons-Regular.ttf",
 };
 
 bool g_loaded = false;

@@ -9,10 +9,10 @@
 namespace quillmere::ui {
 
 ActionRow::ActionRow(HomePageState& state, QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
-      m_main(new AppButton(QStringLiteral("Flatten Folder"), Icons::compress, {}, true, false, this)),
-      m_undo(new AppButton(QStringLiteral("Undo Last"), Icons::history, {}, false, false, this))
+    : QWidget(parent)
+    , m_state(state)
+    , m_main(new AppButton(QStringLiteral("Flatten Folder"), Icons::compress, {}, true, false, this))
+    , m_undo(new AppButton(QStringLiteral("Undo Last"), Icons::history, {}, false, false, this))
 {
     m_main->setObjectName(QStringLiteral("mainAction"));
     m_undo->setObjectName(QStringLiteral("undoLast"));
@@ -62,7 +62,8 @@ void ActionRow::render()
         m_main->setOnTap(m_state.canStartFlatten() ? std::function<void()>([state] { state->startFlatten(); })
                                                    : std::function<void()>());
     }
-    m_undo->setOnTap(m_state.canUndo() ? std::function<void()>([state] { state->startUndo(); }) : std::function<void()>());
+    m_undo->setOnTap(m_state.canUndo() ? std::function<void()>([state] { state->startUndo(); })
+                                       : std::function<void()>());
 }
 
 } // namespace quillmere::ui

@@ -15,12 +15,13 @@
 namespace quillmere::ui {
 
 DestRow::DestRow(HomePageState& state, QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
-      m_chip(new FolderChip(this)),
-      m_inPlaceRow(new QWidget(this)),
-      m_inPlace(new RoundedBox(6.0, Palette::surface, Palette::border, m_inPlaceRow)),
-      m_setDifferent(new TextIconButton(QStringLiteral("Set different"), Icons::swap, [&state] { state.pickDest(); }, m_inPlaceRow))
+    : QWidget(parent)
+    , m_state(state)
+    , m_chip(new FolderChip(this))
+    , m_inPlaceRow(new QWidget(this))
+    , m_inPlace(new RoundedBox(6.0, Palette::surface, Palette::border, m_inPlaceRow))
+    , m_setDifferent(new TextIconButton(
+          QStringLiteral("Set different"), Icons::swap, [&state] { state.pickDest(); }, m_inPlaceRow))
 {
     setObjectName(QStringLiteral("destRow"));
     m_inPlace->setObjectName(QStringLiteral("inPlaceBox"));
@@ -62,7 +63,8 @@ void DestRow::render()
     m_setDifferent->setVisible(!dest.has_value() && !running);
     if (dest) {
         HomePageState* state = &m_state;
-        m_chip->setFolder(*dest, running ? std::function<void()>() : [state] { state->clearDest(); });
+        m_chip->setFolder(
+            *dest, running ? std::function<void()>() : [state] { state->clearDest(); });
     }
 }
 

@@ -8,7 +8,9 @@
 namespace quillmere::ui {
 
 ElidedText::ElidedText(QFont font, QRgb colour, QWidget* parent)
-    : QWidget(parent), m_font(std::move(font)), m_colour(colour)
+    : QWidget(parent)
+    , m_font(std::move(font))
+    , m_colour(colour)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);

@@ -18,14 +18,14 @@
 namespace quillmere::ui {
 
 FileListBox::FileListBox(HomePageState& state, QWidget* parent)
-    : RoundedBox(6.0, Palette::surface, Palette::border, parent),
-      m_state(state),
-      m_model(new VisibleFilesModel(state, this)),
-      m_list(new FileListView(this)),
-      m_busy(new BusyIndicator),
-      m_busyPage(new QWidget(this)),
-      m_message(viewtext::label(QString(), Fonts::inter(11.5, 400), Palette::textMuted, this)),
-      m_pages(new QStackedLayout)
+    : RoundedBox(6.0, Palette::surface, Palette::border, parent)
+    , m_state(state)
+    , m_model(new VisibleFilesModel(state, this))
+    , m_list(new FileListView(this))
+    , m_busy(new BusyIndicator)
+    , m_busyPage(new QWidget(this))
+    , m_message(viewtext::label(QString(), Fonts::inter(11.5, 400), Palette::textMuted, this))
+    , m_pages(new QStackedLayout)
 {
     setObjectName(QStringLiteral("fileListBox"));
     m_list->setObjectName(QStringLiteral("fileList"));

@@ -52,13 +52,15 @@ const QStringList& FileListSection::pillLabels()
 }
 
 FileListSection::FileListSection(HomePageState& state, QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
-      m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, this)),
-      m_links(new QWidget(this)),
-      m_all(new QuickLink(QStringLiteral("All"), [&state] { state.selectAllVisible(); }, m_links)),
-      m_none(new QuickLink(QStringLiteral("None"), [&state] { state.selectNoneVisible(); }, m_links)),
-      m_filter(new FilterBox(state, this))
+    : QWidget(parent)
+    , m_state(state)
+    , m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, this))
+    , m_links(new QWidget(this))
+    , m_all(new QuickLink(
+          QStringLiteral("All"), [&state] { state.selectAllVisible(); }, m_links))
+    , m_none(new QuickLink(
+          QStringLiteral("None"), [&state] { state.selectNoneVisible(); }, m_links))
+    , m_filter(new FilterBox(state, this))
 {
     m_count->setObjectName(QStringLiteral("selectionCount"));
     m_all->setObjectName(QStringLiteral("selectAll"));
@@ -93,7 +95,8 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     for (const Pill& choice : pillTable) {
         const QString label = QString::fromLatin1(choice.label);
         const std::optional<Category> category = choice.category;
-        auto* pill = new CategoryPill(label, category == state.categoryFilter(), [&state, category] { state.setCategoryFilter(category); }, this);
+        auto* pill = new CategoryPill(
+            label, category == state.categoryFilter(), [&state, category] { state.setCategoryFilter(category); }, this);
         pill->setObjectName(QStringLiteral("pill") + label);
         filterRow->addSpacing(m_pills.empty() ? 0 : 6 - 2 * KitButton::focusMargin);
         filterRow->addWidget(pill);

@@ -36,7 +36,8 @@ public:
 class AccentCursorField : public QLineEdit {
 public:
     explicit AccentCursorField(QWidget* parent)
-        : QLineEdit(parent), m_cursorWidth(style()->pixelMetric(QStyle::PM_TextCursorWidth))
+        : QLineEdit(parent)
+        , m_cursorWidth(style()->pixelMetric(QStyle::PM_TextCursorWidth))
     {
         auto* noCursor = new NoTextCursorStyle(QStyleFactory::create(style()->name()));
         noCursor->setParent(this);
@@ -94,10 +95,11 @@ private:
 } // namespace
 
 FilterBox::FilterBox(HomePageState& state, QWidget* parent)
-    : RoundedBox(6.0, Palette::surface, Palette::border, parent),
-      m_state(state),
-      m_field(new AccentCursorField(this)),
-      m_clear(new IconButton(Icons::close, 14.0, QStringLiteral("Clear filter"), [&state] { state.clearFilter(); }, this))
+    : RoundedBox(6.0, Palette::surface, Palette::border, parent)
+    , m_state(state)
+    , m_field(new AccentCursorField(this))
+    , m_clear(new IconButton(
+          Icons::close, 14.0, QStringLiteral("Clear filter"), [&state] { state.clearFilter(); }, this))
 {
     setObjectName(QStringLiteral("filterBox"));
     m_field->setObjectName(QStringLiteral("filterField"));

@@ -11,7 +11,9 @@ namespace quillmere::ui {
 
 IconButton::IconButton(char16_t glyph, qreal glyphSize, const QString& name, std::function<void()> onTap,
                        QWidget* parent)
-    : KitButton(parent), m_glyph(glyph), m_glyphSize(glyphSize)
+    : KitButton(parent)
+    , m_glyph(glyph)
+    , m_glyphSize(glyphSize)
 {
     setText(name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

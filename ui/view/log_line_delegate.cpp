@@ -14,7 +14,9 @@
 namespace quillmere::ui {
 
 LogLineDelegate::LogLineDelegate(QAbstractItemView* view)
-    : QStyledItemDelegate(view), m_view(view), m_font(Fonts::mono(fontSize))
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_font(Fonts::mono(fontSize))
 {
     m_advance = QFontMetricsF(m_font).horizontalAdvance(QLatin1Char('M'));
 }

@@ -5,7 +5,9 @@
 namespace quillmere::ui {
 
 LogLinesModel::LogLinesModel(const HomePageState& state, QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_rows(static_cast<int>(state.logs().size()))
+    : QAbstractListModel(parent)
+    , m_state(state)
+    , m_rows(static_cast<int>(state.logs().size()))
 {
     connect(&state, &HomePageState::logCleared, this, [this] {
         beginResetModel();

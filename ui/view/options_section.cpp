@@ -42,23 +42,29 @@ void relabel(Tile* tile, const QString& label)
 } // namespace
 
 OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
-      m_move(new CheckboxModeTile(QString(), true, true, [&state] { state.setMode(FlattenMode::move); }, this)),
-      m_copy(new CheckboxModeTile(QString(), false, true, [&state] { state.setMode(FlattenMode::copy); }, this)),
-      m_autoRename(new CheckboxModeTile(QStringLiteral("Auto-Rename duplicates"), true, true,
-                                        [&state] { state.setConflictStrategy(ConflictStrategy::autoRename); }, this)),
-      m_skip(new CheckboxModeTile(QStringLiteral("Skip duplicates"), false, true,
-                                  [&state] { state.setConflictStrategy(ConflictStrategy::skip); }, this)),
-      m_overwrite(new CheckboxModeTile(QStringLiteral("Overwrite existing"), false, true,
-                                       [&state] { state.setConflictStrategy(ConflictStrategy::overwrite); }, this)),
-      m_category(new CheckboxOptionTile(QStringLiteral("Organize by category folders (Images, Videos, Docs…)"), false,
-                                        true, [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); },
-                                        this)),
-      m_dryRun(new CheckboxOptionTile(QStringLiteral("Dry Run Preview (simulate without touching files)"), false, true,
-                                      [&state] { state.setDryRun(!state.dryRun()); }, this)),
-      m_deleteSource(new CheckboxOptionTile(QString(), false, true,
-                                            [&state] { state.setDeleteSourceAfter(!state.deleteSourceAfter()); }, this))
+    : QWidget(parent)
+    , m_state(state)
+    , m_move(new CheckboxModeTile(
+          QString(), true, true, [&state] { state.setMode(FlattenMode::move); }, this))
+    , m_copy(new CheckboxModeTile(
+          QString(), false, true, [&state] { state.setMode(FlattenMode::copy); }, this))
+    , m_autoRename(new CheckboxModeTile(
+          QStringLiteral("Auto-Rename duplicates"), true, true,
+          [&state] { state.setConflictStrategy(ConflictStrategy::autoRename); }, this))
+    , m_skip(new CheckboxModeTile(
+          QStringLiteral("Skip duplicates"), false, true,
+          [&state] { state.setConflictStrategy(ConflictStrategy::skip); }, this))
+    , m_overwrite(new CheckboxModeTile(
+          QStringLiteral("Overwrite existing"), false, true,
+          [&state] { state.setConflictStrategy(ConflictStrategy::overwrite); }, this))
+    , m_category(new CheckboxOptionTile(
+          QStringLiteral("Organize by category folders (Images, Videos, Docs…)"), false, true,
+          [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); }, this))
+    , m_dryRun(new CheckboxOptionTile(
+          QStringLiteral("Dry Run Preview (simulate without touching files)"), false, true,
+          [&state] { state.setDryRun(!state.dryRun()); }, this))
+    , m_deleteSource(new CheckboxOptionTile(
+          QString(), false, true, [&state] { state.setDeleteSourceAfter(!state.deleteSourceAfter()); }, this))
 {
     m_move->setObjectName(QStringLiteral("modeMove"));
     m_copy->setObjectName(QStringLiteral("modeCopy"));
@@ -89,8 +95,10 @@ void OptionsSection::render()
     const bool diffDest = m_state.diffDest();
     const bool move = m_state.mode() == FlattenMode::move;
 
-    relabel(m_move, diffDest ? QStringLiteral("Move files to destination") : QStringLiteral("Move files (delete empty folders)"));
-    relabel(m_copy, diffDest ? QStringLiteral("Copy files to destination") : QStringLiteral("Copy files (keep original tree)"));
+    relabel(m_move, diffDest ? QStringLiteral("Move files to destination")
+                             : QStringLiteral("Move files (delete empty folders)"));
+    relabel(m_copy,
+            diffDest ? QStringLiteral("Copy files to destination") : QStringLiteral("Copy files (keep original tree)"));
     m_move->setSelected(move);
     m_copy->setSelected(!move);
 

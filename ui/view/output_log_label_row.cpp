@@ -9,7 +9,10 @@
 namespace quillmere::ui {
 
 OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_clear(new QuickLink(QStringLiteral("Clear"), [&state] { state.clearLog(); }, this))
+    : QWidget(parent)
+    , m_state(state)
+    , m_clear(new QuickLink(
+          QStringLiteral("Clear"), [&state] { state.clearLog(); }, this))
 {
     m_clear->setObjectName(QStringLiteral("clearLog"));
     auto* layout = new QHBoxLayout(this);

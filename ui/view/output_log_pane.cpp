@@ -16,11 +16,11 @@
 namespace quillmere::ui {
 
 OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
-    : RoundedBox(6.0, Palette::surface, Palette::border, parent),
-      m_model(new LogLinesModel(state, this)),
-      m_lines(new QListView(this)),
-      m_empty(viewtext::label(emptyText, Fonts::inter(11.5, 400), Palette::textMuted, this)),
-      m_pages(new QStackedLayout)
+    : RoundedBox(6.0, Palette::surface, Palette::border, parent)
+    , m_model(new LogLinesModel(state, this))
+    , m_lines(new QListView(this))
+    , m_empty(viewtext::label(emptyText, Fonts::inter(11.5, 400), Palette::textMuted, this))
+    , m_pages(new QStackedLayout)
 {
     setObjectName(QStringLiteral("outputLog"));
     m_lines->setObjectName(QStringLiteral("logLines"));

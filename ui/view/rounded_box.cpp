@@ -7,7 +7,10 @@
 namespace quillmere::ui {
 
 RoundedBox::RoundedBox(qreal radius, QRgb fill, QRgb frame, QWidget* parent)
-    : QWidget(parent), m_radius(radius), m_fill(Palette::color(fill)), m_frame(Palette::color(frame))
+    : QWidget(parent)
+    , m_radius(radius)
+    , m_fill(Palette::color(fill))
+    , m_frame(Palette::color(frame))
 {
 }
 

@@ -10,7 +10,9 @@
 namespace quillmere::ui {
 
 SourceSection::SourceSection(HomePageState& state, QWidget* parent)
-    : QWidget(parent), m_zone(new SourceZone(state, this)), m_destRow(new DestRow(state, this))
+    : QWidget(parent)
+    , m_zone(new SourceZone(state, this))
+    , m_destRow(new DestRow(state, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

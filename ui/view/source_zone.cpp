@@ -15,13 +15,13 @@
 namespace quillmere::ui {
 
 SourceZone::SourceZone(HomePageState& state, QWidget* parent)
-    : KitButton(parent),
-      m_state(state),
-      m_empty(new QWidget(this)),
-      m_emptyLabel(viewtext::label(emptyText, Fonts::inter(12.0, 400), Palette::textSecondary, m_empty)),
-      m_chip(new FolderChip(this)),
-      m_frame(new ColorTransition(this, fadeMs)),
-      m_fill(new ColorTransition(this, fadeMs))
+    : KitButton(parent)
+    , m_state(state)
+    , m_empty(new QWidget(this))
+    , m_emptyLabel(viewtext::label(emptyText, Fonts::inter(12.0, 400), Palette::textSecondary, m_empty))
+    , m_chip(new FolderChip(this))
+    , m_frame(new ColorTransition(this, fadeMs))
+    , m_fill(new ColorTransition(this, fadeMs))
 {
     setObjectName(QStringLiteral("sourceZone"));
     setText(QStringLiteral("Source folder"));
@@ -58,7 +58,8 @@ void SourceZone::render()
     m_chip->setVisible(source.has_value());
     if (source) {
         HomePageState* state = &m_state;
-        m_chip->setFolder(*source, running ? std::function<void()>() : [state] { state->clearSource(); });
+        m_chip->setFolder(
+            *source, running ? std::function<void()>() : [state] { state->clearSource(); });
     }
     refreshLook(m_placed);
     m_placed = true;

@@ -16,13 +16,13 @@
 namespace quillmere::ui {
 
 StatusBar::StatusBar(const HomePageState& state, QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
-      m_text(new ElidedText(Fonts::inter(11.0, 400), Palette::textSecondary, this)),
-      m_progress(new QWidget(this)),
-      m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress)),
-      m_track(new ProgressTrack(m_progress)),
-      m_percent(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress))
+    : QWidget(parent)
+    , m_state(state)
+    , m_text(new ElidedText(Fonts::inter(11.0, 400), Palette::textSecondary, this))
+    , m_progress(new QWidget(this))
+    , m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress))
+    , m_track(new ProgressTrack(m_progress))
+    , m_percent(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress))
 {
     setObjectName(QStringLiteral("statusBar"));
     m_text->setObjectName(QStringLiteral("statusText"));

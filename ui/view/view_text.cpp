@@ -18,7 +18,8 @@ QLabel* label(const QString& text, const QFont& font, QRgb colour, QWidget* pare
 
 QLabel* icon(char16_t glyph, qreal pixelSize, QRgb colour, QWidget* parent)
 {
-    auto* result = label(Fonts::hasIcons() ? QString(QChar(glyph)) : QString(), Fonts::icons(pixelSize), colour, parent);
+    auto* result =
+        label(Fonts::hasIcons() ? QString(QChar(glyph)) : QString(), Fonts::icons(pixelSize), colour, parent);
     const int side = static_cast<int>(std::ceil(pixelSize));
     result->setFixedSize(side, side);
     result->setAlignment(Qt::AlignCenter);

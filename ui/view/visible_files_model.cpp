@@ -5,7 +5,9 @@
 namespace quillmere::ui {
 
 VisibleFilesModel::VisibleFilesModel(const HomePageState& state, QObject* parent)
-    : FileRowModel(parent), m_state(state), m_rows(static_cast<int>(state.visibleFiles().size()))
+    : FileRowModel(parent)
+    , m_state(state)
+    , m_rows(static_cast<int>(state.visibleFiles().size()))
 {
     connect(&state, &HomePageState::visibleFilesChanged, this, &VisibleFilesModel::reset);
     connect(&state, &HomePageState::changed, this, &VisibleFilesModel::repaintRows);

@@ -10,7 +10,9 @@
 namespace quillmere::ui {
 
 WindowDropTarget::WindowDropTarget(QWidget* window, HomePageState& state)
-    : QObject(window), m_window(window), m_state(state)
+    : QObject(window)
+    , m_window(window)
+    , m_state(state)
 {
     m_window->setAcceptDrops(true);
     m_window->installEventFilter(this);
