@@ -1,7 +1,8 @@
 #pragma once
-// The engine calls the home screen makes (scan, flatten, undo, undo-log look-up), behind one replaceable object. The default forwards
-// to quillmere::FlattenService; a test may wrap it to pause or observe a run. Called on worker
-// threads, so implementations must be safe to call from any thread.
+// The engine calls the home page makes (scan, flatten, undo, undo-log look-up), behind one
+// replaceable object. The default forwards to quillmere::FlattenService; a test may wrap it to
+// pause or observe a run. Called on worker threads, so implementations must be safe to call
+// from any thread.
 
 #include "quillmere/flatten_service.h"
 #include "quillmere/folder_scan.h"
