@@ -16,23 +16,34 @@ if [ "${1:-}" = --window ]; then
   strace -f -qq --seccomp-bpf -e trace=getdents64 -e signal=none -v -s 256 -o "$trace" \
     /usr/bin/quillmere "$folder" >"$shot.log" 2>&1 &
   pid=$!
+  # The shown window: Qt also makes a hidden one of the same name.
+  shown_window() {
+    local id
+    for id in $(xwininfo -root -tree | awk '/"Quillmere"/ { print $1 }'); do
+      if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+        echo "$id"
+        return
+      fi
+    done
+  }
   window=""
   for _ in $(seq 300); do
-    window=$(xwininfo -root -tree | awk '/"Quillmere"/ { print $1; exit }')
+    window=$(shown_window)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || { echo "quillmere exited before showing a window" >&2; cat "$shot.log" >&2; exit 1; }
     sleep 0.1
   done
-  [ -n "$window" ] || { echo "no Quillmere window within 30 s" >&2; exit 1; }
-  # A few seconds for the scan and the first frames; it must still be running after them.
+  [ -n "$window" ] || { echo "no Quillmere window shown within 30 s" >&2; exit 1; }
+  # A few seconds for the scan and the first frames; it must still be running and shown after them.
   sleep 3
   kill -0 "$pid" 2>/dev/null || { echo "quillmere died after showing its window" >&2; cat "$shot.log" >&2; exit 1; }
+  [ "$(shown_window)" = "$window" ] || { echo "the window is no longer shown" >&2; exit 1; }
   info=$(xwininfo -id "$window")
-  grep -q 'Map State: IsViewable' <<<"$info" || { echo "the window is not shown: $info" >&2; exit 1; }
   width=$(awk '/Width:/ { print $2 }' <<<"$info") height=$(awk '/Height:/ { print $2 }' <<<"$info")
   ((width >= 560 && height >= 480)) || { echo "the window is only ${width}x${height}" >&2; exit 1; }
   import -window "$window" "$shot"
-  kill "$pid"
+  # $pid is strace's, which ends with the program it runs.
+  kill "$(pgrep -P "$pid")"
   wait "$pid" 2>/dev/null || true
   echo "window ${width}x${height} shown; screenshot $shot"
   exit 0
@@ -78,6 +89,9 @@ expected=$(printf '%s\n' ./usr/bin/quillmere ./usr/bin/quillmere-cli \
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$files" = "$expected" ] || fail "the package holds other files than expected:
 $(diff <(echo "$expected") <(echo "$files"))"
+# The desktop entry and the AppStream file together, as the package lays them out.
+dpkg-deb -x "$deb" "$work/tree"
+appstreamcli validate-tree --no-net "$work/tree"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: $depends"
 if grep -q 'fonts-' <<<"$depends"; then fail "Depends names a font package: $depends"; fi
