@@ -11,10 +11,15 @@ build=$repo/build
 
 # The window check runs in a second call of this script, inside xvfb-run.
 if [ "${1:-}" = --window ]; then
-  folder=$2 shot=$3 trace=$4
-  # strace records the folder listings: proof that the window read the folder it was given.
-  strace -f -qq --seccomp-bpf -e trace=getdents64 -e signal=none -v -s 256 -o "$trace" \
+  folder=$2 shot=$3 trace=${4:-}
+  # strace, where it may trace, records the folder listings: proof that the window read the
+  # folder it was given. It ends with the program it runs.
+  if [ -n "$trace" ]; then
+    strace -f -qq --seccomp-bpf -e trace=getdents64 -e signal=none -v -s 256 -o "$trace" \
+      /usr/bin/quillmere "$folder" >"$shot.log" 2>&1 &
+  else
     /usr/bin/quillmere "$folder" >"$shot.log" 2>&1 &
+  fi
   pid=$!
   # The shown window: Qt also makes a hidden one of the same name.
   shown_window() {
@@ -42,8 +47,8 @@ if [ "${1:-}" = --window ]; then
   width=$(awk '/Width:/ { print $2 }' <<<"$info") height=$(awk '/Height:/ { print $2 }' <<<"$info")
   ((width >= 560 && height >= 480)) || { echo "the window is only ${width}x${height}" >&2; exit 1; }
   import -window "$window" "$shot"
-  # $pid is strace's, which ends with the program it runs.
-  kill "$(pgrep -P "$pid")"
+  # The window's own process: under strace, $pid is strace's, which ends with it.
+  kill "$(xprop -id "$window" _NET_WM_PID | awk '{ print $3 }')"
   wait "$pid" 2>/dev/null || true
   echo "window ${width}x${height} shown; screenshot $shot"
   exit 0
@@ -74,7 +79,7 @@ appstreamcli validate --no-net "$build/packaging/$app_id.metainfo.xml"
 
 echo "== Debian package"
 rm -f "$deb"
-(cd "$build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 [ -f "$deb" ] || fail "cpack made no $deb"
 icons=()
 for size in 16 24 32 48 64 128 256 512; do
@@ -147,14 +152,21 @@ for file in "trip/qm-smoke-beach.jpg" "trip/day one/qm-smoke-notes.txt" "music/q
 done
 mkdir -p "$build/install-check"
 shot=$build/install-check/quillmere-window.png
+trace=$work/trace
+if ! strace -f -qq --seccomp-bpf -e trace=getdents64 -o /dev/null true 2>/dev/null; then
+  echo "strace cannot trace here: which files the window listed is not checked"
+  trace=""
+fi
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$work/data" \
   XDG_STATE_HOME="$work/state" LOCALAPPDATA="$work/state" XDG_CONFIG_HOME="$work/config" \
   XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: \
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$repo/scripts/check_install.sh" --window "$folder" "$shot" "$work/trace"
-for name in qm-smoke-beach.jpg qm-smoke-notes.txt qm-smoke-song.mp3; do
-  grep -q "d_name=\"$name\"" "$work/trace" || fail "the window never listed $name"
-done
-echo "the window read the folder and showed itself"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$repo/scripts/check_install.sh" --window "$folder" "$shot" "$trace"
+if [ -n "$trace" ]; then
+  for name in qm-smoke-beach.jpg qm-smoke-notes.txt qm-smoke-song.mp3; do
+    grep -q "d_name=\"$name\"" "$trace" || fail "the window never listed $name"
+  done
+  echo "the window listed the folder's files"
+fi
 
 echo "== removing"
 dpkg -P quillmere >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -P failed"; }
