@@ -1,7 +1,6 @@
 #include "shell/initial_source.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace quillmere::ui {
@@ -9,11 +8,11 @@ namespace quillmere::ui {
 void describeCommandLine(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
-        QCoreApplication::translate("main", "Moves or copies the files you tick from a folder tree into one folder."));
+        QStringLiteral("Moves or copies the files you tick from a folder tree into one folder."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("folder"),
-                                 QCoreApplication::translate("main", "The folder to open; anything else is ignored."),
+                                 QStringLiteral("The folder to open; a path that is not a folder is ignored."),
                                  QStringLiteral("[folder]"));
 }
 
