@@ -10,6 +10,7 @@ packages=(
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth imagemagick
   strace clang-format git
+  scdoc desktop-file-utils appstream dpkg-dev bash-completion man-db x11-utils file
 )
 
 missing=()

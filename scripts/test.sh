@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quillmere and runs every test (engine, CLI and widgets) through ctest.
+# Builds Quillmere and runs every test (engine, CLI and widgets) through ctest, then checks the
+# installed program: package, install, use and removal (scripts/check_install.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -8,3 +9,5 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure --timeout 600 -j2
+cd ..
+bash scripts/check_install.sh

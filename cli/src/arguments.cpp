@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "quillmere/build_info.h"
+
 #include <cstddef>
 
 namespace quillmere::cli {
@@ -15,6 +17,7 @@ constexpr std::string_view usage =
     "  quillmere-cli latest-log\n"
     "  quillmere-cli scan SOURCE [--json]\n"
     "  quillmere-cli --help\n"
+    "  quillmere-cli --version\n"
     "\n"
     "Commands:\n"
     "  flatten     Move (or copy) every file below SOURCE into one folder.\n"
@@ -57,6 +60,21 @@ OptionToken splitOption(std::string_view token)
 bool isHelp(std::string_view token)
 {
     return token == "--help" || token == "-h";
+}
+
+/// Whether a token before the first `--` satisfies `matches`.
+template <class Matches>
+bool anyOption(const std::vector<std::string>& args, Matches matches)
+{
+    for (const auto& token : args) {
+        if (token == "--") {
+            return false;
+        }
+        if (matches(token)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// Walks the tokens after the command name, handing options and positionals to the caller.
@@ -299,14 +317,12 @@ ParseResult parseArguments(const std::vector<std::string>& args)
     if (args.empty()) {
         return UsageError{"no command given"};
     }
-    // Help wins wherever it appears before a `--`.
-    for (const auto& token : args) {
-        if (token == "--") {
-            break;
-        }
-        if (isHelp(token)) {
-            return Command{HelpCommand{}};
-        }
+    // Help, then version, wins wherever it appears before a `--`.
+    if (anyOption(args, isHelp)) {
+        return Command{HelpCommand{}};
+    }
+    if (anyOption(args, [](std::string_view token) { return token == "--version"; })) {
+        return Command{VersionCommand{}};
     }
     const std::string_view name = args.front();
     if (name == "help") {
@@ -333,6 +349,11 @@ ParseResult parseArguments(const std::vector<std::string>& args)
 std::string_view usageText()
 {
     return usage;
+}
+
+std::string versionText()
+{
+    return std::string("quillmere-cli ") + buildInfo::version + '\n';
 }
 
 } // namespace quillmere::cli

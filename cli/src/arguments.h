@@ -16,6 +16,9 @@ namespace quillmere::cli {
 /// `--help`, `-h` or `help`: print the usage and succeed.
 struct HelpCommand {};
 
+/// `--version`: print the program's name and version and succeed.
+struct VersionCommand {};
+
 struct FlattenCommand {
     std::filesystem::path source;
     std::optional<std::filesystem::path> dest;
@@ -40,7 +43,7 @@ struct ScanCommand {
     bool json = false;
 };
 
-using Command = std::variant<HelpCommand, FlattenCommand, UndoCommand, LatestLogCommand, ScanCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, FlattenCommand, UndoCommand, LatestLogCommand, ScanCommand>;
 
 /// Bad arguments; `message` is one line without the program name.
 struct UsageError {
@@ -55,5 +58,8 @@ ParseResult parseArguments(const std::vector<std::string>& args);
 
 /// The usage text, ending with a line break.
 std::string_view usageText();
+
+/// "quillmere-cli <version>" and a line break.
+std::string versionText();
 
 } // namespace quillmere::cli

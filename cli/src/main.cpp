@@ -28,6 +28,9 @@ int dispatch(const cli::Command& command)
             if constexpr (std::is_same_v<T, cli::HelpCommand>) {
                 cli::writeStandardOutput(cli::usageText());
                 return cli::exitOk;
+            } else if constexpr (std::is_same_v<T, cli::VersionCommand>) {
+                cli::writeStandardOutput(cli::versionText());
+                return cli::exitOk;
             } else if constexpr (std::is_same_v<T, cli::FlattenCommand>) {
                 return cli::runFlatten(parsed);
             } else if constexpr (std::is_same_v<T, cli::UndoCommand>) {

@@ -68,8 +68,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s OUTPUT.png [SIZE]\n", argv[0]);
         return 2;
     }
-    const int size = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 256;
-    if (!renderIcon(size > 0 ? size : 256).save(QString::fromLocal8Bit(argv[1]))) {
+    // 1024 px by default: the installed icon theme sizes, up to 512 px, are scaled down from it.
+    const int size = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1024;
+    if (!renderIcon(size > 0 ? size : 1024).save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "could not write %s\n", argv[1]);
         return 1;
     }

@@ -6,7 +6,13 @@
 
 #include <optional>
 
+class QCommandLineParser;
+
 namespace quillmere::ui {
+
+/// Declares the window's command line on `parser`: --help, --version and one optional
+/// positional argument, `folder`.
+void describeCommandLine(QCommandLineParser& parser);
 
 /// The first argument, exactly as typed, when it names an existing folder (checked now, relative
 /// paths against the working directory); nothing otherwise. Further arguments are ignored.

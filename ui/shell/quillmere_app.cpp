@@ -3,6 +3,8 @@
 #include "shell/home_page.h"
 #include "theme/theme.h"
 
+#include "quillmere/build_info.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QScreen>
@@ -17,6 +19,8 @@ void QuillmereApp::setUp(QApplication& app)
 {
     QCoreApplication::setApplicationName(title);
     QCoreApplication::setOrganizationName(title);
+    // Ties the windows to the installed desktop entry: its name and icon in docks and task bars.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(buildInfo::applicationId));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setWindowIcon(icon());
     Theme::apply(app);

@@ -1,6 +1,6 @@
 #pragma once
-// The application: title "Quillmere", the dark theme, the en-US locale, the window icon, and
-// the home page as its one window.
+// The application: title "Quillmere", the desktop entry it belongs to, the dark theme, the
+// en-US locale, the window icon, and the home page as its one window.
 
 #include <QIcon>
 #include <QPixmap>
@@ -23,7 +23,8 @@ public:
 
     const std::optional<QString>& initialSource() const { return m_initialSource; }
 
-    /// Names, theme and locale of the running application.
+    /// Names (with the desktop file name, the application id), theme and locale of the running
+    /// application.
     static void setUp(QApplication& app);
     /// The application icon (assets/app_icon.png, embedded).
     static QPixmap iconImage();
