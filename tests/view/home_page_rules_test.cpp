@@ -16,13 +16,16 @@
 #include "view/file_list_box.h"
 #include "view/file_list_section.h"
 #include "view/folder_chip.h"
+#include "view/home_page_view.h"
 #include "view/options_section.h"
+#include "view/output_log_pane.h"
 #include "view/source_section.h"
 #include "view/source_zone.h"
 #include "view/status_bar.h"
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -79,6 +82,53 @@ private Q_SLOTS:
         for (int row = 0; row < std::min(visible, FileListBox::maxRowsShown); ++row) {
             const QRect rect = list->visualRect(list->model()->index(row, 0));
             QVERIFY2(viewport.contains(rect), qPrintable(QStringLiteral("row %1 is cut").arg(row)));
+        }
+    }
+
+    void logLendsRoomToTheWorkArea_data()
+    {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tall") << 1000 << QStringLiteral("each keeps its share");
+        QTest::newRow("a little short") << 800 << QStringLiteral("the log lends room");
+        QTest::newRow("too short") << 600 << QStringLiteral("the work area scrolls");
+    }
+
+    void logLendsRoomToTheWorkArea()
+    {
+        QFETCH(int, windowHeight);
+        QFETCH(QString, expected);
+        QTemporaryDir tree;
+        for (int i = 0; i < 5; ++i) {
+            writeFile(tree.path(), QStringLiteral("sub/f%1.txt").arg(i));
+        }
+        Screen screen(tree.path(), {1100, windowHeight});
+        QTRY_COMPARE(screen.state().fileCount(), 5);
+        HomePageView* view = screen.view;
+        QTRY_COMPARE(view->fileListSection()->listBox()->height(), FileListBox::heightFor(5));
+        QWidget* log = view->logPane()->parentWidget();
+        QScrollArea* work = view->workArea();
+        const int room = work->height() + log->height();
+        const int content = work->widget()->sizeHint().height();
+        const auto wholeActionRowShows = [&] {
+            const QRect row(view->actionRow()->mapTo(work->viewport(), QPoint(0, 0)), view->actionRow()->size());
+            return work->viewport()->rect().contains(row);
+        };
+        const QString situation = content <= room * 4 / 5                    ? QStringLiteral("each keeps its share")
+                                  : content <= room - HomePageView::logFloor ? QStringLiteral("the log lends room")
+                                                                             : QStringLiteral("the work area scrolls");
+        QCOMPARE(situation, expected);
+        if (content <= room * 4 / 5) {
+            QTRY_VERIFY(qAbs(log->height() - room / 5) <= 1);
+            QVERIFY(wholeActionRowShows());
+        } else if (content <= room - HomePageView::logFloor) {
+            QTRY_COMPARE(work->verticalScrollBar()->maximum(), 0);
+            QVERIFY(wholeActionRowShows());
+            QVERIFY(log->height() >= HomePageView::logFloor);
+        } else {
+            // The log lends nothing below its floor, and never more than its own share.
+            QTRY_VERIFY(log->height() >= std::min(room / 5, HomePageView::logFloor) - 1);
+            QVERIFY(work->verticalScrollBar()->maximum() > 0);
         }
     }
 

@@ -24,6 +24,7 @@
 #include "view/source_zone.h"
 #include "view/status_bar.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -78,19 +79,19 @@ HomePageView::HomePageView(HomePageState& state, QWidget* parent) : QWidget(pare
     m_workArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     // --- Output log ----------------------------------------------------------------------
-    auto* logLabelHolder = new QWidget(this);
-    m_logLabel = new OutputLogLabelRow(m_state, logLabelHolder);
-    auto* labelMargins = new QVBoxLayout(logLabelHolder);
+    m_logLabelHolder = new QWidget(this);
+    m_logLabel = new OutputLogLabelRow(m_state, m_logLabelHolder);
+    auto* labelMargins = new QVBoxLayout(m_logLabelHolder);
     labelMargins->setContentsMargins(sideMargin, 8, sideMargin - KitButton::focusMargin, 6);
     labelMargins->addWidget(m_logLabel);
 
-    auto* logHolder = new QWidget(this);
-    m_logPane = new OutputLogPane(m_state, logHolder);
-    auto* logMargins = new QVBoxLayout(logHolder);
+    m_logHolder = new QWidget(this);
+    m_logPane = new OutputLogPane(m_state, m_logHolder);
+    auto* logMargins = new QVBoxLayout(m_logHolder);
     logMargins->setContentsMargins(sideMargin, 0, sideMargin, 14);
     logMargins->addWidget(m_logPane);
-    logHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    logHolder->setMinimumHeight(64);
+    m_logHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_logHolder->setMinimumHeight(64);
 
     m_status = new StatusBar(m_state, this);
 
@@ -98,11 +99,12 @@ HomePageView::HomePageView(HomePageState& state, QWidget* parent) : QWidget(pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_workArea, 4);
-    layout->addWidget(logLabelHolder);
-    layout->addWidget(logHolder, 1);
+    layout->addWidget(m_logLabelHolder);
+    layout->addWidget(m_logHolder, 1);
     layout->addWidget(m_status);
 
     connect(m_workArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitWorkAreaMargin(); });
+    m_workContent->installEventFilter(this);
     connect(&m_state, &HomePageState::changed, this, &HomePageView::render);
     render();
 }
@@ -123,6 +125,35 @@ void HomePageView::focusFilter()
     QLineEdit* field = m_files->filterBox()->field();
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
+}
+
+bool HomePageView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The work area's content asks for a new height whenever a region grows or shrinks.
+    // Its new size hint is settled only once every nested layout has run: look after them.
+    if (watched == m_workContent && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(this, &HomePageView::lendLogRoom, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomePageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    lendLogRoom();
+}
+
+void HomePageView::lendLogRoom()
+{
+    // The work area takes four shares of the room and the log one. When the work area's content
+    // is a little taller than its share, the log lends it the difference, down to logFloor, so the
+    // action row is not cut off by a few pixels; only a window shorter than that scrolls.
+    const int room = height() - m_logLabelHolder->height() - m_status->height();
+    const int logLeft = room - m_workContent->sizeHint().height();
+    const int cap = logLeft < room / 5 ? std::max(logFloor, logLeft) : QWIDGETSIZE_MAX;
+    if (m_logHolder->maximumHeight() != cap) {
+        m_logHolder->setMaximumHeight(cap);
+    }
 }
 
 void HomePageView::fitWorkAreaMargin()

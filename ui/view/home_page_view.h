@@ -43,8 +43,16 @@ public:
     /// Puts the keyboard focus in the filter box with its text selected, ready to be typed over.
     void focusFilter();
 
+    /// Least height the output log keeps when it lends room to the work area.
+    static constexpr int logFloor = 96;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void fitWorkAreaMargin();
+    void lendLogRoom();
 
     HomePageState& m_state;
     QScrollArea* m_workArea = nullptr;
@@ -53,7 +61,9 @@ private:
     FileListSection* m_files = nullptr;
     OptionsSection* m_options = nullptr;
     ActionRow* m_actions = nullptr;
+    QWidget* m_logLabelHolder = nullptr;
     OutputLogLabelRow* m_logLabel = nullptr;
+    QWidget* m_logHolder = nullptr;
     OutputLogPane* m_logPane = nullptr;
     StatusBar* m_status = nullptr;
 };
