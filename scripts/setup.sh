@@ -11,6 +11,8 @@ packages=(
   xvfb xauth imagemagick
   strace clang-format git
   scdoc desktop-file-utils appstream dpkg-dev bash-completion man-db x11-utils file
+  # The Windows build of the engine: cross compiler, and wine to run its tests.
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

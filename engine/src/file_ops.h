@@ -109,7 +109,11 @@ public:
     void close();
 
 private:
+#ifdef _WIN32
+    void* m_handle = nullptr; ///< a Win32 HANDLE
+#else
     int m_fd = -1;
+#endif
 };
 
 /// True while a LockedAppendFile, in this process or another, holds the file at `path` open.
@@ -123,7 +127,7 @@ struct WalkEntry {
     const PathText& path;   ///< the root's text, a separator and the path below it
     std::size_t nameOffset; ///< where the entry's own name starts in `path`
     EntryKind kind;         ///< the entry's own kind (links are not followed)
-    int folderHandle;       ///< the open folder holding it (POSIX), -1 elsewhere
+    int folderHandle;       ///< the open folder holding it (POSIX), -1 on Windows
 };
 
 /// Told of a folder that could not be read (wholly or in part) during a walk.

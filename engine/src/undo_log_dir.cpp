@@ -29,10 +29,11 @@ fs::path FlattenService::undoLogDir()
         base = fs::path(*local);
     } else if (auto roaming = environment("APPDATA")) {
         base = fs::path(*roaming);
+    }
 #ifndef _WIN32
-        // The user's own state folder: never a shared, world-writable place where another user
-        // could plant or swap logs that an undo would then follow.
-    } else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty()) {
+    // The user's own state folder: never a shared, world-writable place where another user could
+    // plant or swap logs that an undo would then follow.
+    else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty()) {
         base = fs::path(*state);
     } else if (auto home = environment("HOME"); home && !home->empty()) {
         base = fs::path(*home) / ".local" / "state";
@@ -51,7 +52,7 @@ fs::path FlattenService::undoLogDir()
     // Last resort: a folder of this user's own inside the shared temporary folder.
     return temporary / ("Quillmere-" + std::to_string(::getuid())) / "undo_logs";
 #else
-        return temporary / "Quillmere" / "undo_logs";
+    return temporary / "Quillmere" / "undo_logs";
 #endif
 }
 

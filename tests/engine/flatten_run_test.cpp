@@ -603,6 +603,7 @@ TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken)
 
 TEST_F(FlattenRun, LinksBelowTheSourceAreNeverHandledNorFollowed)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     TempDir outside;
     writeFile(outside / "target.txt", "T");
     writeFile(outside / "folder" / "inner.txt", "I");

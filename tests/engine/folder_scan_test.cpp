@@ -91,6 +91,7 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
 
 TEST(ScanFolder, LinksAreNeitherListedNorFollowed)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     TempDir outside;
     writeFile(outside / "secret.txt", "s");
     writeFile(outside / "inner" / "deep.txt", "d");
@@ -117,6 +118,9 @@ TEST(ScanFolder, MissingFolderAndNonFolderGiveEmptyListing)
 
 TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: names there are UTF-16, never bytes that are not UTF-8";
+#else
     TempDir dir;
     const std::string name = "bad\xFF"
                              "name.png";
@@ -127,6 +131,7 @@ TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte)
     EXPECT_EQ(listing.relativeDirOf(listing.files()[0]).native(), "sub\xFE");
     EXPECT_EQ(categoryName(listing.files()[0].category), "Images");
     EXPECT_TRUE(fs::exists(listing.pathOf(listing.files()[0])));
+#endif
 }
 
 TEST(FileSortKey, IsLowerCasedFolderSlashName)

@@ -113,9 +113,13 @@ TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly)
     ASSERT_FALSE(fs::exists(logDir()));
     RunOutcome run = runFlatten(options());
     ASSERT_TRUE(run.result.undoLogPath().has_value());
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: a folder there is private through the access list it inherits, not mode bits";
+#else
     struct stat st {};
     ASSERT_EQ(::stat(logDir().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes)
@@ -135,7 +139,7 @@ TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves)
 {
     write("sub/a.jpg", "A");
     TempDir lockedBase;
-    ::setenv("LOCALAPPDATA", lockedBase.path().c_str(), 1);
+    setEnv("LOCALAPPDATA", lockedBase.path());
     Immutable lock(lockedBase.path());
     QM_REQUIRE_IMMUTABLE(lock);
 
@@ -155,28 +159,32 @@ class UndoLogFolder : public EngineTest {};
 TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder)
 {
     TempDir local, roaming, state, home, tmp;
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    setEnv(temporaryFolderVariable, tmp.path());
     const fs::path tail = fs::path("Quillmere") / "undo_logs";
 
-    ::setenv("LOCALAPPDATA", local.path().c_str(), 1);
-    ::setenv("APPDATA", roaming.path().c_str(), 1);
-    ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
-    ::setenv("HOME", home.path().c_str(), 1);
+    setEnv("LOCALAPPDATA", local.path());
+    setEnv("APPDATA", roaming.path());
+    setEnv("XDG_STATE_HOME", state.path());
+    setEnv("HOME", home.path());
     EXPECT_EQ(FlattenService::undoLogDir(), local.path() / tail);
 
+#ifndef _WIN32                       // Windows' C library takes an empty value for removing the variable
     ::setenv("LOCALAPPDATA", "", 1); // set but empty still counts as set
     EXPECT_EQ(FlattenService::undoLogDir(), tail);
+#endif
 
-    ::unsetenv("LOCALAPPDATA");
+    unsetEnv("LOCALAPPDATA");
     EXPECT_EQ(FlattenService::undoLogDir(), roaming.path() / tail);
 
-    ::unsetenv("APPDATA");
+    unsetEnv("APPDATA");
+#ifndef _WIN32 // the freedesktop.org folders are not looked at on Windows
     EXPECT_EQ(FlattenService::undoLogDir(), state.path() / tail);
 
-    ::unsetenv("XDG_STATE_HOME");
+    unsetEnv("XDG_STATE_HOME");
     EXPECT_EQ(FlattenService::undoLogDir(), home.path() / ".local" / "state" / tail);
 
-    ::unsetenv("HOME");
+    unsetEnv("HOME");
+#endif
     fs::path last = FlattenService::undoLogDir();
     EXPECT_EQ(last.filename(), "undo_logs");
     EXPECT_EQ(last.string().rfind(tmp.path().string(), 0), 0u) << last;
@@ -190,8 +198,8 @@ TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun)
     ASSERT_TRUE(first.result.undoLogPath().has_value());
     EXPECT_EQ(first.result.undoLogPath()->parent_path(), logDir());
 
-    ::unsetenv("LOCALAPPDATA");
-    ::setenv("APPDATA", second.path().c_str(), 1);
+    unsetEnv("LOCALAPPDATA");
+    setEnv("APPDATA", second.path());
     write("s2/b.txt", "B");
     RunOutcome next = runFlatten(options());
     ASSERT_TRUE(next.result.undoLogPath().has_value());
@@ -202,11 +210,11 @@ TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun)
 TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner)
 {
     TempDir tmp;
-    ::unsetenv("LOCALAPPDATA");
-    ::unsetenv("APPDATA");
-    ::unsetenv("XDG_STATE_HOME");
-    ::unsetenv("HOME");
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    unsetEnv("LOCALAPPDATA");
+    unsetEnv("APPDATA");
+    unsetEnv("XDG_STATE_HOME");
+    unsetEnv("HOME");
+    setEnv(temporaryFolderVariable, tmp.path());
 
     write("sub/a.jpg", "A");
     RunOutcome run = runFlatten(options());
@@ -217,6 +225,9 @@ TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner)
     // The folder made directly in the shared temporary folder, and the log folder itself, are
     // the owner's alone; nothing in between is writable by others.
     ASSERT_NE(dir, tmp.path());
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: owners and mode bits are POSIX; a folder's access list comes from its parent";
+#else
     for (fs::path p = dir; p != tmp.path() && p != p.parent_path(); p = p.parent_path()) {
         struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
@@ -226,6 +237,7 @@ TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner)
             EXPECT_EQ(st.st_mode & 0077, 0u) << p;
         }
     }
+#endif
 }
 
 // --- the newest log ---------------------------------------------------------------------------
@@ -265,6 +277,7 @@ TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndRefusesARun)
 
 TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     put("undo_9999999999999.json", 300);
     fs::path newest = put("undo_1000.json", 10);
     put("undo_5000.json", 100);
@@ -284,6 +297,7 @@ TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName)
 
 TEST_F(LatestUndoLog, ADanglingLinkOrFolderNamedJsonIsNotALog)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     fs::path real = put("real.json", 50);
     fs::create_symlink(logDir() / "missing.json", logDir() / "dangling.json");
     fs::create_directories(logDir() / "dir.json");

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -30,6 +33,7 @@ namespace qmtest {
 namespace fs = std::filesystem;
 using namespace quillmere;
 
+#ifndef _WIN32
 /// Quotes a path for /bin/sh.
 inline std::string shellQuote(const fs::path& path)
 {
@@ -43,12 +47,47 @@ inline std::string shellQuote(const fs::path& path)
     }
     return out + "'";
 }
+#endif
 
-/// A fresh folder made with mkdtemp below `base`, removed with all it holds afterwards.
+/// Sets an environment variable of this process.
+inline void setEnv(const std::string& name, const fs::path& value)
+{
+#ifdef _WIN32
+    ::_wputenv_s(fs::path(name).c_str(), value.c_str());
+#else
+    ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+/// Removes an environment variable of this process.
+inline void unsetEnv(const std::string& name)
+{
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), ""); // an empty value removes it
+#else
+    ::unsetenv(name.c_str());
+#endif
+}
+
+/// A fresh folder made below `base`, removed with all it holds afterwards.
 class TempDir {
 public:
     explicit TempDir(const fs::path& base = fs::temp_directory_path())
     {
+#ifdef _WIN32
+        // No mkdtemp: a random name, made with a call that fails when the name is taken.
+        static std::mt19937_64 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const fs::path candidate = base / ("qm-test-" + std::to_string(random() % 1'000'000'000));
+            std::error_code ec;
+            if (fs::create_directory(candidate, ec)) {
+                m_path = candidate;
+            }
+        }
+        if (m_path.empty()) {
+            throw std::runtime_error("cannot make a folder below " + base.string());
+        }
+#else
         std::string pattern = (base / "qm-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -56,23 +95,32 @@ public:
             throw std::runtime_error("mkdtemp failed below " + base.string());
         }
         m_path = fs::path(buffer.data());
+#endif
     }
     ~TempDir()
     {
         std::error_code ec;
         fs::remove_all(m_path, ec);
+#ifndef _WIN32
         if (ec) {
             // Something was left immutable by a failed test, or paths are too long for one call:
             // clear the attribute and let rm, which walks by folder handles, try again.
             std::string cmd = "chattr -R -i " + shellQuote(m_path) + " >/dev/null 2>&1; rm -rf " + shellQuote(m_path);
             (void)std::system(cmd.c_str());
         }
+#endif
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const fs::path& path() const { return m_path; }
-    fs::path operator/(const fs::path& rel) const { return m_path / rel; }
+    const fs::path& path() const
+    {
+        return m_path;
+    }
+    fs::path operator/(const fs::path& rel) const
+    {
+        return m_path / rel;
+    }
 
 private:
     fs::path m_path;
@@ -92,9 +140,9 @@ public:
     {
         for (auto& [name, value] : m_saved) {
             if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
+                setEnv(name, *value);
             } else {
-                ::unsetenv(name.c_str());
+                unsetEnv(name);
             }
         }
     }
@@ -111,17 +159,25 @@ class Immutable {
 public:
     explicit Immutable(fs::path path) : m_path(std::move(path))
     {
+#ifndef _WIN32 // Windows has no such attribute: active() stays false
         std::string cmd = "chattr +i " + shellQuote(m_path) + " >/dev/null 2>&1";
         m_active = std::system(cmd.c_str()) == 0 && probeRefused();
         if (!m_active) {
             clear();
         }
+#endif
     }
-    ~Immutable() { clear(); }
+    ~Immutable()
+    {
+        clear();
+    }
     Immutable(const Immutable&) = delete;
     Immutable& operator=(const Immutable&) = delete;
 
-    bool active() const { return m_active; }
+    bool active() const
+    {
+        return m_active;
+    }
 
 private:
     bool probeRefused() const
@@ -142,19 +198,44 @@ private:
     }
     void clear()
     {
+#ifndef _WIN32
         std::string cmd = "chattr -i " + shellQuote(m_path) + " >/dev/null 2>&1";
         (void)std::system(cmd.c_str());
+#endif
     }
 
     fs::path m_path;
     bool m_active = false;
 };
 
+#ifdef _WIN32
+#define QM_IMMUTABLE_UNAVAILABLE "Windows has no immutable attribute (chattr +i)"
+#else
+#define QM_IMMUTABLE_UNAVAILABLE "cannot make a file immutable here (chattr missing or refused)"
+#endif
 #define QM_REQUIRE_IMMUTABLE(guard)                                                                                    \
     do {                                                                                                               \
         if (!(guard).active())                                                                                         \
-            GTEST_SKIP() << "cannot make a file immutable here (chattr missing or refused)";                           \
+            GTEST_SKIP() << QM_IMMUTABLE_UNAVAILABLE;                                                                  \
     } while (0)
+
+/// Skips a test that needs symbolic links on Windows, where making one takes a privilege (or
+/// developer mode) and wine reports the links it makes as plain entries.
+#ifdef _WIN32
+#define QM_SKIP_WITHOUT_SYMLINKS()                                                                                     \
+    GTEST_SKIP() << "not on Windows: needs symbolic links, which a test cannot count on there"
+#else
+#define QM_SKIP_WITHOUT_SYMLINKS()                                                                                     \
+    do {                                                                                                               \
+    } while (0)
+#endif
+
+/// The variable that names the temporary folder.
+#ifdef _WIN32
+inline constexpr char temporaryFolderVariable[] = "TMP";
+#else
+inline constexpr char temporaryFolderVariable[] = "TMPDIR";
+#endif
 
 inline void writeFile(const fs::path& path, std::string_view content)
 {
@@ -353,10 +434,11 @@ inline void waitForNextMillisecond()
 /// real home.
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "XDG_DATA_HOME", "HOME", "TMPDIR"})
+    EngineTest()
+        : m_env({"LOCALAPPDATA", "APPDATA", "XDG_STATE_HOME", "XDG_DATA_HOME", "HOME", temporaryFolderVariable})
     {
-        ::setenv("LOCALAPPDATA", m_appData.path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_appData.path() / "data").c_str(), 1);
+        setEnv("LOCALAPPDATA", m_appData.path());
+        setEnv("XDG_DATA_HOME", m_appData.path() / "data");
         root = m_work.path() / "src";
         fs::create_directories(root);
     }

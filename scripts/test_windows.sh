@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-builds the engine and its tests for Windows (mingw-w64) into ./build-windows and runs the
+# tests under wine, in a private wine prefix that sees nothing of this machine's file system but
+# the build folder (drive B:) and a temporary folder of its own (drive T:). Extra arguments go to
+# the test program (for example --gtest_filter=...).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if [ ! -f build-windows/build.ninja ]; then
+  cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "${launcher[@]}"
+fi
+cmake --build build-windows --target engine_tests
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+scratch=$(mktemp -d /tmp/qm-wine.XXXXXX)
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch/temp" "$WINEPREFIX"
+# The server is started first and the prefix made with its output detached, or a finished test
+# can be held until its timeout.
+"$wineserver" -p
+"$wine" wineboot -i </dev/null >/dev/null 2>&1
+# Z: is wine's mapping of /: without it, a Windows program reaches only the drives below.
+rm -f "$WINEPREFIX/dosdevices/z:"
+ln -sfn "$PWD/build-windows" "$WINEPREFIX/dosdevices/b:"
+ln -sfn "$scratch/temp" "$WINEPREFIX/dosdevices/t:"
+# Windows programs take the temporary folder from the user's registry environment, not from ours.
+for variable in TEMP TMP; do
+  "$wine" reg add 'HKCU\Environment' /v "$variable" /t REG_SZ /d 'T:\' /f </dev/null >/dev/null 2>&1
+done
+cd build-windows
+"$wine" 'B:\tests\engine_tests.exe' "$@"
