@@ -1,4 +1,5 @@
 #include "quillmere/categories.h"
+#include "quillmere/paths.h"
 
 #include "name_parts.h"
 #include "text_case.h"
@@ -62,8 +63,7 @@ std::string_view categoryOf(std::string_view fileName)
 std::string_view categoryOf(const std::filesystem::path& fileName)
 {
 #ifdef _WIN32
-    const std::u8string text = fileName.u8string();
-    return categoryOf(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    return categoryOf(std::string_view(utf8FromPath(fileName)));
 #else
     return categoryOf(std::string_view(fileName.native()));
 #endif

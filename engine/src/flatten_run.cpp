@@ -289,7 +289,7 @@ private:
     {
         if (m_options.organizeByCategory) {
             for (const Category category : allCategories) {
-                m_targetFolders.push_back(m_dest / fs::u8path(std::string(categoryName(category))));
+                m_targetFolders.push_back(m_dest / pathFromUtf8(categoryName(category)));
             }
         } else {
             m_targetFolders.push_back(m_dest);

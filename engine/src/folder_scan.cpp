@@ -31,7 +31,14 @@ std::string nameText(const fs::path::string_type& name)
 // Kept apart so a listing lowers each folder once, not once per file.
 std::string folderKey(const fs::path& relativeDir)
 {
+#ifdef _WIN32
+    // "/" between folders too: "\\" sorts after letters and digits, and keys must order as on POSIX.
+    std::wstring text = relativeDir.native();
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    return detail::lowerUtf8(displayText(fs::path(std::move(text)))) + "/";
+#else
     return detail::lowerUtf8(displayText(relativeDir)) + "/";
+#endif
 }
 
 std::string nameKey(const fs::path::string_type& name)

@@ -162,12 +162,31 @@ bool isWithin(const fs::path& inner, const fs::path& outer)
     return isWithinImpl<fs::path::value_type>(View(inner.native()), View(outer.native()), hostPathStyle());
 }
 
+fs::path pathFromUtf8(std::string_view text)
+{
+#ifdef _WIN32
+    // A plain char string would be read in the ANSI code page.
+    return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+#else
+    return fs::path(std::string(text));
+#endif
+}
+
+std::string utf8FromPath(const fs::path& path)
+{
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+#else
+    return path.native();
+#endif
+}
+
 std::string displayText(const fs::path& path)
 {
 #ifdef _WIN32
     try {
-        const std::u8string text = path.u8string();
-        return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+        return utf8FromPath(path);
     } catch (const std::exception&) {
         return "?";
     }

@@ -2,12 +2,24 @@
 
 #include "quillmere/folder_scan.h"
 
-#include <cwctype>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <climits>
+#else
 #include <locale>
+#endif
 
 namespace quillmere::detail {
 namespace {
 
+#ifndef _WIN32
 // A UTF-8 aware ctype facet gives the full Unicode lower-case mapping; without one (no such
 // locale installed) only ASCII letters are lowered.
 const std::ctype<wchar_t>* unicodeCtype()
@@ -33,6 +45,7 @@ wchar_t lowerChar(wchar_t c)
     const auto* facet = unicodeCtype();
     return facet ? facet->tolower(c) : c;
 }
+#endif
 
 // Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when it is not valid.
 std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& out)
@@ -74,6 +87,7 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& out)
     return len;
 }
 
+#ifndef _WIN32
 void appendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -92,9 +106,86 @@ void appendUtf8(std::string& out, char32_t cp)
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+#else
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// Windows' own invariant mapping: the C runtime there has no UTF-8 locale to take it from.
+// Lowering keeps the length in UTF-16 units; ASCII letters only if the call fails.
+std::wstring lowerWideInvariant(std::wstring_view text)
+{
+    std::wstring out(text);
+    if (text.empty()) {
+        return out;
+    }
+    const int length = text.size() > INT_MAX ? 0 : static_cast<int>(text.size());
+    if (length == 0 || LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, out.data(), length,
+                                     nullptr, nullptr, 0) != length) {
+        out.assign(text);
+        for (auto& c : out) {
+            if (c >= L'A' && c <= L'Z') {
+                c = static_cast<wchar_t>(c + 32);
+            }
+        }
+    }
+    return out;
+}
+
+// Lowers text that is valid UTF-8 throughout, by way of UTF-16.
+std::string lowerValidUtf8(std::string_view text)
+{
+    const int length = text.size() > INT_MAX ? 0 : static_cast<int>(text.size());
+    const int wideLength = length == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    if (wideLength > 0 && MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), wideLength) == wideLength) {
+        const std::wstring lowered = lowerWideInvariant(wide);
+        const int size = WideCharToMultiByte(CP_UTF8, 0, lowered.data(), wideLength, nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        if (size > 0 &&
+            WideCharToMultiByte(CP_UTF8, 0, lowered.data(), wideLength, out.data(), size, nullptr, nullptr) == size) {
+            return out;
+        }
+    }
+    std::string out(text);
+    for (auto& c : out) {
+        c = lowerAscii(c);
+    }
+    return out;
+}
+#endif
 
 } // namespace
 
+#ifdef _WIN32
+std::string lowerUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        // The longest valid run is lowered in one call; a byte that is not UTF-8 passes unchanged.
+        std::size_t end = i;
+        char32_t cp = 0;
+        for (std::size_t len = 0; end < text.size() && (len = decodeUtf8(text, end, cp)) != 0;) {
+            end += len;
+        }
+        if (end > i) {
+            out += lowerValidUtf8(text.substr(i, end - i));
+        }
+        if (end < text.size()) {
+            out += text[end++];
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::wstring lowerWide(std::wstring_view text)
+{
+    return lowerWideInvariant(text);
+}
+#else
 std::string lowerUtf8(std::string_view text)
 {
     std::string out;
@@ -132,6 +223,7 @@ std::wstring lowerWide(std::wstring_view text)
     }
     return out;
 }
+#endif
 
 std::string replaceInvalidUtf8(std::string_view bytes)
 {

@@ -444,7 +444,7 @@ std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::s
             return exact;
         }
     }
-    return fs::u8path(readable);
+    return pathFromUtf8(readable);
 }
 
 } // namespace quillmere::detail

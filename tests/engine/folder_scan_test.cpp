@@ -15,8 +15,7 @@ std::vector<std::string> listed(const FolderListing& listing)
 {
     std::vector<std::string> out;
     for (const ScannedFile& f : listing.files()) {
-        std::string dir = listing.relativeDirOf(f).string();
-        out.push_back(dir + "|" + fs::path(f.name).string());
+        out.push_back(genericUtf8(listing.relativeDirOf(f)) + "|" + utf8FromPath(fs::path(f.name)));
     }
     return out;
 }
@@ -34,11 +33,11 @@ TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst)
     writeFile(top / "photos" / "e.gif", "e");
     writeFile(top / "0start" / "f.txt", "f");
     // Full lower-casing: "\xC3\x89" (E acute) lower-cases to "\xC3\xA9", so "Ebc" sorts after "eaa".
-    writeFile(top / "\xC3\x89"
-                    "bc.txt",
+    writeFile(top / pathFromUtf8("\xC3\x89"
+                                 "bc.txt"),
               "1");
-    writeFile(top / "\xC3\xA9"
-                    "aa.txt",
+    writeFile(top / pathFromUtf8("\xC3\xA9"
+                                 "aa.txt"),
               "2");
 
     FolderListing listing = scanFolder(top);
@@ -138,8 +137,8 @@ TEST(FileSortKey, IsLowerCasedFolderSlashName)
 {
     EXPECT_EQ(fileSortKey("", "Photo.JPG"), "/photo.jpg");
     EXPECT_EQ(fileSortKey("Sub/Deep", "A.txt"), "sub/deep/a.txt");
-    EXPECT_EQ(fileSortKey("\xC3\x84rger", "\xC3\x9C"
-                                          "ber.txt"),
+    EXPECT_EQ(fileSortKey(pathFromUtf8("\xC3\x84rger"), pathFromUtf8("\xC3\x9C"
+                                                                     "ber.txt")),
               "\xC3\xA4rger/\xC3\xBC"
               "ber.txt");
 }

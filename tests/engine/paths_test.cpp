@@ -133,4 +133,15 @@ TEST(DisplayText, InvalidBytesBecomeReplacementCharacters)
     EXPECT_EQ(displayText(fs::path("/tmp/caf\xC3\xA9")), "/tmp/caf\xC3\xA9");
 }
 
+TEST(Utf8Paths, TextNamesTheSameCharactersAndNamesKeepTheirBytesOnPosix)
+{
+    const std::string text = "caf\xC3\xA9/\xE6\x97\xA5.jpg";
+    EXPECT_EQ(pathFromUtf8(text), fs::path(u8"caf\u00E9/\u65E5.jpg"));
+    EXPECT_EQ(utf8FromPath(fs::path(u8"caf\u00E9/\u65E5.jpg")), text);
+#ifndef _WIN32
+    EXPECT_EQ(pathFromUtf8("dir\xFE/photo\xFF.jpg").native(), "dir\xFE/photo\xFF.jpg");
+    EXPECT_EQ(utf8FromPath(fs::path("dir\xFE/photo\xFF.jpg")), "dir\xFE/photo\xFF.jpg");
+#endif
+}
+
 } // namespace

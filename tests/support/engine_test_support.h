@@ -4,6 +4,7 @@
 // flatten or undo run that record every progress report.
 
 #include "quillmere/flatten_service.h"
+#include "quillmere/paths.h"
 #include "quillmere/records.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ public:
             }
         }
         if (m_path.empty()) {
-            throw std::runtime_error("cannot make a folder below " + base.string());
+            throw std::runtime_error("cannot make a folder below " + displayText(base));
         }
 #else
         std::string pattern = (base / "qm-test-XXXXXX").string();
@@ -237,12 +238,19 @@ inline constexpr char temporaryFolderVariable[] = "TMP";
 inline constexpr char temporaryFolderVariable[] = "TMPDIR";
 #endif
 
+/// A path's text as UTF-8 with "/" between its parts, to compare with expected text.
+inline std::string genericUtf8(const fs::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 inline void writeFile(const fs::path& path, std::string_view content)
 {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("cannot write " + displayText(path));
     }
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
@@ -251,7 +259,7 @@ inline std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot read " + path.string());
+        throw std::runtime_error("cannot read " + displayText(path));
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
@@ -269,10 +277,10 @@ inline std::map<std::string, std::string> snapshot(const fs::path& dir, bool wit
     }
     for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& p = it->path();
-        std::string rel = p.lexically_relative(dir).generic_string();
+        std::string rel = genericUtf8(p.lexically_relative(dir));
         auto st = it->symlink_status();
         if (fs::is_symlink(st)) {
-            out[rel] = "-> " + fs::read_symlink(p).string();
+            out[rel] = "-> " + utf8FromPath(fs::read_symlink(p));
         } else if (fs::is_directory(st)) {
             if (withFolders) {
                 out[rel + "/"] = "";
@@ -301,7 +309,7 @@ inline std::set<std::string> namesIn(const fs::path& dir)
 {
     std::set<std::string> out;
     for (auto& entry : fs::directory_iterator(dir)) {
-        out.insert(entry.path().filename().string());
+        out.insert(utf8FromPath(entry.path().filename()));
     }
     return out;
 }

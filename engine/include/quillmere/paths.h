@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
@@ -35,6 +36,13 @@ bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& o
 
 /// Pure form of isWithin on canonical texts of the given style.
 bool isWithinText(std::string_view inner, std::string_view outer, PathStyle style);
+
+/// The path named by UTF-8 text. On POSIX the bytes are taken as they are (names are bytes there).
+std::filesystem::path pathFromUtf8(std::string_view text);
+
+/// A path's text as UTF-8. On POSIX the native bytes as they are, valid UTF-8 or not; on Windows
+/// it throws for a name that is not valid UTF-16 (see displayText for text that never throws).
+std::string utf8FromPath(const std::filesystem::path& path);
 
 /// A path as UTF-8 text for people: bytes that are not valid UTF-8 become U+FFFD.
 /// Never throws; separators are the platform's own.
