@@ -1,3 +1,4 @@
+#include "file_ops_win32.h"
 #include "file_ops.h"
 // The Windows side of the seam, on the Win32 API. Every path is handed to the system in its
 // extended form (\\?\C:\…, \\?\UNC\…), so length limits and the system's rewriting of names
@@ -17,11 +18,8 @@
 #include <vector>
 
 namespace quillmere::fileops {
-namespace {
 
-// The errors the engine tells apart, in the portable form it compares against; any other keeps
-// its Win32 code.
-std::error_code errorFrom(DWORD code)
+std::error_code win32::errorFrom(unsigned long code)
 {
     switch (code) {
     case ERROR_SUCCESS:
@@ -68,6 +66,10 @@ std::error_code errorFrom(DWORD code)
         return {static_cast<int>(code), std::system_category()};
     }
 }
+
+namespace {
+
+using win32::errorFrom;
 
 std::error_code lastError()
 {
@@ -156,11 +158,9 @@ bool hasDotComponents(const std::wstring& text)
     return false;
 }
 
-// The extended form of a path. A path that is already absolute and plain keeps its names exactly
-// (so an entry whose name ends in a dot or a space, as a walk may meet, is still reached); any
-// other is made absolute by the system first. An empty path is refused: it must never come to
-// mean the current folder or the root of a drive.
-std::wstring extendedPath(const fs::path& path, std::error_code& ec)
+} // namespace
+
+std::wstring win32::extendedPath(const fs::path& path, std::error_code& ec)
 {
     ec.clear();
     const std::wstring& text = path.native();
@@ -199,6 +199,10 @@ std::wstring extendedPath(const fs::path& path, std::error_code& ec)
     }
     return L"\\\\?\\" + full;
 }
+
+namespace {
+
+using win32::extendedPath;
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 

@@ -579,6 +579,12 @@ private:
 FlattenResult FlattenService::flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
                                       const CancelCallback& isCancelled)
 {
+    // An empty path would be taken as the current folder, or on Windows as the root of a drive.
+    if (options.sourcePath.empty() || (options.destPath && options.destPath->empty())) {
+        throw FlattenError("No folder was given for the " +
+                           std::string(options.sourcePath.empty() ? "source" : "destination") +
+                           "; nothing was changed.");
+    }
     return FlattenRun(options, onProgress, isCancelled).run();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The user's trash in the freedesktop.org layout: the home trash
-// ($XDG_DATA_HOME/Trash) for items on the home's file system, $topdir/.Trash/$uid or
-// $topdir/.Trash-$uid on other mounts, each with files/ and info/NAME.trashinfo records, so the
-// desktop's own trash can list and restore what the engine put there.
+// The user's trash, in the layout the desktop's own trash reads, so it can list and restore what
+// the engine put there. On POSIX the freedesktop.org trash: the home trash ($XDG_DATA_HOME/Trash)
+// for items on the home's file system, $topdir/.Trash/$uid or $topdir/.Trash-$uid on other mounts,
+// each with files/ and info/NAME.trashinfo records. On Windows the Recycle Bin of the item's
+// volume: $Recycle.Bin\<user's SID>\$R… beside its record $I….
 
 #include <filesystem>
 #include <system_error>

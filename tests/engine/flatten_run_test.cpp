@@ -221,9 +221,26 @@ TEST_F(FlattenRun, DestinationSpelledDifferentlyButEqualToSourceIsTheSameFolder)
         ASSERT_TRUE(run.result.undoLogPath().has_value());
         nlohmann::json log = readJson(*run.result.undoLogPath());
         EXPECT_EQ(log["dest"], log["root"]);
-        EXPECT_EQ(log["root"], root.string());
+        EXPECT_EQ(log["root"], asLogged(root));
         fs::remove(*run.result.undoLogPath());
     }
+}
+
+TEST_F(FlattenRun, EmptySourceOrDestinationPathIsRefusedNeverTakenAsTheCurrentFolderOrARoot)
+{
+    write("sub/a.jpg", "A");
+    const CurrentFolderGuard here(root);
+    const Files before = snapshot(root);
+    FlattenOptions emptySource = options();
+    emptySource.sourcePath.clear();
+    FlattenOptions emptyDest = options(fs::path());
+    for (const FlattenOptions& o : {emptySource, emptyDest}) {
+        EXPECT_THROW(FlattenService::flatten(
+                         o, [](const FlattenProgress&) {}, [] { return false; }),
+                     FlattenError);
+    }
+    EXPECT_EQ(snapshot(root), before);
+    EXPECT_TRUE(logFiles().empty());
 }
 
 TEST_F(FlattenRun, DestinationThatCannotBeCreatedFailsTheWholeRun)
@@ -246,10 +263,11 @@ TEST_F(FlattenRun, OnlySelectedFilesAreHandledWhateverTheSpellingOfTheirPaths)
     write("a/one.txt", "1");
     write("b/two.txt", "2");
     write("c/three.txt", "3");
+    const CurrentFolderGuard here(work());
     FlattenOptions o;
     o.sourcePath = root;
     o.selectedPaths = {
-        fs::relative(root / "a" / "one.txt", fs::current_path()),
+        fs::relative(root / "a" / "one.txt", work()),
         root / "b" / "." / ".." / "b" / "two.txt",
         root / "b" / "two.txt",
         root / "b//two.txt",
@@ -342,9 +360,9 @@ TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing)
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
     std::vector<std::string> middle(lines.begin() + 1, lines.end() - 1);
     std::sort(middle.begin(), middle.end());
-    EXPECT_EQ(middle, (std::vector<std::string>{"[RENAME] Move: sub3/b.png -> b (1).png",
-                                                "[SIMULATED] Move: sub/a.jpg -> a.jpg",
-                                                "[SIMULATED] Move: sub2/a.jpg -> a.jpg"}));
+    EXPECT_EQ(middle, (std::vector<std::string>{"[RENAME] Move: " + nativeText("sub3/b.png") + " -> b (1).png",
+                                                "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg",
+                                                "[SIMULATED] Move: " + nativeText("sub2/a.jpg") + " -> a.jpg"}));
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::info);
     }
@@ -376,9 +394,10 @@ TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreates
     EXPECT_EQ(lines[0], dryRunBanner);
     std::vector<std::string> middle = {lines[1], lines[2]};
     std::sort(middle.begin(), middle.end());
-    EXPECT_EQ(middle, (std::vector<std::string>{"[OVERWRITE] Copy: a.jpg -> Images/a.jpg",
-                                                "[SIMULATED] Copy: sub/b.pdf -> Documents/b.pdf"}));
-    EXPECT_EQ(lines[3], "[SIMULATED] Would delete source folder: " + root.string());
+    EXPECT_EQ(middle, (std::vector<std::string>{"[OVERWRITE] Copy: a.jpg -> " + nativeText("Images/a.jpg"),
+                                                "[SIMULATED] Copy: " + nativeText("sub/b.pdf") + " -> " +
+                                                    nativeText("Documents/b.pdf")}));
+    EXPECT_EQ(lines[3], "[SIMULATED] Would delete source folder: " + asLogged(root));
     EXPECT_EQ(run.result.logs()[3].type(), LogType::info);
     EXPECT_FALSE(run.result.undoLogPath().has_value());
 }
@@ -395,9 +414,9 @@ TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre)
         std::int64_t skipped;
     };
     const Case cases[] = {
-        {ConflictStrategy::autoRename, "[RENAME] Move: sub/a.jpg -> a (1).jpg", 1, 0},
+        {ConflictStrategy::autoRename, "[RENAME] Move: " + nativeText("sub/a.jpg") + " -> a (1).jpg", 1, 0},
         {ConflictStrategy::skip, "Skipped duplicate: a.jpg", 0, 1},
-        {ConflictStrategy::overwrite, "[OVERWRITE] Move: sub/a.jpg -> a.jpg", 1, 0},
+        {ConflictStrategy::overwrite, "[OVERWRITE] Move: " + nativeText("sub/a.jpg") + " -> a.jpg", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.strategy));
@@ -419,7 +438,8 @@ TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination)
     FlattenOptions o = options(dest);
     o.dryRun = true;
     RunOutcome run = runFlatten(o);
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{dryRunBanner, "[SIMULATED] Move: sub/a.jpg -> a.jpg"}));
+    EXPECT_EQ(run.messages(),
+              (std::vector<std::string>{dryRunBanner, "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg"}));
     EXPECT_FALSE(fs::exists(work() / "never"));
 }
 
@@ -429,17 +449,19 @@ TEST_F(FlattenRun, AutoRenameTakesFirstFreeNameBuiltFromBaseAndExtension)
         const char* name;
         const char* renamed;
     };
-    const Case cases[] = {
-        {"photo.jpg", "photo (1).jpg"}, {"archive.tar.gz", "archive.tar (1).gz"},
-        {"README", "README (1)"},       {".bashrc", ".bashrc (1)"},
-        {"photo.", "photo (1)."},       {".hidden.txt", ".hidden (1).txt"},
+    const std::vector<Case> cases = {
+        {"photo.jpg", "photo (1).jpg"}, {"archive.tar.gz", "archive.tar (1).gz"}, {"README", "README (1)"},
+        {".bashrc", ".bashrc (1)"},     {".hidden.txt", ".hidden (1).txt"},
+#ifndef _WIN32 // Windows drops a trailing dot from the names it is given
+        {"photo.", "photo (1)."},
+#endif
     };
     for (const Case& c : cases) {
         write(c.name, std::string("old ") + c.name);
         write(std::string("sub/") + c.name, std::string("new ") + c.name);
     }
     RunOutcome run = runFlatten(options());
-    expectCounts(run.result, 6, 0, 0);
+    expectCounts(run.result, static_cast<std::int64_t>(cases.size()), 0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readFile(root / c.name), std::string("old ") + c.name);
@@ -474,7 +496,7 @@ TEST_F(FlattenRun, SameNamedFilesFromTwoFoldersGetNumberedInHandlingOrder)
                                                         : std::vector<std::string>{"a.jpg", "a (1).jpg"};
         for (size_t i = 0; i < 2; ++i) {
             fs::path src = entries[i]["src"].get<std::string>();
-            EXPECT_EQ(entries[i]["dest"], (root / finals[i]).string());
+            EXPECT_EQ(entries[i]["dest"], asLogged(root, finals[i]));
             EXPECT_EQ(readFile(root / finals[i]), src.parent_path().filename() == "sub1" ? "one" : "two");
         }
         EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: " + finals[0], "Moved: " + finals[1],
@@ -555,8 +577,8 @@ TEST_F(FlattenRun, OverwriteLetsALaterFileReplaceAnEarlierOneOfTheSameRun)
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0]["dest"], (root / "a.jpg").string());
-    EXPECT_EQ(entries[1]["dest"], (root / "a.jpg").string());
+    EXPECT_EQ(entries[0]["dest"], asLogged(root, "a.jpg"));
+    EXPECT_EQ(entries[1]["dest"], asLogged(root, "a.jpg"));
     fs::path lastSrc = entries[1]["src"].get<std::string>();
     EXPECT_EQ(snapshot(root), (Files{{"a.jpg", lastSrc.parent_path().filename() == "sub1" ? "one" : "two"}}));
 }
@@ -667,7 +689,7 @@ TEST_F(FlattenRun, CancelAfterSomeFilesKeepsWhatWasDoneAndLogsJustThat)
     nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(entries[i]["dest"], (root / handled[i]).string());
+        EXPECT_EQ(entries[i]["dest"], asLogged(root, handled[i]));
         EXPECT_TRUE(fs::exists(root / handled[i]));
     }
     EXPECT_EQ(plainFilesBelow(root).size(), 3u);
@@ -696,7 +718,7 @@ TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun)
     expectCounts(run.result, 2, 1, 0);
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(snapshot(dest), (Files{{"a.txt", "A"}, {"b.jpg", "B"}, {"dup.txt", "dest dup"}}));
-    EXPECT_EQ(run.messages().back(), "Source folder deleted: " + root.string());
+    EXPECT_EQ(run.messages().back(), "Source folder deleted: " + asLogged(root));
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
     EXPECT_TRUE(run.result.undoLogPath().has_value());
 }
@@ -759,15 +781,17 @@ TEST_F(FlattenRun, RelativeSourcePathIsTakenAgainstTheCurrentFolder)
 {
     write("sub/a.jpg", "A");
     FlattenOptions o = options();
-    o.sourcePath = fs::relative(root, fs::current_path());
+    const CurrentFolderGuard here(work()); // on Windows a path relative across drives is empty
+    o.sourcePath = fs::relative(root, work());
+    ASSERT_FALSE(o.sourcePath.empty());
     ASSERT_TRUE(o.sourcePath.is_relative());
     RunOutcome run = runFlatten(o);
     expectCounts(run.result, 1, 0, 0);
     EXPECT_EQ(readFile(root / "a.jpg"), "A");
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json log = readJson(*run.result.undoLogPath());
-    EXPECT_EQ(log["root"], root.string());
-    EXPECT_EQ(log["entries"][0]["src"], (root / "sub" / "a.jpg").string());
+    EXPECT_EQ(log["root"], asLogged(root));
+    EXPECT_EQ(log["entries"][0]["src"], asLogged(root, "sub/a.jpg"));
 }
 
 } // namespace

@@ -87,32 +87,48 @@ TEST(IsWithinText, OnlyStrictlyBelowCounts)
     }
 }
 
-TEST(HostPaths, HostStyleIsPosixHere)
+TEST(HostPaths, HostStyleIsThisSystems)
 {
+#ifdef _WIN32
+    EXPECT_EQ(hostPathStyle(), PathStyle::windows);
+#else
     EXPECT_EQ(hostPathStyle(), PathStyle::posix);
+#endif
 }
 
-TEST(HostPaths, CanonicalPathMakesRelativePathsAbsoluteWithoutResolvingLinks)
+TEST(HostPaths, CanonicalPathMakesRelativePathsAbsolute)
 {
     TempDir dir;
     fs::create_directories(dir / "real" / "sub");
-    fs::create_directory_symlink(dir / "real", dir / "link");
-
-    fs::path relative = fs::relative(dir / "real" / "sub", fs::current_path());
-    ASSERT_TRUE(relative.is_relative());
-    EXPECT_EQ(canonicalPath(relative), dir / "real" / "sub");
-    EXPECT_EQ(canonicalPath(dir / "real/./sub/../sub//"), dir / "real" / "sub");
-    EXPECT_EQ(canonicalPath(dir / "link" / "sub"), dir / "link" / "sub");
-
+    const auto canonical = [](const fs::path& path) { return utf8FromPath(canonicalPath(path)); };
+    {
+        CurrentFolderGuard here(dir.path());
+        EXPECT_EQ(canonical(fs::path("real") / "sub"), asLogged(dir.path(), "real/sub"));
+        EXPECT_TRUE(pathEquals(fs::path("real") / "sub", dir / "real/x/../sub"));
+    }
+    EXPECT_EQ(canonical(dir / "real/./sub/../sub//"), asLogged(dir.path(), "real/sub"));
     EXPECT_TRUE(pathEquals(dir / "real", dir / "real/"));
-    EXPECT_TRUE(pathEquals(relative, dir / "real/x/../sub"));
-    EXPECT_FALSE(pathEquals(dir / "Real", dir / "real"));
-    EXPECT_FALSE(pathEquals(dir / "link", dir / "real"));
-
     EXPECT_TRUE(isWithin(canonicalPath(dir / "real" / "sub"), canonicalPath(dir / "real")));
     EXPECT_FALSE(isWithin(canonicalPath(dir / "real"), canonicalPath(dir / "real")));
-    EXPECT_FALSE(isWithin(canonicalPath(dir / "link" / "sub"), canonicalPath(dir / "real")));
     EXPECT_FALSE(isWithin(canonicalPath(dir / "realm"), canonicalPath(dir / "real")));
+#ifdef _WIN32
+    // Names ignore letter case, non-ASCII letters included, and take either separator.
+    EXPECT_TRUE(pathEquals(dir / "Real", dir / "real"));
+    EXPECT_TRUE(pathEquals(dir / u8"\u00C4pfel/Sub", dir / u8"\u00E4pfel\\sub"));
+#else
+    EXPECT_FALSE(pathEquals(dir / "Real", dir / "real"));
+#endif
+}
+
+TEST(HostPaths, CanonicalPathNeverResolvesLinks)
+{
+    QM_SKIP_WITHOUT_SYMLINKS();
+    TempDir dir;
+    fs::create_directories(dir / "real" / "sub");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    EXPECT_EQ(canonicalPath(dir / "link" / "sub"), dir / "link" / "sub");
+    EXPECT_FALSE(pathEquals(dir / "link", dir / "real"));
+    EXPECT_FALSE(isWithin(canonicalPath(dir / "link" / "sub"), canonicalPath(dir / "real")));
 }
 
 TEST(DisplayText, InvalidBytesBecomeReplacementCharacters)
@@ -125,12 +141,16 @@ TEST(DisplayText, InvalidBytesBecomeReplacementCharacters)
               "a" + replacement + "b");
     EXPECT_EQ(sanitizeUtf8("\x80"), replacement);
     EXPECT_EQ(sanitizeUtf8(""), "");
-
+#ifdef _WIN32
+    // Names there are UTF-16: every one has a UTF-8 form.
+    EXPECT_EQ(displayText(fs::path(u8"C:\\caf\u00E9\\\u65E5.jpg")), "C:\\caf\xC3\xA9\\\xE6\x97\xA5.jpg");
+#else
     fs::path bad = fs::path("/tmp/dir\xFE") / "photo\xFF.jpg";
     EXPECT_EQ(displayText(bad), "/tmp/dir" + replacement + "/photo" + replacement + ".jpg");
     EXPECT_FALSE(isValidUtf8Path(bad));
     EXPECT_TRUE(isValidUtf8Path(fs::path("/tmp/caf\xC3\xA9/\xE6\x97\xA5.jpg")));
     EXPECT_EQ(displayText(fs::path("/tmp/caf\xC3\xA9")), "/tmp/caf\xC3\xA9");
+#endif
 }
 
 TEST(Utf8Paths, TextNamesTheSameCharactersAndNamesKeepTheirBytesOnPosix)

@@ -31,10 +31,10 @@ TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder)
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
 
-    const std::string r = root.string();
-    const std::string expected = "{\"mode\":\"move\",\"root\":\"" + r + "\",\"dest\":\"" + r +
-                                 "\",\"entries\":[{\"src\":\"" + r + "/sub/a.jpg\",\"dest\":\"" + r +
-                                 "/a.jpg\",\"mode\":\"move\"}]";
+    const std::string r = nlohmann::json(asLogged(root)).dump();
+    const std::string expected = "{\"mode\":\"move\",\"root\":" + r + ",\"dest\":" + r +
+                                 ",\"entries\":[{\"src\":" + nlohmann::json(asLogged(root, "sub/a.jpg")).dump() +
+                                 ",\"dest\":" + nlohmann::json(asLogged(root, "a.jpg")).dump() + ",\"mode\":\"move\"}]";
     std::string text = readFile(log);
     // The specified members come first, byte for byte; the folders a move may empty come after.
     EXPECT_EQ(text.substr(0, expected.size()), expected);
@@ -66,8 +66,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"mode", "root", "dest", "entries"}));
     EXPECT_EQ(log["mode"], "copy");
-    EXPECT_EQ(log["root"], root.string());
-    EXPECT_EQ(log["dest"], dest.string());
+    EXPECT_EQ(log["root"], asLogged(root));
+    EXPECT_EQ(log["dest"], asLogged(dest));
 
     const std::map<std::string, std::pair<std::string, std::string>> where = {
         {"one.jpg", {"one.jpg", "Images/one.jpg"}},
@@ -86,25 +86,29 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
         }
         EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode", "size", "mtime"}))
             << "the specified members first, the copy's stamp after them";
-        EXPECT_EQ(entry["src"], (root / where.at(handled[i]).first).string());
-        EXPECT_EQ(entry["dest"], (dest / where.at(handled[i]).second).string());
+        EXPECT_EQ(entry["src"], asLogged(root, where.at(handled[i]).first));
+        EXPECT_EQ(entry["dest"], asLogged(dest, where.at(handled[i]).second));
         EXPECT_EQ(entry["mode"], "copy");
     }
 }
 
 TEST_F(UndoLogFile, NamesThatNeedEscapingSurviveTheRoundTrip)
 {
+#ifdef _WIN32
+    const std::string name = "we'ird name \xC3\x84.txt"; // Windows refuses '"', '\\' and controls in names
+#else
     const std::string name = "we\"ird\\name\ttab.txt";
-    write("sub/" + name, "W");
+#endif
+    write(pathFromUtf8("sub/" + name), "W");
     RunOutcome run = runFlatten(options());
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json log = readJson(*run.result.undoLogPath());
-    EXPECT_EQ(log["entries"][0]["dest"], (root / name).string());
+    EXPECT_EQ(log["entries"][0]["dest"], asLogged(root, name));
     EXPECT_EQ(run.messages().front(), "Moved: " + name);
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.restored(), 1);
-    EXPECT_EQ(readFile(root / "sub" / name), "W");
+    EXPECT_EQ(readFile(root / "sub" / pathFromUtf8(name)), "W");
 }
 
 TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly)

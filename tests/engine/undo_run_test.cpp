@@ -24,15 +24,15 @@ protected:
     static std::string entry(const fs::path& src, const fs::path& dest, const std::string& mode = "move")
     {
         nlohmann::ordered_json e;
-        e["src"] = src.string();
-        e["dest"] = dest.string();
+        e["src"] = utf8FromPath(src);
+        e["dest"] = utf8FromPath(dest);
         e["mode"] = mode;
         return e.dump();
     }
     std::string log(const std::string& mode, const std::vector<std::string>& entries) const
     {
-        std::string out = "{\"mode\":\"" + mode + "\",\"root\":\"" + root.string() + "\",\"dest\":\"" + root.string() +
-                          "\",\"entries\":[";
+        std::string out =
+            "{\"mode\":\"" + mode + "\",\"root\":" + jsonPath(root) + ",\"dest\":" + jsonPath(root) + ",\"entries\":[";
         for (size_t i = 0; i < entries.size(); ++i) {
             out += (i ? "," : "") + entries[i];
         }
@@ -132,10 +132,10 @@ TEST_F(UndoRun, MovedFileThatVanishedIsAnErrorAndStaysInTheLogWhileItsFolderCome
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines,
               (std::vector<std::string>{"Restored: b.txt", "Undo error for \"a.jpg\": the file is no longer at " +
-                                                               (root / "a.jpg").string()}));
+                                                               asLogged(root, "a.jpg")}));
     nlohmann::json kept = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0]["dest"], (root / "a.jpg").string());
+    EXPECT_EQ(kept[0]["dest"], asLogged(root, "a.jpg"));
 }
 
 TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly)
@@ -200,7 +200,7 @@ TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing)
     ASSERT_EQ(FlattenService::getLatestUndoLog(), run.result.undoLogPath());
     nlohmann::json kept = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0]["src"], (root / "sub" / "a.jpg").string());
+    EXPECT_EQ(kept[0]["src"], asLogged(root, "sub/a.jpg"));
     fs::rename(root / "sub" / "a.jpg", work() / "newcomer.jpg");
 
     UndoOutcome retry = runUndo(*run.result.undoLogPath());
@@ -248,9 +248,9 @@ TEST_F(UndoRun, OnlyTheTopLevelModeDecidesAndExtraMembersAreIgnored)
     write("orig.txt", "O");
     write("copy/orig.txt", "O");
     // Entry says "move", top level says "copy": the copy is deleted, the original stays.
-    std::string text = "{\"mode\":\"copy\",\"root\":\"" + root.string() + "\",\"dest\":\"" + root.string() +
-                       "\",\"extra\":[1,2],\"entries\":[{\"dest\":\"" + (root / "copy/orig.txt").string() +
-                       "\",\"src\":\"" + (root / "orig.txt").string() + "\",\"mode\":\"move\",\"note\":true}]}";
+    std::string text = "{\"mode\":\"copy\",\"root\":" + jsonPath(root) + ",\"dest\":" + jsonPath(root) +
+                       ",\"extra\":[1,2],\"entries\":[{\"dest\":" + jsonPath(root / "copy" / "orig.txt") +
+                       ",\"src\":" + jsonPath(root / "orig.txt") + ",\"mode\":\"move\",\"note\":true}]}";
     fs::path p = writeLog(text);
     UndoOutcome undo = runUndo(p);
     EXPECT_EQ(undo.result.restored(), 1);
@@ -308,8 +308,8 @@ TEST_F(UndoRun, BadEntryRefusesTheWholeLogBeforeAnythingIsTouched)
         std::string bad;
     } cases[] = {
         {"not an object", "42"},
-        {"src not text", "{\"src\":7,\"dest\":\"" + (root / "x").string() + "\",\"mode\":\"move\"}"},
-        {"dest missing", "{\"src\":\"" + (root / "x").string() + "\",\"mode\":\"move\"}"},
+        {"src not text", "{\"src\":7,\"dest\":" + jsonPath(root / "x") + ",\"mode\":\"move\"}"},
+        {"dest missing", "{\"src\":" + jsonPath(root / "x") + ",\"mode\":\"move\"}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

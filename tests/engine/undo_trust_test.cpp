@@ -67,18 +67,6 @@ void giveTo(const fs::path& path, uid_t user)
     }
 }
 
-/// Makes `folder` the current folder for its lifetime.
-class CurrentFolderGuard {
-public:
-    explicit CurrentFolderGuard(const fs::path& folder) : m_saved(fs::current_path()) { fs::current_path(folder); }
-    ~CurrentFolderGuard() { fs::current_path(m_saved); }
-    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
-    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
-
-private:
-    fs::path m_saved;
-};
-
 /// Sets the process umask for its lifetime.
 class UmaskGuard {
 public:

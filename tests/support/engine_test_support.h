@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -243,6 +244,43 @@ inline std::string genericUtf8(const fs::path& path)
 {
     const std::u8string text = path.generic_u8string();
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+/// Makes `folder` the current folder for its lifetime.
+class CurrentFolderGuard {
+public:
+    explicit CurrentFolderGuard(const fs::path& folder) : m_saved(fs::current_path()) { fs::current_path(folder); }
+    ~CurrentFolderGuard() { fs::current_path(m_saved); }
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+
+private:
+    fs::path m_saved;
+};
+
+/// A relative path as the engine's lines show it, written with "/" here: this system's separator
+/// between its parts (sub\\a.jpg on Windows).
+inline std::string nativeText(std::string relative)
+{
+#ifdef _WIN32
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+#endif
+    return relative;
+}
+
+/// How the engine writes a path below `folder` in its lines and logs: the folder's canonical form
+/// (lower case on Windows), then the part below it, written with "/" here, as the file system
+/// spells it.
+inline std::string asLogged(const fs::path& folder, const std::string& below = {})
+{
+    const std::string base = utf8FromPath(canonicalPath(folder));
+    return below.empty() ? base : base + nativeText("/" + below);
+}
+
+/// A path as a JSON string, quotes included, for hand-written logs.
+inline std::string jsonPath(const fs::path& path)
+{
+    return nlohmann::json(utf8FromPath(path)).dump();
 }
 
 inline void writeFile(const fs::path& path, std::string_view content)

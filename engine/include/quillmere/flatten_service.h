@@ -43,7 +43,9 @@ using CancelCallback = std::function<bool()>;
 class FlattenService {
 public:
     /// Runs one flatten; reports progress before the first file and after each one, asks
-    /// `isCancelled` before each file. Throws FlattenError only if the destination cannot be created.
+    /// `isCancelled` before each file. Throws FlattenError, changing nothing, when the source or the
+    /// destination is an empty path, when no undo record can be kept, or when the destination
+    /// cannot be created.
     static FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
                                  const CancelCallback& isCancelled);
 

@@ -9,29 +9,13 @@
 #include <optional>
 #include <string>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace quillmere::fileops {
-
-#ifdef _WIN32
-
-std::error_code moveToTrash(const fs::path&, fs::path&)
-{
-    return make_error_code(EngineErrc::noTrash);
-}
-
-std::error_code restoreFromTrash(const fs::path&, const fs::path&)
-{
-    return make_error_code(EngineErrc::noTrash);
-}
-
-#else
 
 namespace {
 
@@ -303,7 +287,5 @@ std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& origin
     ::unlink(recordOf(trashed).c_str());
     return {};
 }
-
-#endif
 
 } // namespace quillmere::fileops
