@@ -360,9 +360,11 @@ TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing)
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
     std::vector<std::string> middle(lines.begin() + 1, lines.end() - 1);
     std::sort(middle.begin(), middle.end());
-    EXPECT_EQ(middle, (std::vector<std::string>{"[RENAME] Move: " + nativeText("sub3/b.png") + " -> b (1).png",
-                                                "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg",
-                                                "[SIMULATED] Move: " + nativeText("sub2/a.jpg") + " -> a.jpg"}));
+    std::vector<std::string> expected = {"[RENAME] Move: " + nativeText("sub3/b.png") + " -> b (1).png",
+                                         "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg",
+                                         "[SIMULATED] Move: " + nativeText("sub2/a.jpg") + " -> a.jpg"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(middle, expected);
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::info);
     }
