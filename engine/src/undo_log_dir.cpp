@@ -11,11 +11,18 @@ namespace fs = std::filesystem;
 namespace quillmere {
 namespace {
 
-std::optional<std::string> environment(const char* name)
+std::optional<fs::path> environment(const char* name)
 {
-    if (const char* value = std::getenv(name)) {
-        return std::string(value);
+#ifdef _WIN32
+    // Read as wide text: the narrow form keeps only what the ANSI code page can spell.
+    if (const wchar_t* value = ::_wgetenv(fs::path(name).c_str())) {
+        return fs::path(value);
     }
+#else
+    if (const char* value = std::getenv(name)) {
+        return fs::path(value);
+    }
+#endif
     return std::nullopt;
 }
 
@@ -26,17 +33,17 @@ fs::path FlattenService::undoLogDir()
     // A set but empty variable still counts as set.
     std::optional<fs::path> base;
     if (auto local = environment("LOCALAPPDATA")) {
-        base = fs::path(*local);
+        base = *local;
     } else if (auto roaming = environment("APPDATA")) {
-        base = fs::path(*roaming);
+        base = *roaming;
     }
 #ifndef _WIN32
     // The user's own state folder: never a shared, world-writable place where another user could
     // plant or swap logs that an undo would then follow.
     else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty()) {
-        base = fs::path(*state);
+        base = *state;
     } else if (auto home = environment("HOME"); home && !home->empty()) {
-        base = fs::path(*home) / ".local" / "state";
+        base = *home / ".local" / "state";
     }
 #endif
     if (base) {

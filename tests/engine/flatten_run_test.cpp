@@ -20,13 +20,6 @@ const std::string cancelledMessage = "Cancelled by user.";
 
 class FlattenRun : public EngineTest {};
 
-void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors)
-{
-    EXPECT_EQ(r.processed(), processed) << "processed";
-    EXPECT_EQ(r.skipped(), skipped) << "skipped";
-    EXPECT_EQ(r.errors(), errors) << "errors";
-}
-
 TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFolders)
 {
     write("top.txt", "T");

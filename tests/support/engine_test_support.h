@@ -258,6 +258,14 @@ private:
     fs::path m_saved;
 };
 
+/// Checks the three counters of a flatten run.
+inline void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors)
+{
+    EXPECT_EQ(r.processed(), processed) << "processed";
+    EXPECT_EQ(r.skipped(), skipped) << "skipped";
+    EXPECT_EQ(r.errors(), errors) << "errors";
+}
+
 /// A relative path as the engine's lines show it, written with "/" here: this system's separator
 /// between its parts (sub\\a.jpg on Windows).
 inline std::string nativeText(std::string relative)
