@@ -1,6 +1,7 @@
 #include "quillmere/flatten_service.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -11,11 +12,20 @@ namespace fs = std::filesystem;
 namespace quillmere {
 namespace {
 
-std::optional<std::string> environment(const char* name)
+/// A variable's value as a path. On Windows its UTF-16 form: getenv gives the ANSI one, which
+/// loses every letter outside the code page.
+std::optional<fs::path> environment(const char* name)
 {
-    if (const char* value = std::getenv(name)) {
-        return std::string(value);
+#ifdef _WIN32
+    const std::wstring wideName(name, name + std::strlen(name));
+    if (const wchar_t* value = _wgetenv(wideName.c_str())) {
+        return fs::path(value);
     }
+#else
+    if (const char* value = std::getenv(name)) {
+        return fs::path(value);
+    }
+#endif
     return std::nullopt;
 }
 
