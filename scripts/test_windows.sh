@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the engine and its tests for Windows (mingw-w64) into ./build-windows and runs the
-# tests under wine, in a private wine prefix that sees nothing of this machine's file system but
-# the build folder (drive B:) and a temporary folder of its own (drive T:). Extra arguments go to
-# the test program (for example --gtest_filter=...).
+# Cross-builds the engine, quillmere-cli and their tests for Windows (mingw-w64) into
+# ./build-windows and runs the tests under wine, in a private wine prefix that sees nothing of this
+# machine's file system but the build folder (drive B:) and a temporary folder of its own (drive
+# T:). Extra arguments go to each test program (for example --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,7 +12,8 @@ if [ ! -f build-windows/build.ninja ]; then
   cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${launcher[@]}"
 fi
-cmake --build build-windows --target engine_tests
+test_programs=(engine_tests cli_tests)
+cmake --build build-windows --target "${test_programs[@]}"
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -37,4 +38,9 @@ for variable in TEMP TMP; do
   "$wine" reg add 'HKCU\Environment' /v "$variable" /t REG_SZ /d 'T:\' /f </dev/null >/dev/null 2>&1
 done
 cd build-windows
-"$wine" 'B:\tests\engine_tests.exe' "$@"
+# Every program runs, and the script fails when any of them failed.
+status=0
+"$wine" 'B:\tests\engine_tests.exe' "$@" || status=1
+# The tests start B:\cli\quillmere-cli.exe, as a Windows path.
+"$wine" 'B:\tests\cli\cli_tests.exe' "$@" || status=1
+exit "$status"

@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "quillmere/build_info.h"
+#include "quillmere/paths.h"
 
 #include <cstddef>
 
@@ -42,19 +43,29 @@ constexpr std::string_view usage =
     "2 bad arguments, the operation failed as a whole or the output could not be written,\n"
     "130 the flatten was stopped.\n";
 
+/// A positional argument or the value of an option: its text, and the path it names.
+struct Value {
+    std::string_view text;
+    std::filesystem::path path;
+};
+
 /// One option token split into its name and, for `--name=value`, its inline value.
 struct OptionToken {
     std::string_view name;
-    std::optional<std::string_view> inlineValue;
+    std::optional<Value> inlineValue;
 };
 
-OptionToken splitOption(std::string_view token)
+OptionToken splitOption(const Argument& argument)
 {
+    const std::string_view token = argument.text;
     const auto eq = token.find('=');
     if (eq == std::string_view::npos) {
         return {token, std::nullopt};
     }
-    return {token.substr(0, eq), token.substr(eq + 1)};
+    // The text's first '=' is the native form's first '=' too: the conversion keeps ASCII as it is.
+    const auto& native = argument.path.native();
+    const auto nativeEq = native.find(std::filesystem::path::value_type('='));
+    return {token.substr(0, eq), Value{token.substr(eq + 1), std::filesystem::path(native.substr(nativeEq + 1))}};
 }
 
 bool isHelp(std::string_view token)
@@ -64,13 +75,13 @@ bool isHelp(std::string_view token)
 
 /// Whether a token before the first `--` satisfies `matches`.
 template <class Matches>
-bool anyOption(const std::vector<std::string>& args, Matches matches)
+bool anyOption(const std::vector<Argument>& args, Matches matches)
 {
-    for (const auto& token : args) {
-        if (token == "--") {
+    for (const auto& argument : args) {
+        if (argument.text == "--") {
             return false;
         }
-        if (matches(token)) {
+        if (matches(argument.text)) {
             return true;
         }
     }
@@ -80,28 +91,29 @@ bool anyOption(const std::vector<std::string>& args, Matches matches)
 /// Walks the tokens after the command name, handing options and positionals to the caller.
 class TokenWalker {
 public:
-    explicit TokenWalker(const std::vector<std::string>& args) : m_args(args), m_index(1) {}
+    explicit TokenWalker(const std::vector<Argument>& args) : m_args(args), m_index(1) {}
 
     bool done() const { return m_index >= m_args.size(); }
 
     /// The next token, or nothing when the last token was a `--`; `isOption` tells whether
     /// the token is to be read as an option.
-    std::optional<std::string_view> next(bool& isOption)
+    const Argument* next(bool& isOption)
     {
-        std::string_view token = m_args[m_index++];
-        if (!m_optionsEnded && token == "--") {
+        const Argument* token = &m_args[m_index++];
+        if (!m_optionsEnded && token->text == "--") {
             m_optionsEnded = true;
             if (done()) {
-                return std::nullopt;
+                return nullptr;
             }
-            token = m_args[m_index++];
+            token = &m_args[m_index++];
         }
-        isOption = !m_optionsEnded && token.size() > 1 && token.front() == '-';
+        const std::string_view text = token->text;
+        isOption = !m_optionsEnded && text.size() > 1 && text.front() == '-';
         return token;
     }
 
     /// The value of an option: inline after '=' or the following token.
-    std::optional<std::string_view> value(const OptionToken& option)
+    std::optional<Value> value(const OptionToken& option)
     {
         if (option.inlineValue) {
             return option.inlineValue;
@@ -109,11 +121,12 @@ public:
         if (done()) {
             return std::nullopt;
         }
-        return std::string_view(m_args[m_index++]);
+        const Argument& argument = m_args[m_index++];
+        return Value{argument.text, argument.path};
     }
 
 private:
-    const std::vector<std::string>& m_args;
+    const std::vector<Argument>& m_args;
     std::size_t m_index;
     bool m_optionsEnded = false;
 };
@@ -157,16 +170,17 @@ using TokenError = std::optional<UsageError>;
 /// Walks the tokens after the command name: each positional goes to `onPositional`, each option
 /// (split at '=') to `onOption` with the walker for reading its value. The first error ends it.
 template <class OnPositional, class OnOption>
-TokenError walkTokens(const std::vector<std::string>& args, OnPositional onPositional, OnOption onOption)
+TokenError walkTokens(const std::vector<Argument>& args, OnPositional onPositional, OnOption onOption)
 {
     TokenWalker walker(args);
     while (!walker.done()) {
         bool isOption = false;
-        const auto next = walker.next(isOption);
-        if (!next) {
+        const Argument* next = walker.next(isOption);
+        if (next == nullptr) {
             break;
         }
-        TokenError error = isOption ? onOption(splitOption(*next), walker) : onPositional(*next);
+        TokenError error =
+            isOption ? onOption(splitOption(*next), walker) : onPositional(Value{next->text, next->path});
         if (error) {
             return error;
         }
@@ -175,15 +189,15 @@ TokenError walkTokens(const std::vector<std::string>& args, OnPositional onPosit
 }
 
 /// Takes a command's one positional path into `slot`; a second one, or an empty one, is an error.
-TokenError takePath(std::optional<std::filesystem::path>& slot, std::string_view token, std::string_view label)
+TokenError takePath(std::optional<std::filesystem::path>& slot, const Value& token, std::string_view label)
 {
     if (slot) {
-        return extraArgument(token);
+        return extraArgument(token.text);
     }
-    if (token.empty()) {
+    if (token.text.empty()) {
         return UsageError{std::string(label) + " must not be empty"};
     }
-    slot = std::filesystem::path(std::string(token));
+    slot = token.path;
     return std::nullopt;
 }
 
@@ -208,7 +222,7 @@ auto jsonOnly(std::string_view command, bool& json)
     };
 }
 
-ParseResult parseFlatten(const std::vector<std::string>& args)
+ParseResult parseFlatten(const std::vector<Argument>& args)
 {
     FlattenCommand command;
     std::optional<std::filesystem::path> source;
@@ -241,26 +255,27 @@ ParseResult parseFlatten(const std::vector<std::string>& args)
         if (!value) {
             return missingValue(option.name);
         }
-        if (value->empty()) {
+        if (value->text.empty()) {
             return UsageError{"option " + std::string(option.name) + " needs a non-empty value"};
         }
         if (option.name == "--dest") {
             if (command.dest) {
                 return UsageError{"option --dest given more than once"};
             }
-            command.dest = std::filesystem::path(std::string(*value));
+            command.dest = value->path;
         } else if (option.name == "--only") {
-            command.only.emplace_back(std::string(*value));
+            command.only.push_back(value->path);
         } else {
-            const auto strategy = parseConflict(*value);
+            const auto strategy = parseConflict(value->text);
             if (!strategy) {
-                return UsageError{"--conflict must be rename, skip or overwrite, not '" + std::string(*value) + "'"};
+                return UsageError{"--conflict must be rename, skip or overwrite, not '" + std::string(value->text) +
+                                  "'"};
             }
             command.conflict = *strategy;
         }
         return std::nullopt;
     };
-    const auto onPositional = [&source](std::string_view token) { return takePath(source, token, "SOURCE"); };
+    const auto onPositional = [&source](const Value& token) { return takePath(source, token, "SOURCE"); };
     if (auto error = walkTokens(args, onPositional, onOption)) {
         return *error;
     }
@@ -271,21 +286,19 @@ ParseResult parseFlatten(const std::vector<std::string>& args)
     return Command{std::move(command)};
 }
 
-ParseResult parseUndo(const std::vector<std::string>& args)
+ParseResult parseUndo(const std::vector<Argument>& args)
 {
     UndoCommand command;
-    const auto onPositional = [&command](std::string_view token) {
-        return takePath(command.logFile, token, "LOGFILE");
-    };
+    const auto onPositional = [&command](const Value& token) { return takePath(command.logFile, token, "LOGFILE"); };
     if (auto error = walkTokens(args, onPositional, jsonOnly("undo", command.json))) {
         return *error;
     }
     return Command{std::move(command)};
 }
 
-ParseResult parseLatestLog(const std::vector<std::string>& args)
+ParseResult parseLatestLog(const std::vector<Argument>& args)
 {
-    const auto onPositional = [](std::string_view token) -> TokenError { return extraArgument(token); };
+    const auto onPositional = [](const Value& token) -> TokenError { return extraArgument(token.text); };
     const auto onOption = [](const OptionToken& option, TokenWalker&) -> TokenError {
         return unknownOption("latest-log", option.name);
     };
@@ -295,11 +308,11 @@ ParseResult parseLatestLog(const std::vector<std::string>& args)
     return Command{LatestLogCommand{}};
 }
 
-ParseResult parseScan(const std::vector<std::string>& args)
+ParseResult parseScan(const std::vector<Argument>& args)
 {
     ScanCommand command;
     std::optional<std::filesystem::path> source;
-    const auto onPositional = [&source](std::string_view token) { return takePath(source, token, "SOURCE"); };
+    const auto onPositional = [&source](const Value& token) { return takePath(source, token, "SOURCE"); };
     if (auto error = walkTokens(args, onPositional, jsonOnly("scan", command.json))) {
         return *error;
     }
@@ -312,7 +325,22 @@ ParseResult parseScan(const std::vector<std::string>& args)
 
 } // namespace
 
+std::vector<Argument> argumentsFromUtf8(const std::vector<std::string>& texts)
+{
+    std::vector<Argument> arguments;
+    arguments.reserve(texts.size());
+    for (const auto& text : texts) {
+        arguments.push_back({text, pathFromUtf8(text)});
+    }
+    return arguments;
+}
+
 ParseResult parseArguments(const std::vector<std::string>& args)
+{
+    return parseArguments(argumentsFromUtf8(args));
+}
+
+ParseResult parseArguments(const std::vector<Argument>& args)
 {
     if (args.empty()) {
         return UsageError{"no command given"};
@@ -324,7 +352,7 @@ ParseResult parseArguments(const std::vector<std::string>& args)
     if (anyOption(args, [](std::string_view token) { return token == "--version"; })) {
         return Command{VersionCommand{}};
     }
-    const std::string_view name = args.front();
+    const std::string_view name = args.front().text;
     if (name == "help") {
         return Command{HelpCommand{}};
     }

@@ -1,6 +1,9 @@
 #pragma once
-// Command-line parsing of quillmere-cli: argv in, one command (or a usage error) out.
+// Command-line parsing of quillmere-cli: arguments in, one command (or a usage error) out.
 // Pure: no I/O, no file-system access.
+// Each argument comes as text and as the path it names: options and messages use the text, while
+// paths are taken from the system's own form of the argument, so any file name reaches the engine
+// unchanged (on Windows a UTF-16 name that UTF-8 text could not hold, too).
 
 #include "quillmere/records.h"
 
@@ -52,8 +55,19 @@ struct UsageError {
 
 using ParseResult = std::variant<Command, UsageError>;
 
+/// One command-line argument.
+struct Argument {
+    std::string text;           ///< UTF-8 for matching and messages (on POSIX the bytes as given)
+    std::filesystem::path path; ///< the same argument in the system's own form
+};
+
+/// Arguments given as UTF-8 texts (on POSIX as bytes); each names the path pathFromUtf8 gives.
+std::vector<Argument> argumentsFromUtf8(const std::vector<std::string>& texts);
+
 /// Parses the arguments after the program name. Options may come before or after the
 /// positional arguments; `--name=value` and `--name value` are both accepted; `--` ends options.
+ParseResult parseArguments(const std::vector<Argument>& args);
+/// parseArguments on argumentsFromUtf8(args).
 ParseResult parseArguments(const std::vector<std::string>& args);
 
 /// The usage text, ending with a line break.

@@ -5,13 +5,13 @@
 #include "printable_text.h"
 #include "progress_bar.h"
 #include "standard_output.h"
+#include "terminal.h"
 
 #include "quillmere/folder_scan.h"
 #include "quillmere/paths.h"
 
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 namespace quillmere::cli {
 
@@ -21,11 +21,6 @@ bool isFolder(const std::filesystem::path& path)
 {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
-}
-
-bool stderrIsTerminal()
-{
-    return ::isatty(STDERR_FILENO) == 1;
 }
 
 int exitStatusFor(std::int64_t errors)
@@ -149,8 +144,8 @@ int runLatestLog(const LatestLogCommand&)
         reportFailure("no undo log found");
         return exitFailed;
     }
-    // The path's own bytes, so that scripts can hand it back to `undo` unchanged.
-    writeStandardOutput(latest->native() + '\n');
+    // The path's own text (on POSIX its bytes), so that scripts can hand it back to `undo` unchanged.
+    writeStandardOutput(utf8FromPath(*latest) + '\n');
     return exitOk;
 }
 

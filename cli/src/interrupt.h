@@ -1,10 +1,13 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP while a run is under way: Ctrl-C, a closed terminal and a plain
-// kill all ask it to stop. The first signal only raises a flag (and says so on standard error).
-// A second one ends a run that cannot stop part-way at once, with status 130; a run that can is
-// only told to stop now, as ending the process there would lose the undo log of what already
-// moved. A signal ignored when the guard is installed (nohup, a script's background job) stays
-// ignored.
+// Stop requests while a run is under way: on POSIX the signals SIGINT, SIGTERM and SIGHUP (Ctrl-C,
+// a closed terminal and a plain kill), on Windows the console's Ctrl-C and Ctrl-Break. The first
+// request only raises a flag (and says so on standard error). A second one ends a run that cannot
+// stop part-way at once, with status 130; a run that can is only told to stop now, as ending the
+// process there would lose the undo log of what already moved. A signal ignored when the guard is
+// installed (nohup, a script's background job) stays ignored, as does Ctrl-C on Windows for a
+// process started without it.
+// The two-step meaning lives in interrupt.cpp; its delivery in interrupt_posix.cpp and
+// interrupt_win32.cpp.
 
 #include <atomic>
 
@@ -19,20 +22,20 @@ public:
     };
 
     /// Installs the handler; the previous ones come back on destruction, except after a run
-    /// that a signal stopped: then these signals stay ignored until the process leaves.
+    /// that a request stopped: then further requests are ignored until the process leaves.
     explicit InterruptGuard(FirstInterrupt meaning);
     ~InterruptGuard();
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-    /// The run has returned and its report follows. A signal now ends the process at once with
+    /// The run has returned and its report follows. A request now ends the process at once with
     /// status 130, unless one has already asked the run to stop: that run's report, the only
     /// account of what it did, is printed whole.
     void runEnded();
 
-    /// True once a signal has arrived while this guard was installed.
+    /// True once a request has arrived while this guard was installed.
     static bool interrupted();
-    /// Turns true at the second signal of a cancellable run; the flag FlattenOptions::stopNow
+    /// Turns true at the second request of a cancellable run; the flag FlattenOptions::stopNow
     /// points to.
     static const std::atomic<bool>& stopNow();
 };

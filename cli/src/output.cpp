@@ -1,6 +1,8 @@
 #include "output.h"
 
 #include "printable_text.h"
+#include "standard_output.h"
+#include "terminal.h"
 
 #include "quillmere/categories.h"
 #include "quillmere/paths.h"
@@ -11,8 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <unistd.h>
 
 namespace quillmere::cli {
 
@@ -96,7 +96,7 @@ bool colourWanted(bool isTerminal, const char* noColorValue)
 
 bool stdoutWantsColour()
 {
-    return colourWanted(::isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"));
+    return colourWanted(stdoutShowsColour(), std::getenv("NO_COLOR"));
 }
 
 std::string formatLogLine(const LogEntry& entry, bool colour)
@@ -207,7 +207,7 @@ std::string formatBytes(std::int64_t bytes)
 
 void reportFailure(std::string_view message)
 {
-    std::cerr << "quillmere-cli: " << printableText(message) << '\n';
+    writeStandardError("quillmere-cli: " + printableText(message) + '\n');
 }
 
 } // namespace quillmere::cli

@@ -12,7 +12,7 @@
 
 namespace quillmere::cli {
 
-/// Colour is used only on a terminal and only when NO_COLOR is unset or empty.
+/// Colour is used only on a terminal that shows it and only when NO_COLOR is unset or empty.
 bool colourWanted(bool isTerminal, const char* noColorValue);
 /// colourWanted for standard output and the process environment.
 bool stdoutWantsColour();

@@ -1,11 +1,10 @@
 #include "progress_bar.h"
 
 #include "printable_text.h"
+#include "standard_output.h"
+#include "terminal.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace quillmere::cli {
 
@@ -45,12 +44,6 @@ std::string truncateCodePoints(std::string_view text, std::size_t limit)
         ++end;
     }
     return std::string(text.substr(0, end)) + "\u2026";
-}
-
-void writeStderr(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
 }
 
 } // namespace
@@ -101,7 +94,7 @@ void ProgressBar::update(const FlattenProgress& progress)
     if (shown < m_shownWidth) {
         text.append(m_shownWidth - shown, ' ');
     }
-    writeStderr(text);
+    writeStandardError(text);
     m_shownWidth = shown;
     m_drawn = true;
 }
@@ -111,18 +104,9 @@ void ProgressBar::clear()
     if (!m_drawn) {
         return;
     }
-    writeStderr("\r" + std::string(m_shownWidth, ' ') + "\r");
+    writeStandardError("\r" + std::string(m_shownWidth, ' ') + "\r");
     m_drawn = false;
     m_shownWidth = 0;
-}
-
-std::size_t terminalWidth()
-{
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return 80;
 }
 
 } // namespace quillmere::cli

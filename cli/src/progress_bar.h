@@ -20,7 +20,7 @@ std::string renderProgressLine(std::int64_t current, std::int64_t total, std::st
 
 class ProgressBar {
 public:
-    /// Draws only when `enabled` (callers pass isatty(stderr)).
+    /// Draws only when `enabled` (callers pass stderrIsTerminal()).
     explicit ProgressBar(bool enabled);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
@@ -37,8 +37,5 @@ private:
     std::size_t m_shownWidth = 0;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
-
-/// The width of the terminal on standard error, or 80 when it cannot be told.
-std::size_t terminalWidth();
 
 } // namespace quillmere::cli

@@ -64,6 +64,23 @@ TEST(Arguments, DoubleDashLetsPathsStartWithADash)
     EXPECT_EQ(parseAs<FlattenCommand>({"flatten", "s", "--dest", "--weird"}).dest, std::filesystem::path("--weird"));
 }
 
+TEST(Arguments, PathsComeFromTheArgumentsOwnFormNotFromItsText)
+{
+    // The text may have lost part of a name (on Windows an unpaired surrogate becomes U+FFFD);
+    // the path, taken from the system's form of the argument, has not.
+    const std::string lost = "\xef\xbf\xbd";
+    const std::vector<Argument> args = {
+        {"flatten", "flatten"}, {lost, "source-name"}, {"--dest=" + lost, "--dest=dest-name"},
+        {"--only", "--only"},   {lost, "only-name"},   {"--only=" + lost + "=x", "--only=other=x"},
+    };
+    const ParseResult result = parseArguments(args);
+    ASSERT_TRUE(std::holds_alternative<Command>(result));
+    const auto& command = std::get<FlattenCommand>(std::get<Command>(result));
+    EXPECT_EQ(command.source, "source-name");
+    EXPECT_EQ(command.dest, std::filesystem::path("dest-name"));
+    EXPECT_EQ(command.only, (std::vector<std::filesystem::path>{"only-name", "other=x"}));
+}
+
 TEST(Arguments, OtherCommands)
 {
     EXPECT_FALSE(parseAs<UndoCommand>({"undo"}).logFile.has_value());

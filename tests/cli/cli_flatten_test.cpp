@@ -2,10 +2,13 @@
 
 #include "sandbox.h"
 
+#include "quillmere/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <set>
 
 namespace quillmere::test {
@@ -30,6 +33,12 @@ void lay(const Sandbox& box, const Tree& tree, std::string_view folder = "src")
 std::string arg(const Sandbox& box, std::string_view relative)
 {
     return (box / relative).string();
+}
+
+/// A folder as the engine's messages name it: in its canonical form (lower-cased on Windows).
+std::string shown(const Sandbox& box, std::string_view relative)
+{
+    return displayText(canonicalPath(box / relative));
 }
 
 /// Lines of a result as "type: message".
@@ -97,6 +106,7 @@ struct VariantCase {
     bool writesLog;
     std::function<void(const Sandbox&, const Json&, const ChildOutput&)> check;
     std::function<void(const Sandbox&)> prepare = [](const Sandbox&) {};
+    std::string windowsGap = {}; ///< non-empty: why the engine cannot do this on Windows yet
 };
 
 void expectSourceUntouched(const Sandbox& box)
@@ -140,7 +150,8 @@ TEST(CliFlatten, OptionsShapeTheRun)
              const Tree after = snapshot(b / "src");
              EXPECT_EQ(after.size(), 4u) << testing::PrintToString(after);
              EXPECT_EQ(after.count("photo (1).jpg"), 0u);
-         }},
+         },
+         [](const Sandbox&) {}, "the engine has no trash on Windows to keep the replaced file in"},
         {"dry run touches nothing",
          [](const Sandbox& b) {
              return std::vector<std::string>{"--dry-run", "--dest", arg(b, "out"), "--delete-source"};
@@ -150,7 +161,7 @@ TEST(CliFlatten, OptionsShapeTheRun)
              expectSourceUntouched(b);
              EXPECT_FALSE(fs::exists(b / "out"));
              EXPECT_EQ(logLines(result).front(), "warning: === DRY RUN SIMULATION MODE (No files modified) ===");
-             EXPECT_EQ(logLines(result).back(), "info: [SIMULATED] Would delete source folder: " + arg(b, "src"));
+             EXPECT_EQ(logLines(result).back(), "info: [SIMULATED] Would delete source folder: " + shown(b, "src"));
          }},
         {"--only narrows the run to the named files",
          [](const Sandbox& b) {
@@ -186,7 +197,7 @@ TEST(CliFlatten, OptionsShapeTheRun)
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              EXPECT_FALSE(fs::exists(b / "src"));
              EXPECT_EQ(snapshot(b / "out").size(), 5u);
-             EXPECT_EQ(logLines(result).back(), "info: Source folder deleted: " + arg(b, "src"));
+             EXPECT_EQ(logLines(result).back(), "info: Source folder deleted: " + shown(b, "src"));
          }},
         {"--delete-source without another folder is ignored with a note",
          [](const Sandbox& b) {
@@ -227,6 +238,10 @@ TEST(CliFlatten, OptionsShapeTheRun)
     };
 
     for (const auto& c : cases) {
+        if (windowsBuild && !c.windowsGap.empty()) {
+            std::cout << "Left out on Windows: " << c.name << ": " << c.windowsGap << '\n';
+            continue;
+        }
         SCOPED_TRACE(c.name);
         Sandbox box;
         lay(box, sampleTree);
@@ -274,6 +289,9 @@ TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary)
 
 TEST(CliFlatten, ColourOnlyOnATerminalWithoutNoColor)
 {
+    if (windowsBuild) {
+        GTEST_SKIP() << "needs a pseudo-terminal, which a Windows test cannot read from";
+    }
     struct Case {
         bool terminal;
         std::optional<std::string> noColor;

@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quillmere::test {
 namespace {
 
 using Json = nlohmann::json;
+
+/// `text` with each '/' made the system's own separator, as the CLI shows paths.
+std::string nativeSeparators(std::string text)
+{
+    std::replace(text.begin(), text.end(), '/', static_cast<char>(fs::path::preferred_separator));
+    return text;
+}
 
 TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields)
 {
@@ -18,7 +27,10 @@ TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields)
     box.write("src/a.jpg", "a");
     box.write("src/sub/deep/README", "");
     fs::create_directories(box / "src/empty");
-    fs::create_symlink(box / "src/a.jpg", box / "src/link.jpg"); // links are not listed
+    if (!windowsBuild) {
+        // Links are not listed. (On Windows libstdc++ cannot make them, and wine would not report them.)
+        fs::create_symlink(box / "src/a.jpg", box / "src/link.jpg");
+    }
 
     const ChildOutput run = box.run({"scan", (box / "src").string(), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -26,16 +38,17 @@ TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields)
     ASSERT_TRUE(list.is_array()) << run.out;
 
     const std::string src = (box / "src").string();
+    const auto at = [&src](std::string_view relative) { return nativeSeparators(src + "/" + std::string(relative)); };
     const Json expected = Json::array({
-        {{"path", src + "/a.jpg"}, {"name", "a.jpg"}, {"relativeDir", ""}, {"size", 1}, {"category", "Images"}},
-        {{"path", src + "/B.txt"}, {"name", "B.txt"}, {"relativeDir", ""}, {"size", 2}, {"category", "Documents"}},
-        {{"path", src + "/sub/c.MP3"}, {"name", "c.MP3"}, {"relativeDir", "sub"}, {"size", 3}, {"category", "Audio"}},
-        {{"path", src + "/sub/deep/README"},
+        {{"path", at("a.jpg")}, {"name", "a.jpg"}, {"relativeDir", ""}, {"size", 1}, {"category", "Images"}},
+        {{"path", at("B.txt")}, {"name", "B.txt"}, {"relativeDir", ""}, {"size", 2}, {"category", "Documents"}},
+        {{"path", at("sub/c.MP3")}, {"name", "c.MP3"}, {"relativeDir", "sub"}, {"size", 3}, {"category", "Audio"}},
+        {{"path", at("sub/deep/README")},
          {"name", "README"},
-         {"relativeDir", "sub/deep"},
+         {"relativeDir", nativeSeparators("sub/deep")},
          {"size", 0},
          {"category", "Others"}},
-        {{"path", src + "/Sub2/d.pdf"},
+        {{"path", at("Sub2/d.pdf")},
          {"name", "d.pdf"},
          {"relativeDir", "Sub2"},
          {"size", 4},
@@ -49,16 +62,19 @@ TEST(CliScan, JsonListsEveryFileInFileListOrderWithItsFields)
     // The same listing for people: one aligned line per file, then the total.
     const ChildOutput text = box.run({"scan", src});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_EQ(text.out, "       1 B  Images     a.jpg\n"
-                        "       2 B  Documents  B.txt\n"
-                        "       3 B  Audio      sub/c.MP3\n"
-                        "       0 B  Others     sub/deep/README\n"
-                        "       4 B  Documents  Sub2/d.pdf\n"
-                        "5 file(s), 10 B\n");
+    EXPECT_EQ(text.out, nativeSeparators("       1 B  Images     a.jpg\n"
+                                         "       2 B  Documents  B.txt\n"
+                                         "       3 B  Audio      sub/c.MP3\n"
+                                         "       0 B  Others     sub/deep/README\n"
+                                         "       4 B  Documents  Sub2/d.pdf\n"
+                                         "5 file(s), 10 B\n"));
 }
 
 TEST(CliScan, NamesThatAreNotUtf8StillGiveValidJson)
 {
+    if (windowsBuild) {
+        GTEST_SKIP() << "Windows names are UTF-16: a name of bytes that are not UTF-8 cannot be made";
+    }
     Sandbox box;
     box.write("src/bad\xff name.txt", "x");
     box.write("src/sub\xfe/ok.jpg", "y");

@@ -8,8 +8,27 @@
 #include <fstream>
 #include <functional>
 
+#ifdef _WIN32
+#include "windows_text.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace quillmere::test {
 namespace {
+
+/// How the system words a write to a pipe whose reader has gone.
+std::string brokenPipeReason()
+{
+#ifdef _WIN32
+    return cli::windowsErrorText(ERROR_NO_DATA);
+#else
+    return "Broken pipe";
+#endif
+}
 
 std::string arg(const Sandbox& box, std::string_view relative)
 {
@@ -31,6 +50,9 @@ struct FullCase {
 
 TEST(CliStandardOutput, AFullDeviceGivesStatus2AndOneLine)
 {
+    if (windowsBuild) {
+        GTEST_SKIP() << "Windows has no device that is always full, like /dev/full";
+    }
     const auto nothing = [](const Sandbox&) {};
     const auto flattenFirst = [](const Sandbox& b) { ASSERT_EQ(b.run({"flatten", arg(b, "src")}).exitCode, 0); };
     const std::vector<FullCase> cases = {
@@ -97,7 +119,7 @@ TEST(CliStandardOutput, AFlattenWhoseReaderIsGoneStillMovesAndRecordsEveryFile)
     const ChildOutput run = child.finish();
 
     EXPECT_EQ(run.exitCode, 2) << "signal " << run.signal;
-    EXPECT_EQ(run.err, "quillmere-cli: could not write to standard output: Broken pipe\n");
+    EXPECT_EQ(run.err, "quillmere-cli: could not write to standard output: " + brokenPipeReason() + "\n");
     EXPECT_EQ(snapshot(box / "out").size(), static_cast<std::size_t>(total));
     const auto logs = box.logs();
     ASSERT_EQ(logs.size(), 1u);

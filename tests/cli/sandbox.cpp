@@ -1,9 +1,12 @@
 #include "sandbox.h"
 
+#include "quillmere/paths.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,11 +14,22 @@ namespace quillmere::test {
 
 Sandbox::Sandbox()
 {
-    std::string pattern = (fs::temp_directory_path() / "quillmere-cli-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    // A fresh name until one is free: create_directory makes a folder only where none was.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("quillmere-cli-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            m_root = candidate;
+            return;
+        }
     }
-    m_root = pattern;
+    throw std::runtime_error("no free name for a temporary folder");
+}
+
+fs::path Sandbox::operator/(std::string_view relative) const
+{
+    return m_root / pathFromUtf8(relative);
 }
 
 Sandbox::~Sandbox()
@@ -41,7 +55,7 @@ std::vector<fs::path> Sandbox::logs() const
 
 void Sandbox::write(std::string_view relative, std::string_view content) const
 {
-    const fs::path path = m_root / relative;
+    const fs::path path = *this / relative;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
@@ -51,11 +65,11 @@ ChildLaunch Sandbox::launch(std::vector<std::string> args) const
     ChildLaunch launch;
     launch.args = std::move(args);
     // Every place the engine may keep state or a trash points into the sandbox.
-    launch.env["LOCALAPPDATA"] = (m_root / "appdata").string();
+    launch.env["LOCALAPPDATA"] = utf8FromPath(m_root / "appdata");
     launch.env["APPDATA"] = std::nullopt;
-    launch.env["XDG_STATE_HOME"] = (m_root / "state").string();
-    launch.env["XDG_DATA_HOME"] = (m_root / "data").string();
-    launch.env["HOME"] = (m_root / "home").string();
+    launch.env["XDG_STATE_HOME"] = utf8FromPath(m_root / "state");
+    launch.env["XDG_DATA_HOME"] = utf8FromPath(m_root / "data");
+    launch.env["HOME"] = utf8FromPath(m_root / "home");
     launch.env["NO_COLOR"] = std::nullopt;
     return launch;
 }
@@ -75,7 +89,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> result;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string relative = fs::relative(entry.path(), folder).generic_string();
+        const std::string relative = genericText(fs::relative(entry.path(), folder));
         if (entry.is_directory()) {
             result[relative + "/"] = "";
         } else {
@@ -84,6 +98,20 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
             content << in.rdbuf();
             result[relative] = content.str();
         }
+    }
+    return result;
+}
+
+std::string text(const fs::path& path)
+{
+    return utf8FromPath(path);
+}
+
+std::string genericText(const fs::path& path)
+{
+    std::string result = utf8FromPath(path);
+    if constexpr (fs::path::preferred_separator != '/') {
+        std::replace(result.begin(), result.end(), static_cast<char>(fs::path::preferred_separator), '/');
     }
     return result;
 }

@@ -16,6 +16,13 @@ namespace quillmere::test {
 
 namespace fs = std::filesystem;
 
+/// True in the Windows build: the few cases that need what Windows lacks say so as they skip.
+#ifdef _WIN32
+inline constexpr bool windowsBuild = true;
+#else
+inline constexpr bool windowsBuild = false;
+#endif
+
 class Sandbox {
 public:
     Sandbox();
@@ -24,14 +31,14 @@ public:
     Sandbox& operator=(const Sandbox&) = delete;
 
     const fs::path& root() const { return m_root; }
-    /// A path below the sandbox.
-    fs::path operator/(std::string_view relative) const { return m_root / relative; }
+    /// A path below the sandbox; `relative` is UTF-8.
+    fs::path operator/(std::string_view relative) const;
     /// The undo-log folder the CLI uses when run through run().
     fs::path logDir() const;
     /// The undo logs present now.
     std::vector<fs::path> logs() const;
 
-    /// Creates a file (and its folders) below the sandbox.
+    /// Creates a file (and its folders) below the sandbox; `relative` is UTF-8.
     void write(std::string_view relative, std::string_view content = "x") const;
 
     /// Runs the CLI with LOCALAPPDATA, XDG_STATE_HOME, XDG_DATA_HOME and HOME inside the sandbox
@@ -43,6 +50,11 @@ public:
 private:
     fs::path m_root;
 };
+
+/// A path as the UTF-8 text the CLI takes and prints (on POSIX its bytes).
+std::string text(const fs::path& path);
+/// The same with '/' between the names on every system.
+std::string genericText(const fs::path& path);
 
 /// Every entry below `folder`: files as "rel/path" -> content, folders as "rel/dir/" -> "".
 std::map<std::string, std::string> snapshot(const fs::path& folder);

@@ -67,8 +67,16 @@ bool drain(int fd, std::string& target)
 
 } // namespace
 
-Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal)
+struct Child::Process {
+    pid_t pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    bool terminal = false;
+};
+
+Child::Child(const ChildLaunch& launch) : m_process(std::make_unique<Process>())
 {
+    m_process->terminal = launch.terminal;
     std::vector<std::string> argv = {launch.program};
     argv.insert(argv.end(), launch.args.begin(), launch.args.end());
     std::vector<std::string> envp = buildEnvironment(launch.env);
@@ -81,15 +89,15 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal)
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     std::string terminalPath;
-    if (m_terminal) {
-        m_outFd = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_outFd < 0 || ::grantpt(m_outFd) != 0 || ::unlockpt(m_outFd) != 0) {
+    if (m_process->terminal) {
+        m_process->outFd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_process->outFd < 0 || ::grantpt(m_process->outFd) != 0 || ::unlockpt(m_process->outFd) != 0) {
             fail("pseudo-terminal");
         }
-        terminalPath = ::ptsname(m_outFd);
+        terminalPath = ::ptsname(m_process->outFd);
         posix_spawn_file_actions_addopen(&actions, 1, terminalPath.c_str(), O_RDWR | O_NOCTTY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addclose(&actions, m_outFd);
+        posix_spawn_file_actions_addclose(&actions, m_process->outFd);
     } else {
         if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
             fail("pipe");
@@ -100,8 +108,8 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal)
             posix_spawn_file_actions_addopen(&actions, 1, launch.stdoutFile.c_str(), O_WRONLY, 0);
         }
         posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-        m_outFd = outPipe[0];
-        m_errFd = errPipe[0];
+        m_process->outFd = outPipe[0];
+        m_process->errFd = errPipe[0];
         if (!launch.stdoutFile.empty()) {
             closeOutput();
         }
@@ -117,11 +125,11 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal)
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    const int status =
-        ::posix_spawn(&m_pid, argv.front().c_str(), &actions, &attributes, argvPointers.data(), envPointers.data());
+    const int status = ::posix_spawn(&m_process->pid, argv.front().c_str(), &actions, &attributes, argvPointers.data(),
+                                     envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (!m_terminal) {
+    if (!m_process->terminal) {
         ::close(outPipe[1]);
         ::close(errPipe[1]);
     }
@@ -133,47 +141,55 @@ Child::Child(const ChildLaunch& launch) : m_terminal(launch.terminal)
 
 Child::~Child()
 {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
+    if (!m_process) {
+        return;
     }
-    if (m_outFd >= 0) {
-        ::close(m_outFd);
+    if (m_process->pid > 0) {
+        ::kill(m_process->pid, SIGKILL);
+        ::waitpid(m_process->pid, nullptr, 0);
     }
-    if (m_errFd >= 0) {
-        ::close(m_errFd);
+    if (m_process->outFd >= 0) {
+        ::close(m_process->outFd);
     }
+    if (m_process->errFd >= 0) {
+        ::close(m_process->errFd);
+    }
+}
+
+int Child::pid() const
+{
+    return m_process->pid;
 }
 
 void Child::closeOutput()
 {
-    if (m_outFd >= 0) {
-        ::close(m_outFd);
+    if (m_process->outFd >= 0) {
+        ::close(m_process->outFd);
     }
-    m_outFd = -1;
+    m_process->outFd = -1;
 }
 
 void Child::closeErrorOutput()
 {
-    if (m_errFd >= 0) {
-        ::close(m_errFd);
+    if (m_process->errFd >= 0) {
+        ::close(m_process->errFd);
     }
-    m_errFd = -1;
+    m_process->errFd = -1;
 }
 
 ChildOutput Child::finish()
 {
     ChildOutput output;
-    bool outOpen = m_outFd >= 0;
-    bool errOpen = m_errFd >= 0;
+    bool outOpen = m_process->outFd >= 0;
+    bool errOpen = m_process->errFd >= 0;
     while (outOpen || errOpen) {
         pollfd fds[2];
         nfds_t count = 0;
         if (outOpen) {
-            fds[count++] = {m_outFd, POLLIN, 0};
+            fds[count++] = {m_process->outFd, POLLIN, 0};
         }
         if (errOpen) {
-            fds[count++] = {m_errFd, POLLIN, 0};
+            fds[count++] = {m_process->errFd, POLLIN, 0};
         }
         if (::poll(fds, count, -1) < 0) {
             if (errno == EINTR) {
@@ -185,20 +201,20 @@ ChildOutput Child::finish()
             if (fds[i].revents == 0) {
                 continue;
             }
-            if (fds[i].fd == m_outFd) {
-                outOpen = drain(m_outFd, output.out);
+            if (fds[i].fd == m_process->outFd) {
+                outOpen = drain(m_process->outFd, output.out);
             } else {
-                errOpen = drain(m_errFd, output.err);
+                errOpen = drain(m_process->errFd, output.err);
             }
         }
     }
     int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0) {
+    while (::waitpid(m_process->pid, &status, 0) < 0) {
         if (errno != EINTR) {
             fail("waitpid");
         }
     }
-    m_pid = -1;
+    m_process->pid = -1;
     if (WIFEXITED(status)) {
         output.exitCode = WEXITSTATUS(status);
     }

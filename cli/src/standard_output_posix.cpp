@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ bool waitUntilWritable()
 
 } // namespace
 
-void ignoreBrokenPipes()
+void prepareStandardStreams()
 {
     struct sigaction action {};
     action.sa_handler = SIG_IGN;
@@ -51,6 +52,12 @@ void writeStandardOutput(std::string_view text)
             g_failure = errno;
         }
     }
+}
+
+void writeStandardError(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 std::optional<std::string> standardOutputFailure()
