@@ -158,8 +158,8 @@ public:
         : m_options(options)
         , m_onProgress(onProgress)
         , m_isCancelled(isCancelled)
-        , m_root(canonicalPath(options.sourcePath))
-        , m_dest(options.destPath ? canonicalPath(*options.destPath) : m_root)
+        , m_root(normalisedPath(options.sourcePath))
+        , m_dest(options.destPath ? normalisedPath(*options.destPath) : m_root)
         , m_dryRun(options.dryRun)
         , m_moving(options.mode == FlattenMode::move)
     {
@@ -221,7 +221,8 @@ private:
         if (m_dryRun) {
             return;
         }
-        if (auto ec = detail::UndoJournal::start(m_options.mode, m_root, m_dest, m_journal)) {
+        if (auto ec =
+                detail::UndoJournal::start(m_options.mode, canonicalPath(m_root), canonicalPath(m_dest), m_journal)) {
             throw FlattenError("Could not keep an undo record in \"" + displayText(FlattenService::undoLogDir()) +
                                "\" (" + fileops::describe(ec) + "); nothing was changed.");
         }
@@ -524,7 +525,8 @@ private:
         }
         std::optional<std::string> logText;
         if (!m_logEntries.empty()) {
-            logText = detail::encodeUndoLog(m_options.mode, m_root, m_dest, m_logEntries, m_folderRecords);
+            logText = detail::encodeUndoLog(m_options.mode, canonicalPath(m_root), canonicalPath(m_dest), m_logEntries,
+                                            m_folderRecords);
         }
         if (auto ec = m_journal->finish(logText, m_undoLogPath)) {
             m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
@@ -547,6 +549,8 @@ private:
     const FlattenOptions& m_options;
     const ProgressCallback& m_onProgress;
     const CancelCallback& m_isCancelled;
+    // Spelled as the user gave them, normalised: what the system is handed and the lines show. The
+    // log records their canonical forms, which on Windows are lower-cased.
     const fs::path m_root;
     fs::path m_dest;
     const bool m_dryRun;

@@ -44,7 +44,7 @@ std::basic_string_view<Char> rootPrefix(std::basic_string_view<Char> text, PathS
 }
 
 template <class Char>
-std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, PathStyle style)
+std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, PathStyle style, bool foldCase = true)
 {
     using String = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
@@ -92,7 +92,7 @@ std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, Pat
         out.append(parts[i]);
     }
 
-    if (style == PathStyle::windows) {
+    if (style == PathStyle::windows && foldCase) {
         if constexpr (std::is_same_v<Char, wchar_t>) {
             out = detail::lowerWide(out);
         } else {
@@ -123,14 +123,26 @@ std::wstring canonicalText(std::wstring_view absolutePath, PathStyle style)
     return canonicalTextImpl<wchar_t>(absolutePath, style);
 }
 
-fs::path canonicalPath(const fs::path& path)
+namespace {
+
+fs::path absolutePath(const fs::path& path)
 {
     std::error_code ec;
     fs::path absolute = path.is_absolute() ? path : fs::absolute(path, ec);
-    if (ec) {
-        absolute = path;
-    }
-    return fs::path(canonicalText(absolute.native(), hostPathStyle()));
+    return ec ? path : absolute;
+}
+
+} // namespace
+
+fs::path canonicalPath(const fs::path& path)
+{
+    return fs::path(canonicalText(absolutePath(path).native(), hostPathStyle()));
+}
+
+fs::path normalisedPath(const fs::path& path)
+{
+    using View = std::basic_string_view<fs::path::value_type>;
+    return fs::path(canonicalTextImpl<fs::path::value_type>(View(absolutePath(path).native()), hostPathStyle(), false));
 }
 
 bool pathEquals(const fs::path& a, const fs::path& b)

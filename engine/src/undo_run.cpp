@@ -39,10 +39,12 @@ bool endsWith(const fs::path::string_type& text, const fs::path::string_type& ta
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// True when `path` is `folder` itself or lies below it; both canonical.
+// True when `path` is `folder` itself or lies below it, whatever the spelling of either.
 bool atOrWithin(const fs::path& path, const fs::path& folder)
 {
-    return path == folder || isWithin(path, folder);
+    const fs::path key = canonicalPath(path);
+    const fs::path folderKey = canonicalPath(folder);
+    return key == folderKey || isWithin(key, folderKey);
 }
 
 // --- What became of one entry ---------------------------------------------------------------------
@@ -90,7 +92,7 @@ std::uint32_t inheritedMode(const fs::path& parent)
 class FolderMaker {
 public:
     explicit FolderMaker(const UndoRecord& record)
-        : m_root(record.root.is_absolute() ? canonicalPath(record.root) : fs::path())
+        : m_root(record.root.is_absolute() ? normalisedPath(record.root) : fs::path())
     {
         for (const FolderRecord& folder : record.folders) {
             m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
@@ -100,14 +102,14 @@ public:
     /// True when folders may be made at `folder`: the root or below it.
     bool mayMake(const fs::path& folder) const
     {
-        return !m_root.empty() && folder.is_absolute() && atOrWithin(canonicalPath(folder), m_root);
+        return !m_root.empty() && folder.is_absolute() && atOrWithin(folder, m_root);
     }
 
     /// Makes `folder` and its missing parents from the root down. A link or a file below the root
     /// on the way is not followed or replaced: it fails with not_a_directory.
     std::error_code ensure(const fs::path& folder)
     {
-        const fs::path target = canonicalPath(folder);
+        const fs::path target = normalisedPath(folder);
         if (!mayMake(target)) {
             m_failedAt = target;
             return std::make_error_code(std::errc::operation_not_permitted);
@@ -115,7 +117,7 @@ public:
         std::vector<fs::path> chain;
         for (fs::path step = target;; step = step.parent_path()) {
             chain.push_back(step);
-            if (step == m_root) {
+            if (pathEquals(step, m_root)) {
                 break;
             }
         }
@@ -146,7 +148,7 @@ public:
             return std::distance(a->path.begin(), a->path.end()) > std::distance(b->path.begin(), b->path.end());
         });
         for (const FolderRecord* folder : timed) {
-            fileops::setModificationTime(canonicalPath(folder->path), folder->mtime);
+            fileops::setModificationTime(normalisedPath(folder->path), folder->mtime);
         }
     }
 
@@ -175,7 +177,7 @@ private:
 
     const FolderRecord* recorded(const fs::path& folder) const
     {
-        const auto found = m_recorded.find(folder.native());
+        const auto found = m_recorded.find(canonicalPath(folder).native());
         return found == m_recorded.end() ? nullptr : found->second;
     }
 
@@ -201,7 +203,7 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, std::
         if (!folders.mayMake(folder.path)) {
             continue;
         }
-        const fs::path path = canonicalPath(folder.path);
+        const fs::path path = normalisedPath(folder.path);
         if (fileops::linkKindOf(path) != EntryKind::none) {
             continue;
         }
@@ -231,7 +233,7 @@ std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRec
             return std::nullopt;
         }
     }
-    return EntryPaths{canonicalPath(entry.src), canonicalPath(entry.dest)};
+    return EntryPaths{normalisedPath(entry.src), normalisedPath(entry.dest)};
 }
 
 // Removes the temporary copy a run that died may have left beside the entry's target.
@@ -240,8 +242,8 @@ void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
     if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute()) {
         return;
     }
-    const fs::path part = canonicalPath(entry.part);
-    if (fileops::isTemporarySiblingName(part) && isWithin(part, canonicalPath(record.dest)) &&
+    const fs::path part = normalisedPath(entry.part);
+    if (fileops::isTemporarySiblingName(part) && isWithin(canonicalPath(part), canonicalPath(record.dest)) &&
         fileops::linkKindOf(part) == EntryKind::file) {
         fileops::removeFile(part); // a leftover that stays is harmless; the next run removes it too
     }
@@ -569,10 +571,10 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         const RecordEntry& entry = record.entries[i];
         const std::string name = entryName(entry.dest);
         const fs::path target = canonicalPath(entry.dest);
-        Outcome outcome =
-            blockedTargets.count(target.native())
-                ? failed("a file the run put at " + displayText(target) + " later could not be undone first")
-                : undoEntry(entry, record, folders);
+        Outcome outcome = blockedTargets.count(target.native())
+                              ? failed("a file the run put at " + displayText(normalisedPath(entry.dest)) +
+                                       " later could not be undone first")
+                              : undoEntry(entry, record, folders);
         if (outcome.kind == Outcome::Kind::restored) {
             lines.emplace_back("Restored: " + name, LogType::success);
             ++restoredCount;

@@ -60,6 +60,23 @@ TEST_F(FileSystemRules, NamesThatDifferOnlyInLetterCaseClashOnWindows)
 #endif
 }
 
+TEST_F(FileSystemRules, FoldersAndNamesKeepTheirLetterCaseThroughARunAndItsUndo)
+{
+    write("Fotos/Urlaub/IMG_0001.JPG", "a");
+    write(pathFromUtf8("Fotos/\xC3\x84pfel.jpg"), "b");
+    const Files before = snapshot(root);
+    RunOutcome run = runFlatten(options(work() / "Sortiert" / "Neu"));
+    expectCounts(run.result, 2, 0, 0);
+    EXPECT_TRUE(namesIn(work()).contains("Sortiert"));
+    EXPECT_EQ(snapshot(work() / "Sortiert"),
+              (Files{{"Neu/", ""}, {"Neu/IMG_0001.JPG", "a"}, {"Neu/\xC3\x84pfel.jpg", "b"}}));
+
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), 2);
+    EXPECT_EQ(snapshot(root), before) << "the emptied folders come back as they were spelled";
+}
+
 TEST_F(FileSystemRules, ReadOnlyFilesMoveCopyAndComeBackLikeAnyOther)
 {
     for (const FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
@@ -140,7 +157,7 @@ TEST_F(FileSystemRules, OverwrittenFileGoesToTheRecycleBinAsExplorerKeepsItAndCo
     // Its record: format 2, the size, the time, then the original path with its null.
     const fs::path recordPath = trashed.parent_path() / (L"$I" + trashed.filename().native().substr(2));
     const std::string record = readFile(recordPath);
-    const std::wstring original = canonicalPath(root / "a.jpg").native();
+    const std::wstring original = (root / "a.jpg").native();
     ASSERT_EQ(record.size(), 28 + (original.size() + 1) * sizeof(wchar_t));
     std::int64_t format = 0;
     std::int64_t size = 0;

@@ -214,7 +214,7 @@ TEST_F(FlattenRun, DestinationSpelledDifferentlyButEqualToSourceIsTheSameFolder)
         ASSERT_TRUE(run.result.undoLogPath().has_value());
         nlohmann::json log = readJson(*run.result.undoLogPath());
         EXPECT_EQ(log["dest"], log["root"]);
-        EXPECT_EQ(log["root"], asLogged(root));
+        EXPECT_EQ(log["root"], asLoggedFolder(root));
         fs::remove(*run.result.undoLogPath());
     }
 }
@@ -785,7 +785,7 @@ TEST_F(FlattenRun, RelativeSourcePathIsTakenAgainstTheCurrentFolder)
     EXPECT_EQ(readFile(root / "a.jpg"), "A");
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json log = readJson(*run.result.undoLogPath());
-    EXPECT_EQ(log["root"], asLogged(root));
+    EXPECT_EQ(log["root"], asLoggedFolder(root));
     EXPECT_EQ(log["entries"][0]["src"], asLogged(root, "sub/a.jpg"));
 }
 

@@ -103,10 +103,12 @@ TEST(HostPaths, CanonicalPathMakesRelativePathsAbsolute)
     const auto canonical = [](const fs::path& path) { return utf8FromPath(canonicalPath(path)); };
     {
         CurrentFolderGuard here(dir.path());
-        EXPECT_EQ(canonical(fs::path("real") / "sub"), asLogged(dir.path(), "real/sub"));
+        EXPECT_EQ(canonical(fs::path("real") / "sub"), asLoggedFolder(dir / "real" / "sub"));
         EXPECT_TRUE(pathEquals(fs::path("real") / "sub", dir / "real/x/../sub"));
     }
-    EXPECT_EQ(canonical(dir / "real/./sub/../sub//"), asLogged(dir.path(), "real/sub"));
+    EXPECT_EQ(canonical(dir / "real/./sub/../sub//"), asLoggedFolder(dir / "real" / "sub"));
+    // The spelling handed to the system keeps its letter case; only the compared form is folded.
+    EXPECT_EQ(utf8FromPath(normalisedPath(dir / "Real/./Sub/../X//")), asLogged(dir.path(), "Real/X"));
     EXPECT_TRUE(pathEquals(dir / "real", dir / "real/"));
     EXPECT_TRUE(isWithin(canonicalPath(dir / "real" / "sub"), canonicalPath(dir / "real")));
     EXPECT_FALSE(isWithin(canonicalPath(dir / "real"), canonicalPath(dir / "real")));

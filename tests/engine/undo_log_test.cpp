@@ -31,7 +31,7 @@ TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder)
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
 
-    const std::string r = nlohmann::json(asLogged(root)).dump();
+    const std::string r = nlohmann::json(asLoggedFolder(root)).dump();
     const std::string expected = "{\"mode\":\"move\",\"root\":" + r + ",\"dest\":" + r +
                                  ",\"entries\":[{\"src\":" + nlohmann::json(asLogged(root, "sub/a.jpg")).dump() +
                                  ",\"dest\":" + nlohmann::json(asLogged(root, "a.jpg")).dump() + ",\"mode\":\"move\"}]";
@@ -66,8 +66,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"mode", "root", "dest", "entries"}));
     EXPECT_EQ(log["mode"], "copy");
-    EXPECT_EQ(log["root"], asLogged(root));
-    EXPECT_EQ(log["dest"], asLogged(dest));
+    EXPECT_EQ(log["root"], asLoggedFolder(root));
+    EXPECT_EQ(log["dest"], asLoggedFolder(dest));
 
     const std::map<std::string, std::pair<std::string, std::string>> where = {
         {"one.jpg", {"one.jpg", "Images/one.jpg"}},

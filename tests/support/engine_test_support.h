@@ -276,13 +276,18 @@ inline std::string nativeText(std::string relative)
     return relative;
 }
 
-/// How the engine writes a path below `folder` in its lines and logs: the folder's canonical form
-/// (lower case on Windows), then the part below it, written with "/" here, as the file system
-/// spells it.
+/// How the engine writes a path below `folder` in its lines and in a log's entries: absolute and
+/// normalised, spelled as given, then the part below it, written with "/" here.
 inline std::string asLogged(const fs::path& folder, const std::string& below = {})
 {
-    const std::string base = utf8FromPath(canonicalPath(folder));
+    const std::string base = utf8FromPath(normalisedPath(folder));
     return below.empty() ? base : base + nativeText("/" + below);
+}
+
+/// How a log records its "root" and "dest": the canonical form, lower-cased on Windows.
+inline std::string asLoggedFolder(const fs::path& folder)
+{
+    return utf8FromPath(canonicalPath(folder));
 }
 
 /// A path as a JSON string, quotes included, for hand-written logs.

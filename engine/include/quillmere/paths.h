@@ -28,6 +28,11 @@ std::wstring canonicalText(std::wstring_view absolutePath, PathStyle style);
 /// normalised as canonicalText does. Links are not resolved.
 std::filesystem::path canonicalPath(const std::filesystem::path& path);
 
+/// The path as the user spelled it, made absolute and normalised as canonicalPath does, but with
+/// its letter case kept: what the engine hands to the system and shows, where canonicalPath is
+/// what it compares. The same as canonicalPath on POSIX.
+std::filesystem::path normalisedPath(const std::filesystem::path& path);
+
 /// True when two paths name the same place after canonicalisation.
 bool pathEquals(const std::filesystem::path& a, const std::filesystem::path& b);
 
