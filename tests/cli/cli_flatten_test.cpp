@@ -35,10 +35,10 @@ std::string arg(const Sandbox& box, std::string_view relative)
     return (box / relative).string();
 }
 
-/// A folder as the engine's messages name it: in its canonical form (lower-cased on Windows).
+/// A folder as the engine's messages name it: absolute and normalised, spelled as given.
 std::string shown(const Sandbox& box, std::string_view relative)
 {
-    return displayText(canonicalPath(box / relative));
+    return displayText(normalisedPath(box / relative));
 }
 
 /// Lines of a result as "type: message".
@@ -106,7 +106,6 @@ struct VariantCase {
     bool writesLog;
     std::function<void(const Sandbox&, const Json&, const ChildOutput&)> check;
     std::function<void(const Sandbox&)> prepare = [](const Sandbox&) {};
-    std::string windowsGap = {}; ///< non-empty: why the engine cannot do this on Windows yet
 };
 
 void expectSourceUntouched(const Sandbox& box)
@@ -151,7 +150,7 @@ TEST(CliFlatten, OptionsShapeTheRun)
              EXPECT_EQ(after.size(), 4u) << testing::PrintToString(after);
              EXPECT_EQ(after.count("photo (1).jpg"), 0u);
          },
-         [](const Sandbox&) {}, "the engine has no trash on Windows to keep the replaced file in"},
+         [](const Sandbox&) {}},
         {"dry run touches nothing",
          [](const Sandbox& b) {
              return std::vector<std::string>{"--dry-run", "--dest", arg(b, "out"), "--delete-source"};
@@ -238,10 +237,6 @@ TEST(CliFlatten, OptionsShapeTheRun)
     };
 
     for (const auto& c : cases) {
-        if (windowsBuild && !c.windowsGap.empty()) {
-            std::cout << "Left out on Windows: " << c.name << ": " << c.windowsGap << '\n';
-            continue;
-        }
         SCOPED_TRACE(c.name);
         Sandbox box;
         lay(box, sampleTree);
