@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quillmere and runs every test (engine, CLI and widgets) through ctest, then checks the
-# installed program: package, install, use and removal (scripts/check_install.sh).
+# Builds Quillmere and runs every test (engine, CLI and widgets) through ctest, then the engine and
+# CLI tests of the Windows build under wine (scripts/test_windows.sh), then checks the installed
+# program: package, install, use and removal (scripts/check_install.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -10,4 +11,6 @@ export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure --timeout 600 -j2
 cd ..
+# The engine and the command line as Windows programs: cross-built and tested under wine.
+bash scripts/test_windows.sh
 bash scripts/check_install.sh
