@@ -385,7 +385,7 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
 #else
 TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
 {
-    GTEST_SKIP() << "not on Windows: a folder is closed to a run there by its access list, which wine does not check";
+    GTEST_SKIP() << "not on Windows: closes a folder to another user by owners and mode bits (fork and setuid)";
 }
 #endif
 
@@ -394,6 +394,8 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
 /// Creates folders below `base` until the path is longer than the system's limit (PATH_MAX,
 /// MAX_PATH), and a file at the bottom; returns the file's path.
 #ifndef _WIN32
+constexpr std::size_t systemPathLimit = 4096;
+
 fs::path makeDeepFile(const fs::path& base, const std::string& content)
 {
     const std::string name(200, 'd');
@@ -419,11 +421,14 @@ fs::path makeDeepFile(const fs::path& base, const std::string& content)
 }
 #else
 // Windows reaches such paths only in their extended form (\\?\…), which the engine's seam uses.
+// Well beyond MAX_PATH, and short enough for wine, whose Unix paths stop at 4096 bytes.
+constexpr std::size_t systemPathLimit = 260;
+
 fs::path makeDeepFile(const fs::path& base, const std::string& content)
 {
     const std::string name(200, 'd');
     fs::path path = base;
-    while (path.native().size() < 4200) {
+    while (path.native().size() < 1000) {
         path /= name;
     }
     if (fileops::createDirectories(path) || fileops::writeFileAtomically(path / "deep.txt", content)) {
@@ -437,7 +442,7 @@ TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept)
 {
     write("top.txt", "T");
     const fs::path deep = makeDeepFile(root, "D");
-    ASSERT_GT(deep.native().size(), 4096u);
+    ASSERT_GT(deep.native().size(), systemPathLimit);
     FlattenOptions o;
     o.sourcePath = root;
     o.allFiles = true;

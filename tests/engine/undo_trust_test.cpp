@@ -437,6 +437,12 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing)
         {"move back reached by ..", FlattenMode::move,
          entry(root / ".." / "elsewhere" / "moved.txt", root / "moved.txt")},
         {"move back given relative", FlattenMode::move, entry("elsewhere/moved.txt", root / "moved.txt")},
+#ifdef _WIN32 // forms relative to a drive's current folder or to its root
+        {"copy target relative to the drive", FlattenMode::copy,
+         entry(root / "victim.txt", work().root_name() / "victim.txt")},
+        {"copy target from the drive's root", FlattenMode::copy,
+         entry(root / "victim.txt", work().root_directory() / work().relative_path() / "victim.txt")},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -760,7 +766,8 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
     EXPECT_FALSE(fs::exists(journal));
     const fs::path kept = logDir() / "undo_77.json";
     ASSERT_EQ(logFiles(), std::vector<fs::path>{kept});
-    EXPECT_EQ(entryTargets(kept), std::vector<std::string>{asLogged(out, "differs.txt")});
+    EXPECT_EQ(entryTargets(kept), std::vector<std::string>{utf8FromPath(out / "differs.txt")})
+        << "as the journal names it";
     EXPECT_EQ(FlattenService::getLatestUndoLog(), kept);
 
     UndoOutcome retry = runUndo(kept);

@@ -614,8 +614,9 @@ private:
 #ifdef _WIN32
 #define QM_REQUIRE_UNMOVABLE(guard)                                                                                    \
     do {                                                                                                               \
-        if (!(guard).active())                                                                                         \
-            GTEST_SKIP() << "an entry held open without sharing deletion can still be renamed here";                   \
+        if (!(guard).active()) {                                                                                       \
+            GTEST_SKIP() << "cannot keep an entry from being renamed here by holding it open";                         \
+        }                                                                                                              \
     } while (0)
 #else
 #define QM_REQUIRE_UNMOVABLE(guard) QM_REQUIRE_IMMUTABLE(guard)
