@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the engine, quillmere-cli and their tests for Windows (mingw-w64) into
 # ./build-windows and runs the tests under wine, in a private wine prefix that sees nothing of this
-# machine's file system but the build folder (drive B:) and a temporary folder of its own (drive
-# T:). Extra arguments go to each test program (for example --gtest_filter=...).
+# machine's file system but the build folder (drive B:), a temporary folder of its own (drive T:)
+# and a folder on another file system (drive D:, named to the tests by QM_SECOND_DRIVE). Extra
+# arguments go to each test program (for example --gtest_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,10 +19,12 @@ cmake --build build-windows --target "${test_programs[@]}"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 scratch=$(mktemp -d /tmp/qm-wine.XXXXXX)
+# Moves between drives are copies: D: lies on another file system than T:.
+second=$(mktemp -d /dev/shm/qm-wine-d.XXXXXX)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
-  rm -rf "$scratch"
+  rm -rf "$scratch" "$second"
 }
 trap cleanup EXIT
 mkdir -p "$scratch/temp" "$WINEPREFIX"
@@ -33,6 +36,8 @@ mkdir -p "$scratch/temp" "$WINEPREFIX"
 rm -f "$WINEPREFIX/dosdevices/z:"
 ln -sfn "$PWD/build-windows" "$WINEPREFIX/dosdevices/b:"
 ln -sfn "$scratch/temp" "$WINEPREFIX/dosdevices/t:"
+ln -sfn "$second" "$WINEPREFIX/dosdevices/d:"
+export QM_SECOND_DRIVE='D:\'
 # Windows programs take the temporary folder from the user's registry environment, not from ours.
 for variable in TEMP TMP; do
   "$wine" reg add 'HKCU\Environment' /v "$variable" /t REG_SZ /d 'T:\' /f </dev/null >/dev/null 2>&1

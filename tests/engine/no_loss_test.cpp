@@ -4,6 +4,9 @@
 
 #include "engine_test_support.h"
 
+#include "file_ops.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
@@ -12,14 +15,17 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <random>
 
 namespace qmtest {
 namespace {
 
+#ifndef _WIN32
 constexpr uid_t nobody = 65534;
 
 /// Runs `body` in a child process that has dropped root for the user nobody, and gives back what
@@ -87,10 +93,10 @@ private:
     bool m_ok = false;
 };
 
-/// The items in a trash and the Path= of each record.
-std::map<std::string, std::string> trashRecords(const fs::path& trash)
+/// The items in a trash (their paths in files/) and the Path= of each record.
+std::map<fs::path, std::string> trashRecords(const fs::path& trash)
 {
-    std::map<std::string, std::string> out;
+    std::map<fs::path, std::string> out;
     std::error_code ec;
     if (!fs::is_directory(trash / "info", ec)) {
         return out;
@@ -101,12 +107,115 @@ std::map<std::string, std::string> trashRecords(const fs::path& trash)
         const auto end = text.find('\n', start);
         std::string name = record.path().filename().string();
         name.resize(name.size() - std::string(".trashinfo").size());
-        out[name] = start == std::string::npos ? "" : text.substr(start + 5, end - start - 5);
+        out[trash / "files" / name] = start == std::string::npos ? "" : text.substr(start + 5, end - start - 5);
     }
     return out;
 }
 
-class NoLoss : public EngineTest {};
+/// Adds a link and a named pipe to `folder`: entries that a run never moves.
+void addEntriesRunsNeverMove(const fs::path& folder)
+{
+    fs::create_symlink("a.txt", folder / "link");
+    if (::mkfifo((folder / "pipe").c_str(), 0600) != 0) {
+        throw std::runtime_error("mkfifo failed");
+    }
+}
+
+void expectEntriesRunsNeverMove(const fs::path& folder)
+{
+    EXPECT_TRUE(fs::is_symlink(folder / "link"));
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe"));
+}
+
+/// A folder on a file system whose own trash is blocked, and the home trash is on another one: a
+/// small tmpfs of our own with a file where its trash folder would be.
+class VolumeWithoutTrash {
+public:
+    VolumeWithoutTrash()
+    {
+        if (m_volume.ok()) {
+            writeFile(m_volume.path() / ".Trash-0", "not a folder");
+        }
+    }
+    /// Why the test cannot run here, or nothing.
+    std::optional<std::string> unavailable() const
+    {
+        return m_volume.ok() ? std::nullopt : std::optional<std::string>("needs root to mount a tmpfs");
+    }
+    fs::path folder() const { return m_volume.path(); }
+
+private:
+    TmpfsMount m_volume;
+};
+#else
+// No named pipes in folders, and links a test cannot count on: the files go alone.
+void addEntriesRunsNeverMove(const fs::path&)
+{
+}
+void expectEntriesRunsNeverMove(const fs::path&)
+{
+}
+
+/// A folder on a drive whose Recycle Bin is blocked by a file in its place: the second drive, when
+/// it has no Recycle Bin yet (a real one is never moved aside).
+class VolumeWithoutTrash {
+public:
+    VolumeWithoutTrash()
+    {
+        const auto drive = secondDrive();
+        std::error_code ec;
+        if (drive && !fs::exists(*drive / L"$Recycle.Bin", ec)) {
+            m_blocker = *drive / L"$Recycle.Bin";
+            writeFile(m_blocker, "not a folder");
+            m_folder.emplace(*drive);
+        }
+    }
+    ~VolumeWithoutTrash()
+    {
+        std::error_code ec;
+        if (!m_blocker.empty()) {
+            fs::remove(m_blocker, ec);
+        }
+    }
+    VolumeWithoutTrash(const VolumeWithoutTrash&) = delete;
+    VolumeWithoutTrash& operator=(const VolumeWithoutTrash&) = delete;
+
+    std::optional<std::string> unavailable() const
+    {
+        if (m_folder) {
+            return std::nullopt;
+        }
+        return secondDrive() ? "the second drive has a Recycle Bin, which this test would have to block"
+                             : "needs a second drive named by QM_SECOND_DRIVE";
+    }
+    fs::path folder() const { return m_folder->path(); }
+
+private:
+    fs::path m_blocker;
+    std::optional<TempDir> m_folder;
+};
+#endif
+
+class NoLoss : public EngineTest {
+protected:
+#ifdef _WIN32
+    void TearDown() override
+    {
+        removeRecycledFrom(work());
+    }
+#endif
+    /// What waits in the trash the engine uses for the files of `folder`: each item's path there
+    /// -> the path it came from. On POSIX the whole home trash of the test.
+    std::map<fs::path, std::string> trashed(const fs::path& folder) const
+    {
+#ifdef _WIN32
+        return recycledFrom(folder);
+#else
+        (void)folder;
+        return trashRecords(trashDir());
+#endif
+    }
+};
 
 // --- the source folder goes to the trash ------------------------------------------------------
 
@@ -115,8 +224,7 @@ TEST_F(NoLoss, DeletedSourceGoesToTheTrashWithAllThatTheRunLeftInIt)
     write("a.txt", "A");
     write("sub/same.txt", "new");
     write("sub/unticked.txt", "U");
-    fs::create_symlink("a.txt", root / "link");
-    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    addEntriesRunsNeverMove(root);
     const fs::path dest = work() / "out";
     writeFile(dest / "same.txt", "old");
 
@@ -127,18 +235,17 @@ TEST_F(NoLoss, DeletedSourceGoesToTheTrashWithAllThatTheRunLeftInIt)
     RunOutcome run = runFlatten(o);
 
     EXPECT_EQ(run.result.errors(), 0);
-    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + root.string(), LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + asLogged(root), LogType::info));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
     EXPECT_EQ(readFile(dest / "same.txt"), "old");
     // Everything the run did not move is in the trash, with the record the desktop restores from.
-    const auto records = trashRecords(trashDir());
+    const auto records = trashed(root);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records.begin()->second, root.string());
-    const fs::path trashed = trashDir() / "files" / records.begin()->first;
-    EXPECT_EQ(readFile(trashed / "sub" / "same.txt"), "new");
-    EXPECT_EQ(readFile(trashed / "sub" / "unticked.txt"), "U");
-    EXPECT_TRUE(fs::is_symlink(trashed / "link"));
-    EXPECT_TRUE(fs::is_fifo(trashed / "pipe"));
+    EXPECT_EQ(records.begin()->second, asLogged(root));
+    const fs::path item = records.begin()->first;
+    EXPECT_EQ(readFile(item / "sub" / "same.txt"), "new");
+    EXPECT_EQ(readFile(item / "sub" / "unticked.txt"), "U");
+    expectEntriesRunsNeverMove(item);
 }
 
 // Where no trash can be used, the folder goes for good only when all that is left in it exists
@@ -159,13 +266,14 @@ class SourceWithoutTrash : public NoLoss, public ::testing::WithParamInterface<W
 TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy)
 {
     const WithoutTrashCase& c = GetParam();
-    TmpfsMount volume;
-    if (!volume.ok()) {
-        GTEST_SKIP() << "needs root to mount a tmpfs";
+    if (c.addLink) {
+        QM_SKIP_WITHOUT_SYMLINKS();
     }
-    // Its own trash is blocked, and the home trash is on another file system.
-    writeFile(volume.path() / ".Trash-0", "not a folder");
-    root = volume.path() / "src";
+    VolumeWithoutTrash volume;
+    if (const auto reason = volume.unavailable()) {
+        GTEST_SKIP() << *reason;
+    }
+    root = volume.folder() / "src";
     write("a.txt", "A");
     write("sub/b.txt", "B");
     if (c.addLink) {
@@ -187,7 +295,7 @@ TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy)
 
     EXPECT_EQ(run.result.errors(), 0);
     if (c.unplaced == 0) {
-        EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + root.string(), LogType::info));
+        EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + asLogged(root), LogType::info));
         EXPECT_FALSE(fs::exists(root));
     } else {
         EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: it cannot go to the trash (",
@@ -200,7 +308,7 @@ TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy)
         })) << ::testing::PrintToString(lines);
         EXPECT_TRUE(fs::exists(root / "sub" / "b.txt") || fs::exists(root / "a.txt"));
     }
-    EXPECT_TRUE(trashRecords(trashDir()).empty());
+    EXPECT_TRUE(trashed(root).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,6 +347,7 @@ TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun)
     EXPECT_EQ(readFile(root / "sub" / "arrived.txt"), "new");
 }
 
+#ifndef _WIN32
 TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
 {
     QM_REQUIRE_ROOT();
@@ -273,11 +382,20 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
     EXPECT_EQ(readFile(dest / "a.txt"), "A");
     EXPECT_EQ(lines.find("Source folder deleted"), std::string::npos) << lines;
 }
+#else
+TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
+{
+    GTEST_SKIP() << "not on Windows: closes a folder to another user by owners and mode bits (fork and setuid)";
+}
+#endif
 
 // --- paths beyond the system's path limit ------------------------------------------------------
 
-/// Creates folders below `base` until the path is longer than PATH_MAX, and a file at the bottom;
-/// returns the file's path.
+/// Creates folders below `base` until the path is longer than the system's limit (PATH_MAX,
+/// MAX_PATH), and a file at the bottom; returns the file's path.
+#ifndef _WIN32
+constexpr std::size_t systemPathLimit = 4096;
+
 fs::path makeDeepFile(const fs::path& base, const std::string& content)
 {
     const std::string name(200, 'd');
@@ -301,12 +419,30 @@ fs::path makeDeepFile(const fs::path& base, const std::string& content)
     }
     return path / "deep.txt";
 }
+#else
+// Windows reaches such paths only in their extended form (\\?\…), which the engine's seam uses.
+// Well beyond MAX_PATH, and short enough for wine, whose Unix paths stop at 4096 bytes.
+constexpr std::size_t systemPathLimit = 260;
+
+fs::path makeDeepFile(const fs::path& base, const std::string& content)
+{
+    const std::string name(200, 'd');
+    fs::path path = base;
+    while (path.native().size() < 1000) {
+        path /= name;
+    }
+    if (fileops::createDirectories(path) || fileops::writeFileAtomically(path / "deep.txt", content)) {
+        throw std::runtime_error("cannot make a very long path");
+    }
+    return path / "deep.txt";
+}
+#endif
 
 TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept)
 {
     write("top.txt", "T");
     const fs::path deep = makeDeepFile(root, "D");
-    ASSERT_GT(deep.native().size(), 4096u);
+    ASSERT_GT(deep.native().size(), systemPathLimit);
     FlattenOptions o;
     o.sourcePath = root;
     o.allFiles = true;
@@ -333,7 +469,7 @@ TEST_F(NoLoss, VeryLongPathsGoWithTheSourceFolderOnlyAfterTheirFilesMoved)
 
     EXPECT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
     EXPECT_EQ(readFile(work() / "out" / "deep.txt"), "D");
-    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + root.string(), LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + asLogged(root), LogType::info));
 }
 
 // --- a destination that reaches the source through a link -------------------------------------
@@ -349,6 +485,7 @@ class LinkedDestination : public NoLoss, public ::testing::WithParamInterface<Li
 
 TEST_P(LinkedDestination, NeverLeadsTheRunIntoTheSource)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     const LinkedDestinationCase& c = GetParam();
     write("a.jpg", "A");
     write("sub/b.jpg", "B");
@@ -398,6 +535,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkedDestination,
 
 TEST_F(NoLoss, AliasOfTheSourceFlattensInPlace)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     write("top.txt", "T");
     write("sub/a.txt", "A");
     const fs::path alias = work() / "alias";
@@ -430,6 +568,7 @@ TEST_F(NoLoss, RenameOntoAnotherNameOfTheSameFileIsAnError)
 
 // --- copies are safe copies ---------------------------------------------------------------------
 
+#ifndef _WIN32
 TEST_F(NoLoss, CopyKeepsOwnerAndSetuidAsRootAndExtendedAttributes)
 {
     QM_REQUIRE_ROOT();
@@ -482,6 +621,17 @@ TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit)
     EXPECT_EQ(info.st_uid, nobody);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
+#else
+TEST_F(NoLoss, CopyKeepsOwnerAndSetuidAsRootAndExtendedAttributes)
+{
+    GTEST_SKIP() << "not on Windows: owners, the setuid bit and extended attributes are POSIX";
+}
+
+TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit)
+{
+    GTEST_SKIP() << "not on Windows: needs the setuid bit and another user (fork and setuid)";
+}
+#endif
 
 // --- overwrite keeps what it replaced ------------------------------------------------------------
 
@@ -501,13 +651,13 @@ TEST_F(NoLoss, OverwriteRoundTripOnARandomTreeBringsBackEveryFile)
     RunOutcome run = runFlatten(o);
     ASSERT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
     ASSERT_TRUE(run.result.undoLogPath().has_value());
-    EXPECT_FALSE(trashRecords(trashDir()).empty()) << "replaced files wait in the trash";
+    EXPECT_FALSE(trashed(root).empty()) << "replaced files wait in the trash";
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
 
     EXPECT_EQ(undo.result.errors(), 0) << ::testing::PrintToString(undo.messages());
     EXPECT_EQ(snapshot(root, false), before);
-    EXPECT_TRUE(trashRecords(trashDir()).empty());
+    EXPECT_TRUE(trashed(root).empty());
 }
 
 TEST_F(NoLoss, StopNowEndsTheRunAsACancelAndRecordsWhatMoved)

@@ -8,17 +8,64 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <csignal>
+#endif
+
+#include <algorithm>
 
 namespace {
 
 using namespace quillmere;
 using namespace qmtest;
 using Files = std::map<std::string, std::string>;
+
+#ifndef _WIN32
+/// Why no file system other than the one of `here` can be used, or nothing.
+std::optional<std::string> noOtherFileSystem(const fs::path& here)
+{
+    struct stat a {
+    }, b{};
+    if (::stat(here.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
+        return "no second file system: /dev/shm is missing or on the same device as " + here.string();
+    }
+    return std::nullopt;
+}
+fs::path otherFileSystem()
+{
+    return "/dev/shm";
+}
+
+// Permission bits a move across file systems and a copy must keep.
+constexpr fs::perms movedMode = fs::perms(0640);
+constexpr fs::perms copiedModes[] = {fs::perms(0751), fs::perms(0604)};
+#else
+std::optional<std::string> noOtherFileSystem(const fs::path&)
+{
+    if (!secondDrive()) {
+        return "no second file system: QM_SECOND_DRIVE names no drive (such as D:\\)";
+    }
+    return std::nullopt;
+}
+fs::path otherFileSystem()
+{
+    return *secondDrive();
+}
+
+// Windows has no permission bits; what a move or a copy must keep is the read-only attribute.
+constexpr fs::perms movedMode = fs::perms(0444);
+constexpr fs::perms copiedModes[] = {fs::perms(0444), fs::perms(0666)};
+#endif
+
+/// Gives the owner the write permission back, so the test's folders can be removed (Windows does
+/// not delete a read-only file).
+void makeWritable(const fs::path& file)
+{
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
 
 const std::string replacementCharacter = "\xEF\xBF\xBD";
 
@@ -39,8 +86,11 @@ fs::file_time_type fixedTime()
 
 class NonUtf8Names : public EngineTest {};
 
+#define QM_SKIP_WITHOUT_BYTE_NAMES() QM_SKIP_ON_WINDOWS("names there are UTF-16, never bytes that are not UTF-8")
+
 TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
 {
+    QM_SKIP_WITHOUT_BYTE_NAMES();
     const std::string badFolder = "dir\xFE";
     const std::string badName = "photo\xFF.jpg";
     write(badFolder + "/" + badName, "P");
@@ -79,6 +129,7 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
 
 TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes)
 {
+    QM_SKIP_WITHOUT_BYTE_NAMES();
     write("d\xFE/x\xFF.bin", "X");
     FlattenOptions o = options();
     o.dryRun = true;
@@ -96,6 +147,7 @@ class LinkAtTarget : public EngineTest {};
 
 TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     const fs::path ghost = work() / "ghost.jpg"; // its folder exists, so writing through would create it
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
         for (ConflictStrategy strategy :
@@ -125,6 +177,7 @@ TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough)
 
 TEST_F(LinkAtTarget, LinkToAFileCountsAsTakenAndItsTargetIsNeverChanged)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     const fs::path precious = work() / "precious.jpg";
     writeFile(precious, "precious");
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
@@ -171,12 +224,10 @@ class CrossDevice : public EngineTest {
 protected:
     void SetUp() override
     {
-        struct stat a {
-        }, b{};
-        if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
-            GTEST_SKIP() << "no second file system: /dev/shm is missing or on the same device as " << root;
+        if (const auto reason = noOtherFileSystem(root)) {
+            GTEST_SKIP() << *reason;
         }
-        m_other.emplace(fs::path("/dev/shm"));
+        m_other.emplace(otherFileSystem());
     }
     fs::path other() const { return m_other->path(); }
 
@@ -189,7 +240,7 @@ TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack)
     write("sub/big.bin", big);
     write("sub/small.txt", "S");
     fs::last_write_time(root / "sub" / "big.bin", fixedTime());
-    fs::permissions(root / "sub" / "big.bin", fs::perms(0640));
+    fs::permissions(root / "sub" / "big.bin", movedMode);
     const fs::path dest = other() / "out";
 
     RunOutcome run = runFlatten(options(dest));
@@ -200,7 +251,7 @@ TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack)
     ASSERT_TRUE(fs::exists(dest / "big.bin"));
     EXPECT_TRUE(readFile(dest / "big.bin") == big);
     EXPECT_EQ(fs::last_write_time(dest / "big.bin"), fixedTime());
-    EXPECT_EQ(fs::status(dest / "big.bin").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(dest / "big.bin").permissions(), movedMode);
     EXPECT_EQ(namesIn(dest), (std::set<std::string>{"big.bin", "small.txt"}));
 
     ASSERT_TRUE(run.result.undoLogPath().has_value());
@@ -209,16 +260,17 @@ TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack)
     EXPECT_EQ(undo.result.errors(), 0);
     EXPECT_TRUE(readFile(root / "sub" / "big.bin") == big);
     EXPECT_EQ(fs::last_write_time(root / "sub" / "big.bin"), fixedTime());
-    EXPECT_EQ(fs::status(root / "sub" / "big.bin").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(root / "sub" / "big.bin").permissions(), movedMode);
     EXPECT_TRUE(fs::is_empty(dest));
+    makeWritable(root / "sub" / "big.bin");
 }
 
 TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt)
 {
     write("sub/a.txt", "A");
     const fs::path dest = other() / "out";
-    Immutable lock(root / "sub");
-    QM_REQUIRE_IMMUTABLE(lock);
+    const Unmovable lock(root / "sub", root / "sub" / "a.txt");
+    QM_REQUIRE_UNMOVABLE(lock);
 
     FlattenOptions o = options(dest);
     o.deleteSource = true;
@@ -234,6 +286,7 @@ TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt)
 
 // --- partial copies -------------------------------------------------------------------------------
 
+#ifndef _WIN32
 /// Caps the size of files this process may write, for its lifetime.
 class FileSizeLimit {
 public:
@@ -257,11 +310,22 @@ private:
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };
+#else
+// Windows has no limit on the size of the files a process writes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t) {}
+    bool ok() const { return false; }
+};
+#endif
+#define QM_SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                              \
+    QM_SKIP_ON_WINDOWS("needs a cap on the size of the files this process writes (setrlimit)")
 
 class PartialCopy : public EngineTest {};
 
 TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact)
 {
+    QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     const std::string big(2 * 1024 * 1024, 'b');
     write("sub/big.bin", big);
     write("sub/small.txt", "S");
@@ -288,12 +352,11 @@ class PartialCrossDeviceMove : public EngineTest {};
 
 TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal)
 {
-    struct stat a {
-    }, b{};
-    if (::stat(root.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
-        GTEST_SKIP() << "no second file system at /dev/shm";
+    QM_SKIP_WITHOUT_FILE_SIZE_LIMIT();
+    if (const auto reason = noOtherFileSystem(root)) {
+        GTEST_SKIP() << *reason;
     }
-    TempDir other(fs::path("/dev/shm"));
+    TempDir other(otherFileSystem());
     const std::string big(2 * 1024 * 1024, 'm');
     write("sub/big.bin", big);
     const fs::path dest = other / "out";
@@ -324,8 +387,8 @@ TEST_F(CopyAttributes, CopyKeepsModificationTimeAndPermissions)
     write("sub/b.txt", "B");
     fs::last_write_time(root / "sub" / "a.sh", fixedTime());
     fs::last_write_time(root / "sub" / "b.txt", fixedTime() + std::chrono::hours(5));
-    fs::permissions(root / "sub" / "a.sh", fs::perms(0751));
-    fs::permissions(root / "sub" / "b.txt", fs::perms(0604));
+    fs::permissions(root / "sub" / "a.sh", copiedModes[0]);
+    fs::permissions(root / "sub" / "b.txt", copiedModes[1]);
 
     FlattenOptions o = options(work() / "out");
     o.mode = FlattenMode::copy;
@@ -333,8 +396,11 @@ TEST_F(CopyAttributes, CopyKeepsModificationTimeAndPermissions)
     expectCounts(run.result, 2, 0, 0);
     EXPECT_EQ(fs::last_write_time(work() / "out" / "a.sh"), fixedTime());
     EXPECT_EQ(fs::last_write_time(work() / "out" / "b.txt"), fixedTime() + std::chrono::hours(5));
-    EXPECT_EQ(fs::status(work() / "out" / "a.sh").permissions(), fs::perms(0751));
-    EXPECT_EQ(fs::status(work() / "out" / "b.txt").permissions(), fs::perms(0604));
+    EXPECT_EQ(fs::status(work() / "out" / "a.sh").permissions(), copiedModes[0]);
+    EXPECT_EQ(fs::status(work() / "out" / "b.txt").permissions(), copiedModes[1]);
+    for (const fs::path& file : plainFilesBelow(work())) {
+        makeWritable(file);
+    }
 }
 
 // --- files and folders that refuse changes ----------------------------------------------------------
@@ -345,8 +411,8 @@ TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn)
 {
     write("locked/a.txt", "A");
     write("free/b.txt", "B");
-    Immutable lock(root / "locked");
-    QM_REQUIRE_IMMUTABLE(lock);
+    const Unmovable lock(root / "locked", root / "locked" / "a.txt");
+    QM_REQUIRE_UNMOVABLE(lock);
 
     RunOutcome run = runFlatten(options());
 
@@ -359,15 +425,15 @@ TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn)
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0]["src"], (root / "free" / "b.txt").string());
+    EXPECT_EQ(entries[0]["src"], asLogged(root, "free/b.txt"));
 }
 
 TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted)
 {
     write("sub/a.jpg", "A");
     fs::create_directories(root / "locked" / "empty");
-    Immutable lock(root / "locked");
-    QM_REQUIRE_IMMUTABLE(lock);
+    const Unmovable lock(root / "locked", root / "locked" / "empty");
+    QM_REQUIRE_UNMOVABLE(lock);
 
     RunOutcome run = runFlatten(options());
 
@@ -377,8 +443,9 @@ TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted)
     std::vector<std::string> lines = run.messages();
     ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "Moved: a.jpg");
-    EXPECT_TRUE(hasPrefix(lines[1], "Could not remove folder \"" + (root / "locked" / "empty").string() + "\": "));
-    EXPECT_GT(lines[1].size(), ("Could not remove folder \"" + (root / "locked" / "empty").string() + "\": ").size());
+    const std::string warning = "Could not remove folder \"" + asLogged(root, "locked/empty") + "\": ";
+    EXPECT_TRUE(hasPrefix(lines[1], warning));
+    EXPECT_GT(lines[1].size(), warning.size());
     EXPECT_EQ(run.result.logs()[1].type(), LogType::warning);
     EXPECT_EQ(lines[2], "Removed 1 empty subfolder(s).");
     EXPECT_TRUE(fs::is_directory(root / "locked" / "empty"));
@@ -390,8 +457,8 @@ TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning)
     write("keep/stay.txt", "S");
     const fs::path dest = work() / "out";
     // Neither the trash nor a deletion can take a folder that cannot be renamed.
-    Immutable lock(root);
-    QM_REQUIRE_IMMUTABLE(lock);
+    const Unmovable lock(root, root);
+    QM_REQUIRE_UNMOVABLE(lock);
 
     FlattenOptions o = options(dest);
     o.selectedPaths = {root / "sub" / "a.txt"};
@@ -409,6 +476,8 @@ TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning)
 TEST_F(LockedFiles, LockedDestinationParentFailsTheWholeRun)
 {
     write("sub/a.txt", "A");
+    QM_SKIP_ON_WINDOWS("no attribute there keeps entries from being made in a folder, and wine does not check "
+                       "access lists");
     fs::create_directories(work() / "parent");
     Immutable lock(work() / "parent");
     QM_REQUIRE_IMMUTABLE(lock);
@@ -451,17 +520,17 @@ TEST_F(LongNames, RenameThatWouldExceedTheNameLimitFailsOnlyThatFile)
 void expectFirstFreeNames(const nlohmann::json& entries, std::map<fs::path, std::set<std::string>> taken)
 {
     for (const auto& entry : entries) {
-        fs::path src = entry["src"].get<std::string>();
-        fs::path dest = entry["dest"].get<std::string>();
+        fs::path src = pathFromUtf8(entry["src"].get<std::string>());
+        fs::path dest = pathFromUtf8(entry["dest"].get<std::string>());
         std::set<std::string>& names = taken[dest.parent_path()];
-        std::string name = src.filename().string();
+        std::string name = utf8FromPath(src.filename());
         std::string ext(extensionOf(name));
         std::string base = name.substr(0, name.size() - ext.size());
         std::string expected = name;
         for (int n = 1; names.count(expected); ++n) {
             expected = base + " (" + std::to_string(n) + ")" + ext;
         }
-        EXPECT_EQ(dest.filename().string(), expected) << "for " << src;
+        EXPECT_EQ(utf8FromPath(dest.filename()), expected) << "for " << src;
         names.insert(expected);
     }
 }
@@ -471,7 +540,7 @@ std::set<std::string> topNames(const fs::path& dir)
     std::set<std::string> out;
     for (auto& e : fs::directory_iterator(dir)) {
         if (!e.is_directory()) {
-            out.insert(e.path().filename().string());
+            out.insert(utf8FromPath(e.path().filename()));
         }
     }
     return out;
@@ -493,8 +562,8 @@ TEST_F(ManySameNames, GapsInTheNumberingAreFilledFirst)
     ASSERT_EQ(entries.size(), 3u);
     const char* finals[] = {"a (1).jpg", "a (3).jpg", "a (4).jpg"};
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(entries[i]["dest"], (root / finals[i]).string());
-        std::string sub = fs::path(entries[i]["src"].get<std::string>()).parent_path().filename().string();
+        EXPECT_EQ(entries[i]["dest"], asLogged(root, finals[i]));
+        std::string sub = utf8FromPath(pathFromUtf8(entries[i]["src"].get<std::string>()).parent_path().filename());
         EXPECT_EQ(readFile(root / finals[i]), "s" + sub.substr(3));
     }
     EXPECT_EQ(readFile(root / "a.jpg"), "top");
@@ -523,8 +592,10 @@ TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFr
             write(album + "cover (3).jpg", "numbered" + std::to_string(i));
         }
     }
-    std::map<fs::path, std::set<std::string>> taken = {{root / "Images", topNames(root / "Images")},
-                                                       {root / "Others", topNames(root / "Others")}};
+    // Keyed as the log writes the folders.
+    std::map<fs::path, std::set<std::string>> taken = {
+        {pathFromUtf8(asLogged(root, "Images")), topNames(root / "Images")},
+        {pathFromUtf8(asLogged(root, "Others")), topNames(root / "Others")}};
     const size_t filesBefore = plainFilesBelow(root).size();
 
     FlattenOptions o = options();
@@ -539,7 +610,7 @@ TEST_F(ManySameNames, LongRunsOfEqualNamesAcrossFamiliesAndFoldersKeepTheFirstFr
     expectFirstFreeNames(entries, taken);
     EXPECT_EQ(plainFilesBelow(root).size(), filesBefore) << "no file lost";
     for (const auto& entry : entries) {
-        EXPECT_TRUE(fs::exists(fs::path(entry["dest"].get<std::string>())));
+        EXPECT_TRUE(fs::exists(pathFromUtf8(entry["dest"].get<std::string>())));
     }
 }
 

@@ -7,12 +7,15 @@
 #include "file_ops.h"
 #include "undo_log.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace qmtest {
@@ -23,6 +26,7 @@ using detail::RecordEntry;
 using detail::UndoRecord;
 using Files = std::map<std::string, std::string>;
 
+#ifndef _WIN32
 constexpr uid_t nobody = 65534;
 
 #define QM_REQUIRE_ROOT()                                                                                              \
@@ -79,8 +83,78 @@ private:
     mode_t m_saved;
 };
 
+/// A modification time as the file system keeps it.
+std::int64_t asKept(std::int64_t ns)
+{
+    return ns;
+}
+
+/// The permission bits a folder made again with `mode` shows.
+unsigned keptFolderMode(unsigned mode)
+{
+    return mode;
+}
+
+constexpr unsigned fileModes[] = {0600, 0640, 0644, 0755};
+constexpr unsigned folderModes[] = {0700, 0750, 0755, 0711};
+constexpr bool canMakeLinks = true;
+#else
+// Windows has no permission bits: the seam shows a file's read-only attribute as the lack of
+// write bits, and every folder with all bits. Times are kept to 100 ns.
+unsigned modeOf(const fs::path& path)
+{
+    const auto stamp = fileops::stampOf(path);
+    if (!stamp) {
+        throw std::runtime_error("cannot read " + displayText(path));
+    }
+    return stamp->mode;
+}
+
+std::int64_t mtimeNs(const fs::path& path)
+{
+    const auto stamp = fileops::stampOf(path);
+    if (!stamp) {
+        throw std::runtime_error("cannot read " + displayText(path));
+    }
+    return stamp->mtime;
+}
+
+void setMtimeNs(const fs::path& path, std::int64_t ns)
+{
+    if (fileops::setModificationTime(path, ns)) {
+        throw std::runtime_error("cannot set the time of " + displayText(path));
+    }
+}
+
+/// No umask: a new folder takes its access list from its parent.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(unsigned) {}
+};
+
+std::int64_t asKept(std::int64_t ns)
+{
+    return ns / 100 * 100;
+}
+
+unsigned keptFolderMode(unsigned)
+{
+    return 0777;
+}
+
+constexpr unsigned fileModes[] = {0444, 0666}; // read-only or not
+constexpr unsigned folderModes[] = {0777};
+constexpr bool canMakeLinks = false; // see QM_SKIP_WITHOUT_SYMLINKS
+#endif
+
 class UndoTrust : public EngineTest {
 protected:
+#ifdef _WIN32
+    void TearDown() override
+    {
+        removeRecycledFrom(work());
+    }
+#endif
     /// A run over `root` into `dest` (the root itself by default) with the given entries.
     UndoRecord record(FlattenMode mode, std::vector<RecordEntry> entries, std::optional<fs::path> dest = {}) const
     {
@@ -123,6 +197,17 @@ protected:
         writeFile(p, text);
         return p;
     }
+    /// Where the file that the log's one overwrite replaced waits in the trash.
+    static fs::path replacedInTrash(const fs::path& log)
+    {
+        const nlohmann::json entries = readJson(log)["entries"];
+        for (const auto& e : entries) {
+            if (e.contains("replacedInTrash")) {
+                return pathFromUtf8(e["replacedInTrash"].get<std::string>());
+            }
+        }
+        throw std::runtime_error("no entry replaced a file");
+    }
     /// The "dest" of every entry of the log at `path`.
     static std::vector<std::string> entryTargets(const fs::path& path)
     {
@@ -138,9 +223,9 @@ protected:
         std::sort(lines.begin(), lines.end());
         return lines;
     }
-    std::string noLongerAt(const std::string& name, const fs::path& dest) const
+    static std::string noLongerAt(const std::string& name, const fs::path& folder)
     {
-        return "Undo error for \"" + name + "\": the file is no longer at " + dest.string();
+        return "Undo error for \"" + name + "\": the file is no longer at " + asLogged(folder, name);
     }
 };
 
@@ -176,7 +261,7 @@ TEST_F(UndoTrust, CopyChangedAfterTheRunIsKeptAndStaysInTheLog)
     EXPECT_EQ(snapshot(out),
               (Files{{"edited.txt", "changed by the user"}, {"replaced.txt", "same"}, {"touched.txt", "same"}}));
     EXPECT_EQ(sorted(entryTargets(*run.result.undoLogPath())),
-              sorted({(out / "edited.txt").string(), (out / "replaced.txt").string(), (out / "touched.txt").string()}));
+              sorted({asLogged(out, "edited.txt"), asLogged(out, "replaced.txt"), asLogged(out, "touched.txt")}));
 }
 
 TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatchTheOriginal)
@@ -207,38 +292,45 @@ TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatch
 
 TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
 {
+    // At the copies' places: nothing, a folder and, where a test can make one, a link.
+    std::vector<std::string> names = {"gone.txt", "folder.txt"};
+    if (canMakeLinks) {
+        names.push_back("link.txt");
+    }
     for (FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
         SCOPED_TRACE(toString(mode));
         fs::remove_all(root);
-        write("gone.txt", "original of a copy");
-        write("folder.txt", "original of a copy");
-        write("link.txt", "original of a copy");
+        for (const std::string& name : names) {
+            write(name, "original of a copy");
+        }
         const fs::path out = work() / "out";
         fs::remove_all(out);
         fs::create_directories(out / "folder.txt");
         writeFile(work() / "target", "T");
-        fs::create_symlink(work() / "target", out / "link.txt");
+        if (canMakeLinks) {
+            fs::create_symlink(work() / "target", out / "link.txt");
+        }
         if (mode == FlattenMode::move) {
-            for (const char* name : {"gone.txt", "folder.txt", "link.txt"}) {
+            for (const std::string& name : names) {
                 fs::remove(root / name);
             }
         }
         const Files rootBefore = snapshot(root);
         const Files outBefore = snapshot(out);
-        const UndoRecord r =
-            record(mode,
-                   {entry(root / "gone.txt", out / "gone.txt"), entry(root / "folder.txt", out / "folder.txt"),
-                    entry(root / "link.txt", out / "link.txt")},
-                   out);
+        std::vector<RecordEntry> entries;
+        std::vector<std::string> expected; // undo goes from the last entry to the first
+        for (const std::string& name : names) {
+            entries.push_back(entry(root / name, out / name));
+            expected.insert(expected.begin(), noLongerAt(name, out));
+        }
+        const UndoRecord r = record(mode, entries, out);
         const fs::path log = writeLog(r);
 
         UndoOutcome undo = runUndo(log);
 
         EXPECT_EQ(undo.result.restored(), 0);
-        EXPECT_EQ(undo.result.errors(), 3);
-        EXPECT_EQ(undo.messages(), (std::vector<std::string>{noLongerAt("link.txt", out / "link.txt"),
-                                                             noLongerAt("folder.txt", out / "folder.txt"),
-                                                             noLongerAt("gone.txt", out / "gone.txt")}));
+        EXPECT_EQ(undo.result.errors(), static_cast<std::int64_t>(names.size()));
+        EXPECT_EQ(undo.messages(), expected);
         for (const LogEntry& line : undo.result.logs()) {
             EXPECT_EQ(line.type(), LogType::error);
         }
@@ -261,8 +353,8 @@ TEST_F(UndoTrust, OverwrittenPathWaitsForTheLaterFileAndTheNextUndoFinishesTheCh
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     const nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 2u);
-    const fs::path earlierSrc = entries[0]["src"].get<std::string>();
-    const fs::path laterSrc = entries[1]["src"].get<std::string>();
+    const fs::path earlierSrc = pathFromUtf8(entries[0]["src"].get<std::string>());
+    const fs::path laterSrc = pathFromUtf8(entries[1]["src"].get<std::string>());
     const std::string laterContent = readFile(root / "a.jpg");
     const std::string earlierContent = laterContent == "one" ? "two" : "one";
     writeFile(laterSrc, "newcomer"); // the later file cannot go back
@@ -295,13 +387,13 @@ TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUnd
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     const nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 2u);
-    const fs::path earlierSrc = entries[0]["src"].get<std::string>();
-    const fs::path laterSrc = entries[1]["src"].get<std::string>();
+    const fs::path earlierSrc = pathFromUtf8(entries[0]["src"].get<std::string>());
+    const fs::path laterSrc = pathFromUtf8(entries[1]["src"].get<std::string>());
     const std::string laterContent = readFile(root / "a.jpg");
 
     {
-        Immutable lock(trashDir() / "files");
-        QM_REQUIRE_IMMUTABLE(lock);
+        const Unmovable lock(trashDir() / "files", replacedInTrash(*run.result.undoLogPath()));
+        QM_REQUIRE_UNMOVABLE(lock);
         UndoOutcome undo = runUndo(*run.result.undoLogPath());
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), 2);
@@ -345,6 +437,12 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing)
         {"move back reached by ..", FlattenMode::move,
          entry(root / ".." / "elsewhere" / "moved.txt", root / "moved.txt")},
         {"move back given relative", FlattenMode::move, entry("elsewhere/moved.txt", root / "moved.txt")},
+#ifdef _WIN32 // forms relative to a drive's current folder or to its root
+        {"copy target relative to the drive", FlattenMode::copy,
+         entry(root / "victim.txt", work().root_name() / "victim.txt")},
+        {"copy target from the drive's root", FlattenMode::copy,
+         entry(root / "victim.txt", work().root_directory() / work().relative_path() / "victim.txt")},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -367,20 +465,23 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing)
 TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored)
 {
     write("a.txt", "A");
-    const std::string other = (root / "other" / "a.txt").string();
+    // The raw form is the native text's units in hex: bytes on POSIX, UTF-16 units on Windows.
+    const fs::path other = root / "other" / "a.txt";
     std::string hex;
-    for (unsigned char c : other) {
+    for (const auto unit : other.native()) {
         static const char digits[] = "0123456789abcdef";
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
+        const auto value = static_cast<std::make_unsigned_t<fs::path::value_type>>(unit);
+        for (int shift = 8 * sizeof value - 4; shift >= 0; shift -= 4) {
+            hex += digits[(value >> shift) & 15];
+        }
     }
     nlohmann::ordered_json e;
-    e["src"] = (root / "sub" / "a.txt").string();
-    e["dest"] = (root / "a.txt").string();
+    e["src"] = utf8FromPath(root / "sub" / "a.txt");
+    e["dest"] = utf8FromPath(root / "a.txt");
     e["mode"] = "move";
     e["srcRaw"] = hex;
-    const std::string text = "{\"mode\":\"move\",\"root\":\"" + root.string() + "\",\"dest\":\"" + root.string() +
-                             "\",\"entries\":[" + e.dump() + "]}";
+    const std::string text = "{\"mode\":\"move\",\"root\":" + jsonPath(root) + ",\"dest\":" + jsonPath(root) +
+                             ",\"entries\":[" + e.dump() + "]}";
     writeFile(logDir() / "undo_1.json", text);
 
     UndoOutcome undo = runUndo(logDir() / "undo_1.json");
@@ -391,6 +492,7 @@ TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored)
 
 TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOnesTakeTheirParentsMode)
 {
+    QM_SKIP_WITHOUT_SYMLINKS();
     fs::permissions(root, fs::perms(0750));
     write("a.txt", "A");
     write("b.txt", "B");
@@ -424,6 +526,7 @@ TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOn
 
 // --- the user's own logs only -----------------------------------------------------------------
 
+#ifndef _WIN32
 TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched)
 {
     const fs::path out = work() / "out";
@@ -539,6 +642,17 @@ TEST_F(UndoTrust, LogPlantedByAnotherUserNeverDeletesARootOnlyFile)
     EXPECT_THROW(runUndo(planted), FlattenError);
     EXPECT_EQ(readFile(secret / "key"), "root only");
 }
+#else
+TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched)
+{
+    GTEST_SKIP() << "not on Windows: who may write a log is told there by access lists, not by owners and mode bits";
+}
+
+TEST_F(UndoTrust, LogPlantedByAnotherUserNeverDeletesARootOnlyFile)
+{
+    GTEST_SKIP() << "not on Windows: needs files of another user (chown)";
+}
+#endif
 
 // --- folders as the run found them ------------------------------------------------------------
 
@@ -565,11 +679,11 @@ TEST_F(UndoTrust, FoldersComeBackWithTheirModesAndTimesEmptyOnesToo)
     EXPECT_EQ(
         snapshot(root),
         (Files{{"private/", ""}, {"private/a.txt", "A"}, {"private/empty/", ""}, {"open/", ""}, {"open/b.txt", "B"}}));
-    EXPECT_EQ(modeOf(root / "private"), 0700u);
-    EXPECT_EQ(modeOf(root / "private" / "empty"), 0750u);
-    EXPECT_EQ(modeOf(root / "open"), 0755u);
-    EXPECT_EQ(mtimeNs(root / "private"), privateTime);
-    EXPECT_EQ(mtimeNs(root / "private" / "empty"), emptyTime);
+    EXPECT_EQ(modeOf(root / "private"), keptFolderMode(0700u));
+    EXPECT_EQ(modeOf(root / "private" / "empty"), keptFolderMode(0750u));
+    EXPECT_EQ(modeOf(root / "open"), keptFolderMode(0755u));
+    EXPECT_EQ(mtimeNs(root / "private"), asKept(privateTime));
+    EXPECT_EQ(mtimeNs(root / "private" / "empty"), asKept(emptyTime));
 }
 
 // --- journals of runs that died ---------------------------------------------------------------
@@ -618,7 +732,7 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
                                      {"sub/never.txt", "N"},
                                      {"sub/stayed.txt", "S"},
                                      {"sub/was-empty/", ""}}));
-    EXPECT_EQ(modeOf(root / "sub" / "was-empty"), 0750u) << "a journal's missing folders come back";
+    EXPECT_EQ(modeOf(root / "sub" / "was-empty"), keptFolderMode(0750u)) << "a journal's missing folders come back";
     EXPECT_TRUE(logFiles().empty()) << "the journal is used up, and the temporary file of its log with it";
 }
 
@@ -652,7 +766,8 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
     EXPECT_FALSE(fs::exists(journal));
     const fs::path kept = logDir() / "undo_77.json";
     ASSERT_EQ(logFiles(), std::vector<fs::path>{kept});
-    EXPECT_EQ(entryTargets(kept), std::vector<std::string>{(out / "differs.txt").string()});
+    EXPECT_EQ(entryTargets(kept), std::vector<std::string>{utf8FromPath(out / "differs.txt")})
+        << "as the journal names it";
     EXPECT_EQ(FlattenService::getLatestUndoLog(), kept);
 
     UndoOutcome retry = runUndo(kept);
@@ -706,7 +821,7 @@ std::map<std::string, std::string> treeState(const fs::path& dir)
     std::map<std::string, std::string> out;
     for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& p = it->path();
-        const std::string rel = p.lexically_relative(dir).generic_string();
+        const std::string rel = genericUtf8(p.lexically_relative(dir));
         std::ostringstream state;
         state << std::oct << modeOf(p) << std::dec;
         if (fs::is_directory(it->symlink_status())) {
@@ -722,17 +837,15 @@ TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees)
 {
     const char* folderNames[] = {"a", "b", "x y", "caf\xC3\xA9"};
     const char* fileNames[] = {"a.jpg", "b.txt", "c.pdf", "d", "e.mp3", "f.zip"};
-    const unsigned folderModes[] = {0700, 0750, 0755, 0711};
-    const unsigned fileModes[] = {0600, 0640, 0644, 0755};
     const char* categories[] = {"Images", "Videos", "Audio", "Documents", "Archives", "Others"};
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
-        fs::remove_all(root);
+        ASSERT_FALSE(fileops::removeAll(root)); // the seam also takes read-only files
         fs::create_directories(root);
         std::vector<fs::path> folders = {root};
         for (int i = 0; i < 8; ++i) {
-            const fs::path folder = folders[random() % folders.size()] / folderNames[random() % 4];
+            const fs::path folder = folders[random() % folders.size()] / pathFromUtf8(folderNames[random() % 4]);
             fs::create_directories(folder);
             folders.push_back(folder);
         }
@@ -742,11 +855,11 @@ TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees)
                 continue;
             }
             writeFile(file, "content " + std::to_string(i));
-            fs::permissions(file, fs::perms(fileModes[random() % 4]));
+            fs::permissions(file, fs::perms(fileModes[random() % std::size(fileModes)]));
             setMtimeNs(file, 1'000'000'000'000'000'000 + static_cast<std::int64_t>(random()) * 1'000 + i);
         }
         for (std::size_t i = folders.size(); i-- > 1;) {
-            fs::permissions(folders[i], fs::perms(folderModes[random() % 4]));
+            fs::permissions(folders[i], fs::perms(folderModes[random() % std::size(folderModes)]));
         }
         const auto before = treeState(root);
         FlattenOptions o = options();
@@ -771,6 +884,7 @@ TEST_F(UndoTrust, FlattenInPlaceThenUndoGivesBackTheSameTreeOnRandomTrees)
         EXPECT_EQ(after, before);
         EXPECT_TRUE(logFiles().empty());
     }
+    EXPECT_FALSE(fileops::removeAll(root));
 }
 
 } // namespace

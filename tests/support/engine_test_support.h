@@ -540,4 +540,156 @@ protected:
     fs::path root;
 };
 
+// --- Windows counterparts of POSIX set-ups ---------------------------------------------------------
+
+/// Skips a test whose subject does not exist on Windows, saying why.
+#ifdef _WIN32
+#define QM_SKIP_ON_WINDOWS(reason) GTEST_SKIP() << "not on Windows: " reason
+#else
+#define QM_SKIP_ON_WINDOWS(reason)                                                                                     \
+    do {                                                                                                               \
+    } while (0)
+#endif
+
+} // namespace qmtest
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+#endif
+
+namespace qmtest {
+
+/// Keeps an entry from being renamed or deleted while it lives, as another program that has it in
+/// use would. On POSIX the immutable attribute on `holder` (the entry itself or the folder that
+/// holds it); on Windows a handle open on `entry` that shares reading and writing but not deletion.
+/// active() is false when that cannot be done here.
+class Unmovable {
+public:
+    Unmovable(const fs::path& holder, const fs::path& entry)
+#ifdef _WIN32
+    {
+        (void)holder;
+        m_handle = ::CreateFileW(entry.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        m_active = m_handle != INVALID_HANDLE_VALUE && probeRefused(entry);
+    }
+#else
+        : m_immutable(holder)
+    {
+        (void)entry;
+        m_active = m_immutable.active();
+    }
+#endif
+    ~Unmovable()
+    {
+#ifdef _WIN32
+        if (m_handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(m_handle);
+        }
+#endif
+    }
+    Unmovable(const Unmovable&) = delete;
+    Unmovable& operator=(const Unmovable&) = delete;
+
+    bool active() const
+    {
+        return m_active;
+    }
+
+private:
+#ifdef _WIN32
+    // True when a rename of the entry is refused; one that went through is undone.
+    static bool probeRefused(const fs::path& entry)
+    {
+        const fs::path probe = entry.native() + L".qm-probe";
+        if (!::MoveFileExW(entry.c_str(), probe.c_str(), 0)) {
+            return true;
+        }
+        ::MoveFileExW(probe.c_str(), entry.c_str(), 0);
+        return false;
+    }
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#else
+    Immutable m_immutable;
+#endif
+    bool m_active = false;
+};
+
+#ifdef _WIN32
+#define QM_REQUIRE_UNMOVABLE(guard)                                                                                    \
+    do {                                                                                                               \
+        if (!(guard).active()) {                                                                                       \
+            GTEST_SKIP() << "cannot keep an entry from being renamed here by holding it open";                         \
+        }                                                                                                              \
+    } while (0)
+#else
+#define QM_REQUIRE_UNMOVABLE(guard) QM_REQUIRE_IMMUTABLE(guard)
+#endif
+
+#ifdef _WIN32
+/// The root of a second drive the tests may use, on another volume than the temporary folder:
+/// the one QM_SECOND_DRIVE names (such as D:\), or nothing when it is unset or missing.
+inline std::optional<fs::path> secondDrive()
+{
+    const wchar_t* value = ::_wgetenv(L"QM_SECOND_DRIVE");
+    std::error_code ec;
+    if (value == nullptr || *value == L'\0' || !fs::is_directory(fs::path(value), ec)) {
+        return std::nullopt;
+    }
+    return fs::path(value);
+}
+
+/// The items of the Recycle Bin of `folder`'s volume that came from `folder` or from below it:
+/// each item's path ($R…) -> the original path its record ($I…) holds.
+inline std::map<fs::path, std::string> recycledFrom(const fs::path& folder)
+{
+    // A record: format, size and time of deletion (8 bytes each), the path's length in
+    // characters (4 bytes), then the path with its terminating null.
+    constexpr std::size_t headSize = 28;
+    const fs::path outer = canonicalPath(folder);
+    std::map<fs::path, std::string> out;
+    std::error_code ec;
+    for (const auto& user : fs::directory_iterator(folder.root_path() / L"$Recycle.Bin", ec)) {
+        std::error_code inner;
+        for (const auto& record : fs::directory_iterator(user.path(), inner)) {
+            const std::wstring name = record.path().filename().native();
+            if (!name.starts_with(L"$I")) {
+                continue;
+            }
+            const std::string bytes = readFile(record.path());
+            if (bytes.size() < headSize) {
+                continue;
+            }
+            std::wstring original((bytes.size() - headSize) / sizeof(wchar_t), L'\0');
+            std::memcpy(original.data(), bytes.data() + headSize, original.size() * sizeof(wchar_t));
+            original.resize(std::wcslen(original.c_str()));
+            const fs::path from = canonicalPath(original);
+            if (from == outer || isWithin(from, outer)) {
+                out[user.path() / (L"$R" + name.substr(2))] = utf8FromPath(original);
+            }
+        }
+    }
+    return out;
+}
+
+/// Empties the Recycle Bin of `folder`'s volume of what came from `folder` or from below it.
+inline void removeRecycledFrom(const fs::path& folder)
+{
+    for (const auto& [item, original] : recycledFrom(folder)) {
+        std::error_code ec;
+        fs::remove_all(item, ec);
+        fs::remove(item.parent_path() / (L"$I" + item.filename().native().substr(2)), ec);
+    }
+}
+#endif
+
 } // namespace qmtest
