@@ -69,13 +69,6 @@ void makeWritable(const fs::path& file)
 
 const std::string replacementCharacter = "\xEF\xBF\xBD";
 
-void expectCounts(const FlattenResult& r, std::int64_t processed, std::int64_t skipped, std::int64_t errors)
-{
-    EXPECT_EQ(r.processed(), processed) << "processed";
-    EXPECT_EQ(r.skipped(), skipped) << "skipped";
-    EXPECT_EQ(r.errors(), errors) << "errors";
-}
-
 fs::file_time_type fixedTime()
 {
     // 2001-09-09 01:46:40 UTC, well away from "now".
