@@ -358,10 +358,10 @@ TEST_F(UndoRun, FailingEntryIsReportedTheRestStillRunsAndTheNextUndoTriesItAgain
     write("s2/b.txt", "B");
     RunOutcome run = runFlatten(options());
     ASSERT_TRUE(run.result.undoLogPath().has_value());
-    // s1 comes back as a locked folder: a.txt cannot be put into it.
+    // s1 comes back as a locked folder (on Windows: a.txt is held open), so a.txt cannot go back.
     fs::create_directories(root / "s1");
-    std::optional<Immutable> lock(std::in_place, root / "s1");
-    QM_REQUIRE_IMMUTABLE(*lock);
+    std::optional<Unmovable> lock(std::in_place, root / "s1", root / "a.txt");
+    QM_REQUIRE_UNMOVABLE(*lock);
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.errors(), 1);
