@@ -4,10 +4,7 @@
 #include "interrupt_state.h"
 #include "standard_output.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "quillmere/windows_api.h"
 
 #include <cstdlib>
 

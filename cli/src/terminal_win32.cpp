@@ -1,9 +1,6 @@
 #include "terminal.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "quillmere/windows_api.h"
 
 namespace quillmere::cli {
 

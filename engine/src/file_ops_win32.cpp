@@ -5,13 +5,7 @@
 // (trailing dots and spaces, device names) do not apply; reparse points (links, junctions) are
 // never followed where a file of the user's could be written or deleted through them.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "quillmere/windows_api.h"
 
 #include <algorithm>
 #include <utility>

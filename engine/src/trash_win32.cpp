@@ -8,13 +8,7 @@
 #include "file_ops.h"
 #include "file_ops_win32.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "quillmere/windows_api.h"
 
 #include <sddl.h>
 

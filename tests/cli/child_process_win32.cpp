@@ -2,10 +2,7 @@
 
 #include "windows_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "quillmere/windows_api.h"
 
 #include <algorithm>
 #include <cwchar>

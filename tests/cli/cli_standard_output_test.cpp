@@ -11,10 +11,7 @@
 #ifdef _WIN32
 #include "windows_text.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "quillmere/windows_api.h"
 #endif
 
 namespace quillmere::test {
