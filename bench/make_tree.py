@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Builds a deterministic synthetic tree for the flatten benchmark.
 
-make_tree.py DEST [--files N] [--same-name N]
+make_tree.py DEST [--files N] [--same-name N] [--progress]
   --files N      small files in nested folders (default 100000), names repeating across folders
   --same-name N  instead: N files all named cover.jpg, one per folder
+  --progress     say how far it has come on standard error, every 50,000 files
 """
 import argparse
 import os
 import random
+import sys
 
 EXTENSIONS = [".jpg", ".png", ".mp4", ".mp3", ".pdf", ".txt", ".zip", ".dat", ".md", ".heic", ""]
 STEMS = ["cover", "IMG_0001", "readme", "notes", "track01", "scan", "report", "photo", "clip", "data"]
@@ -18,6 +20,7 @@ def main():
     parser.add_argument("dest")
     parser.add_argument("--files", type=int, default=100000)
     parser.add_argument("--same-name", type=int, default=0)
+    parser.add_argument("--progress", action="store_true")
     args = parser.parse_args()
     rng = random.Random(20261216)
     os.makedirs(args.dest, exist_ok=True)
@@ -51,6 +54,8 @@ def main():
             path = os.path.join(folder, f"{stem}_{i}{rng.choice(EXTENSIONS)}")
         with open(path, "wb") as f:
             f.write(b"q" * rng.randint(0, 64))
+        if args.progress and (i + 1) % 50000 == 0:
+            print(f"  {i + 1:,} of {args.files:,} files", file=sys.stderr, flush=True)
 
 
 if __name__ == "__main__":

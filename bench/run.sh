@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Times quillmere-cli against simple yardsticks on synthetic trees; prints a summary table.
+# Times quillmere-cli side by side with the least work each job needs, on synthetic trees, and
+# writes one table of medians and ratios (bench/out/summary.md).
 #   bench/run.sh [BUILD_DIR]    (default: build; run scripts/build.sh first)
-# Needs hyperfine and GNU time (installed here if missing). Each run gets a fresh copy of the tree.
+# Settings (environment):
+#   BENCH_SIZES    file counts of the trees (default "20000 100000"; add 1000000 for the big case)
+#   BENCH_ON       file systems: "ext4" (BENCH_DIR, default /var/tmp/quillmere-bench) and/or
+#                  "tmpfs" (/dev/shm/quillmere-bench); default both
+#   BENCH_RUNS     runs per measurement (default 5; medians are reported)
+#   BENCH_BEFORE   another quillmere-cli to time beside this one (an older build), optional
+#   BENCH_SAME_NAME  files all named cover.jpg in the same-name case (default 10000)
+# Each run gets a fresh copy of its tree. Trees are made once and kept.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../build}" && pwd)"
@@ -12,40 +20,91 @@ for tool in hyperfine /usr/bin/time; do
 done
 [ -x "$cli" ] && [ -x "$baseline" ] || { echo "build $cli and $baseline first" >&2; exit 2; }
 
-work="${BENCH_DIR:-/tmp/quillmere-bench}"
-out="$here/out"
-mkdir -p "$work" "$out"
-export LOCALAPPDATA="$work/appdata"   # keep the benchmark's undo logs out of the home folder
-
-files="${BENCH_FILES:-100000}"
-same="${BENCH_SAME_NAME:-10000}"
+sizes="${BENCH_SIZES:-20000 100000}"
+places="${BENCH_ON:-ext4 tmpfs}"
 runs="${BENCH_RUNS:-5}"
-[ -d "$work/tree" ] || python3 "$here/make_tree.py" "$work/tree" --files "$files"
-[ -d "$work/same" ] || python3 "$here/make_tree.py" "$work/same" --same-name "$same"
+same="${BENCH_SAME_NAME:-10000}"
+before="${BENCH_BEFORE:-}"
+out="$here/out"
+mkdir -p "$out"
+rm -f "$out"/*.json
+results="$out/results.tsv"
+: >"$results"
 
-fresh() { echo "rm -rf '$work/run' '$work/appdata' && cp -a '$work/$1' '$work/run' && sync"; }
+folderOf() {
+  case "$1" in
+    ext4) echo "${BENCH_DIR:-/var/tmp/quillmere-bench}" ;;
+    tmpfs) echo /dev/shm/quillmere-bench ;;
+  esac
+}
 
-echo "== flatten: $files files, move in place, auto-rename"
-hyperfine --runs "$runs" --prepare "$(fresh tree)" --export-markdown "$out/flatten.md" \
-  -n quillmere-cli "'$cli' flatten '$work/run' --json > /dev/null" \
-  -n baseline "'$baseline' '$work/run'" \
-  -n baseline+sweep "'$baseline' '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete" \
-  -n python-script "python3 '$here/naive_flatten.py' '$work/run'"
+# Times the commands given as name=command pairs, each after `prepare`, and appends
+# "case<TAB>name<TAB>median seconds" to the results.
+measure() {
+  local label=$1 prepare=$2
+  shift 2
+  local args=() pair
+  for pair in "$@"; do
+    args+=(-n "${pair%%=*}" "${pair#*=}")
+  done
+  local json="$out/$(echo "$label" | tr -c 'a-zA-Z0-9' '_').json"
+  hyperfine --style basic --runs "$runs" ${prepare:+--prepare "$prepare"} --export-json "$json" "${args[@]}" >&2
+  python3 - "$json" "$label" >>"$results" <<'EOF'
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(f"{sys.argv[2]}\t{r['command']}\t{r['median']:.4f}")
+EOF
+}
 
-echo "== flatten: $same files all named cover.jpg"
-hyperfine --runs "$runs" --prepare "$(fresh same)" --export-markdown "$out/same-name.md" \
-  -n quillmere-cli "'$cli' flatten '$work/run' --json > /dev/null" \
-  -n baseline "'$baseline' '$work/run'" \
-  -n baseline+sweep "'$baseline' '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete" \
-  -n python-script "python3 '$here/naive_flatten.py' '$work/run'"
+# Peak resident memory in MiB of one command.
+peak() {
+  /usr/bin/time -f "%M" -o "$out/peak.txt" bash -c "$1" >/dev/null
+  echo $(($(cat "$out/peak.txt") / 1024))
+}
 
-echo "== scan: $files files"
-hyperfine --runs "$runs" --warmup 1 --export-markdown "$out/scan.md" \
-  -n quillmere-cli "'$cli' scan '$work/tree' > /dev/null" \
-  -n find "find '$work/tree' -type f -printf '%s %p\n' > /dev/null"
+for place in $places; do
+  work="$(folderOf "$place")"
+  mkdir -p "$work"
+  export LOCALAPPDATA="$work/appdata" # the benchmark's undo logs stay out of the home folder
+  for files in $sizes; do
+    tree="$work/tree-$files"
+    if [ ! -d "$tree" ]; then
+      echo "== making a tree of $files files in $tree (once; the big one takes a few minutes)" >&2
+      python3 "$here/make_tree.py" "$tree.part" --files "$files" --progress && mv "$tree.part" "$tree"
+    fi
+    fresh="rm -rf '$work/run' '$work/out' '$work/appdata' && cp -a '$tree' '$work/run' && sync"
+    clis=("quillmere=$cli flatten '$work/run' --json > /dev/null")
+    [ -n "$before" ] && clis+=("quillmere-before=$before flatten '$work/run' --json > /dev/null")
 
-echo "== peak memory (KiB) of the $files-file flatten"
-eval "$(fresh tree)"
-/usr/bin/time -f "%M" -o "$out/flatten-peak-kib.txt" "$cli" flatten "$work/run" --json > /dev/null
-cat "$out/flatten-peak-kib.txt"
-rm -rf "$work/run"
+    echo "== $place, $files files: flatten in place (move, auto-rename, undo record)" >&2
+    measure "flatten $files $place" "$fresh" "${clis[@]}" \
+      "C loop=$baseline '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete"
+
+    echo "== $place, $files files: copy into another folder" >&2
+    copies=("quillmere=$cli flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
+    [ -n "$before" ] && copies+=("quillmere-before=$before flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
+    measure "copy $files $place" "$fresh" "${copies[@]}" "cp -r=cp -r '$work/run' '$work/out'"
+
+    echo "== $place, $files files: scan" >&2
+    scans=("quillmere=$cli scan '$tree' > /dev/null")
+    [ -n "$before" ] && scans+=("quillmere-before=$before scan '$tree' > /dev/null")
+    measure "scan $files $place" "" "${scans[@]}" \
+      "find=find '$tree' -type f -printf '%s %p\n' | LC_ALL=C sort > /dev/null"
+
+    if [ "$place" = "$(echo $places | cut -d' ' -f1)" ]; then
+      eval "$fresh"
+      printf 'peak MiB\tflatten %s\t%s\n' "$files" "$(peak "'$cli' flatten '$work/run' --json")" >>"$results"
+      printf 'peak MiB\tscan --json %s\t%s\n' "$files" "$(peak "'$cli' scan '$tree' --json")" >>"$results"
+    fi
+  done
+
+  same_tree="$work/same-$same"
+  [ -d "$same_tree" ] || python3 "$here/make_tree.py" "$same_tree" --same-name "$same"
+  echo "== $place: $same files all named cover.jpg" >&2
+  measure "same name $same $place" "rm -rf '$work/run' '$work/appdata' && cp -a '$same_tree' '$work/run' && sync" \
+    "quillmere=$cli flatten '$work/run' --json > /dev/null" \
+    "C loop=$baseline '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete"
+  rm -rf "$work/run" "$work/out" "$work/appdata"
+done
+
+python3 "$here/summarize.py" "$results" | tee "$out/summary.md"

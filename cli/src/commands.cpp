@@ -156,7 +156,11 @@ int runScan(const ScanCommand& command)
         return exitFailure;
     }
     const FolderListing listing = scanFolder(command.source);
-    writeStandardOutput(command.json ? scanJson(listing) : scanText(listing));
+    if (command.json) {
+        writeScanJson(listing, writeStandardOutput);
+    } else {
+        writeScanText(listing, writeStandardOutput);
+    }
     return exitOk;
 }
 

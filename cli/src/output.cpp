@@ -7,7 +7,6 @@
 #include "quillmere/categories.h"
 #include "quillmere/paths.h"
 
-#include <nlohmann/json.hpp>
 #include <quillmere/json_text.h>
 
 #include <cmath>
@@ -18,9 +17,17 @@ namespace quillmere::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::string_view resetStyle = "\x1b[0m";
+
+// Hands a streamed output on once it has grown past a few pages, and starts the next piece.
+void flushWhenFull(std::string& chunk, const TextSink& sink)
+{
+    constexpr std::size_t pieceSize = 64 * 1024;
+    if (chunk.size() >= pieceSize) {
+        sink(chunk);
+        chunk.clear();
+    }
+}
 
 std::string_view colourOf(LogType type)
 {
@@ -53,12 +60,6 @@ void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs)
         out += '}';
     }
     out += ']';
-}
-
-std::string dump(const Json& json)
-{
-    // Texts are UTF-8 already; `replace` is the second guard should one slip through.
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 /// Rounds to `decimals` places, an exact tie rounding up, and prints with exactly that many.
@@ -152,39 +153,49 @@ std::string undoJson(const UndoResult& result)
     return out;
 }
 
-std::string scanJson(const FolderListing& listing)
+void writeScanJson(const FolderListing& listing, const TextSink& sink)
 {
-    Json list = Json::array();
+    std::string chunk = "[";
+    const char* separator = "";
     for (const auto& file : listing.files()) {
-        Json item = Json::object();
-        item["path"] = displayText(listing.pathOf(file));
-        item["name"] = displayText(std::filesystem::path(file.name));
-        item["relativeDir"] = displayText(listing.relativeDirOf(file));
-        item["size"] = file.size;
-        item["category"] = std::string(categoryName(file.category));
-        list.push_back(std::move(item));
+        chunk += separator;
+        separator = ",";
+        chunk += "{\"path\":";
+        appendJsonString(chunk, displayText(listing.pathOf(file)));
+        chunk += ",\"name\":";
+        appendJsonString(chunk, displayText(std::filesystem::path(file.name)));
+        chunk += ",\"relativeDir\":";
+        appendJsonString(chunk, displayText(listing.relativeDirOf(file)));
+        chunk += ",\"size\":";
+        chunk += std::to_string(file.size);
+        chunk += ",\"category\":";
+        appendJsonString(chunk, categoryName(file.category));
+        chunk += '}';
+        flushWhenFull(chunk, sink);
     }
-    return dump(list);
+    chunk += "]\n";
+    sink(chunk);
 }
 
-std::string scanText(const FolderListing& listing)
+void writeScanText(const FolderListing& listing, const TextSink& sink)
 {
     constexpr std::size_t sizeWidth = 10;    // "1023.9 MB", "12345.67 GB"
     constexpr std::size_t categoryWidth = 9; // "Documents"
-    std::string text;
+    std::string chunk;
     std::int64_t total = 0;
     for (const auto& file : listing.files()) {
         total += file.size;
         const auto category = categoryName(file.category);
-        text += padLeft(formatBytes(file.size), sizeWidth);
-        text += "  ";
-        text += padRight(std::string(category), categoryWidth);
-        text += "  ";
-        text += printableText(displayText(listing.relativeDirOf(file) / std::filesystem::path(file.name)));
-        text += '\n';
+        chunk += padLeft(formatBytes(file.size), sizeWidth);
+        chunk += "  ";
+        chunk += padRight(std::string(category), categoryWidth);
+        chunk += "  ";
+        chunk += printableText(displayText(listing.relativeDirOf(file) / std::filesystem::path(file.name)));
+        chunk += '\n';
+        flushWhenFull(chunk, sink);
     }
-    text += std::to_string(listing.files().size()) + " file(s), " + formatBytes(total) + "\n";
-    return text;
+    chunk += std::to_string(listing.files().size()) + " file(s), " + formatBytes(total) + "\n";
+    sink(chunk);
 }
 
 std::string formatBytes(std::int64_t bytes)

@@ -4,7 +4,9 @@
 // The texts for people show control characters escaped (printable_text.h); JSON keeps them.
 
 #include "quillmere/folder_scan.h"
+
 #include "quillmere/records.h"
+#include <functional>
 
 #include <cstdint>
 #include <string>
@@ -31,11 +33,15 @@ std::string undoSummary(const UndoResult& result);
 std::string flattenJson(const FlattenResult& result);
 /// {"restored","errors","logs"} in this order, with a line break.
 std::string undoJson(const UndoResult& result);
-/// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break.
-std::string scanJson(const FolderListing& listing);
+/// Takes a long output piece by piece, so that it is never held whole.
+using TextSink = std::function<void(std::string_view)>;
+
+/// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break,
+/// handed to `sink` in pieces of a few kilobytes.
+void writeScanJson(const FolderListing& listing, const TextSink& sink);
 /// One aligned line per file (size, category, relative path with its control characters
-/// escaped), then a total line.
-std::string scanText(const FolderListing& listing);
+/// escaped), then a total line, handed to `sink` in pieces of a few kilobytes.
+void writeScanText(const FolderListing& listing, const TextSink& sink);
 
 /// A byte count as short text: "512 B", "1.3 KB", "4.0 MB", "1.25 GB".
 std::string formatBytes(std::int64_t bytes);

@@ -92,9 +92,16 @@ std::error_code writeAll(int fd, std::string_view text)
     return {};
 }
 
-std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, const std::function<void()>& onChunk)
+// The most a copy moves between two looks at the stop flag.
+constexpr std::size_t copyChunk = std::size_t(1) << 20;
+
+// Copies through a buffer, where the kernel cannot copy between the two files itself.
+std::error_code copyThroughBuffer(int in, int out, const std::atomic<bool>* stop, const std::function<void()>& onChunk)
 {
-    std::vector<char> buffer(1 << 20);
+    // One buffer per thread, made on first use: a fresh megabyte per file would cost more than
+    // copying most files.
+    thread_local std::vector<char> buffer;
+    buffer.resize(copyChunk);
     for (;;) {
         if (stop && stop->load()) {
             return std::make_error_code(std::errc::operation_canceled);
@@ -111,6 +118,38 @@ std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, con
         }
         if (auto ec = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
             return ec;
+        }
+        if (onChunk) {
+            onChunk();
+        }
+    }
+}
+
+// Copies the rest of `in` to `out` a chunk at a time, so a stop is seen between chunks. The
+// kernel copies between the files itself where it can (no pass through this process; on file
+// systems that share extents, no data written at all).
+std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, const std::function<void()>& onChunk)
+{
+    for (bool first = true;; first = false) {
+        if (stop && stop->load()) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, copyChunk, 0);
+        if (copied == 0) {
+            // An end at once may also be a file system that cannot say (some report every file
+            // as empty): reading settles it, for the price of one call on a file that is empty.
+            return first ? copyThroughBuffer(in, out, stop, onChunk) : std::error_code();
+        }
+        if (copied < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // Not between these two files (another file system, an old kernel, a special file):
+            // nothing was written yet, so the buffer takes over from the start.
+            if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                return copyThroughBuffer(in, out, stop, onChunk);
+            }
+            return lastError();
         }
         if (onChunk) {
             onChunk();
