@@ -71,6 +71,22 @@ TEST_F(FileSystemRules, FoldersAndNamesKeepTheirLetterCaseThroughARunAndItsUndo)
     EXPECT_EQ(snapshot(root), before) << "the emptied folders come back as they were spelled";
 }
 
+TEST_F(FileSystemRules, DestinationNamesWindowsRefusesFailTheRunBeforeAnyFileMoves)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows only: here every byte but '/' and NUL may be in a name";
+#else
+    write("sub/a.jpg", "A");
+    const Files before = snapshot(root);
+    for (const char* name : {"out|put", "what?", "a\"quote", "star*"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(runFlatten(options(work() / name)), FlattenError);
+        EXPECT_EQ(snapshot(root), before);
+    }
+    EXPECT_TRUE(logFiles().empty());
+#endif
+}
+
 TEST_F(FileSystemRules, ReadOnlyFilesMoveCopyAndComeBackLikeAnyOther)
 {
     for (const FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
