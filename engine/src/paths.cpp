@@ -136,11 +136,18 @@ fs::path absolutePath(const fs::path& path)
 
 fs::path canonicalPath(const fs::path& path)
 {
+    // An empty path names no place: it must never come to mean the root.
+    if (path.empty()) {
+        return {};
+    }
     return fs::path(canonicalText(absolutePath(path).native(), hostPathStyle()));
 }
 
 fs::path normalisedPath(const fs::path& path)
 {
+    if (path.empty()) {
+        return {};
+    }
     using View = std::basic_string_view<fs::path::value_type>;
     return fs::path(canonicalTextImpl<fs::path::value_type>(View(absolutePath(path).native()), hostPathStyle(), false));
 }

@@ -107,6 +107,9 @@ TEST(HostPaths, CanonicalPathMakesRelativePathsAbsolute)
         EXPECT_TRUE(pathEquals(fs::path("real") / "sub", dir / "real/x/../sub"));
     }
     EXPECT_EQ(canonical(dir / "real/./sub/../sub//"), asLoggedFolder(dir / "real" / "sub"));
+    // An empty path names no place, least of all the root.
+    EXPECT_TRUE(canonicalPath(fs::path()).empty());
+    EXPECT_TRUE(normalisedPath(fs::path()).empty());
     // The spelling handed to the system keeps its letter case; only the compared form is folded.
     EXPECT_EQ(utf8FromPath(normalisedPath(dir / "Real/./Sub/../X//")), asLogged(dir.path(), "Real/X"));
     EXPECT_TRUE(pathEquals(dir / "real", dir / "real/"));

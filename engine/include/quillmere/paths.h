@@ -25,7 +25,7 @@ std::string canonicalText(std::string_view absolutePath, PathStyle style);
 std::wstring canonicalText(std::wstring_view absolutePath, PathStyle style);
 
 /// The canonical form of a path on this host: made absolute against the current folder, then
-/// normalised as canonicalText does. Links are not resolved.
+/// normalised as canonicalText does. Links are not resolved. An empty path stays empty.
 std::filesystem::path canonicalPath(const std::filesystem::path& path);
 
 /// The path as the user spelled it, made absolute and normalised as canonicalPath does, but with
