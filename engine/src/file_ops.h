@@ -47,9 +47,11 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to);
 /// owner and group too where the process may set them, else the setuid and setgid bits are
 /// dropped. The data is written to a temporary file beside `to` and renamed into place, so `to`
 /// never holds a partial copy and a link at `to` is never followed. Without `replace`, anything at
-/// `to` makes it fail. `durable` flushes the data to disk before the rename (needed before the
-/// original is deleted). When `stop` turns true the copy is abandoned with operation_canceled;
-/// `onChunk` is called after each chunk of data, for work that must not wait for a long copy.
+/// `to` makes it fail. `durable` reads the original to its very end and flushes the data to disk
+/// before the rename (needed before the original is deleted); otherwise the copy may stop at the
+/// size the original had when it was opened. When `stop` turns true the copy is abandoned with
+/// operation_canceled; `onChunk` is called after each chunk of data, for work that must not wait
+/// for a long copy.
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
                          const std::atomic<bool>* stop = nullptr, const fs::path& temporary = {},
                          const std::function<void()>& onChunk = {});

@@ -1,6 +1,7 @@
 #include "file_ops.h"
 // The POSIX side of the seam.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -125,16 +126,20 @@ std::error_code copyThroughBuffer(int in, int out, const std::atomic<bool>* stop
     }
 }
 
-// Copies the rest of `in` to `out` a chunk at a time, so a stop is seen between chunks. The
-// kernel copies between the files itself where it can (no pass through this process; on file
-// systems that share extents, no data written at all).
-std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, const std::function<void()>& onChunk)
+// Copies the rest of `in` to `out` a chunk at a time, so a stop is seen between chunks, up to
+// `length` bytes when it is positive and otherwise to the end. The kernel copies between the files
+// itself where it can (no pass through this process; on file systems that share extents, no data
+// written at all).
+std::error_code copyContents(int in, int out, off_t length, const std::atomic<bool>* stop,
+                             const std::function<void()>& onChunk)
 {
-    for (bool first = true;; first = false) {
+    off_t done = 0;
+    for (bool first = true; length <= 0 || done < length; first = false) {
         if (stop && stop->load()) {
             return std::make_error_code(std::errc::operation_canceled);
         }
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, copyChunk, 0);
+        const std::size_t chunk = length > 0 ? std::min<std::size_t>(copyChunk, std::size_t(length - done)) : copyChunk;
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
         if (copied == 0) {
             // An end at once may also be a file system that cannot say (some report every file
             // as empty): reading settles it, for the price of one call on a file that is empty.
@@ -151,10 +156,12 @@ std::error_code copyContents(int in, int out, const std::atomic<bool>* stop, con
             }
             return lastError();
         }
+        done += copied;
         if (onChunk) {
             onChunk();
         }
     }
+    return {};
 }
 
 // Errors of the extended-attribute calls that mean "not here": the file system has no such
@@ -167,8 +174,9 @@ bool attributeUnsupported(int error)
 std::error_code copyExtendedAttributes(int in, int out)
 {
     ssize_t size = ::flistxattr(in, nullptr, 0);
-    if (size < 0) {
-        return attributeUnsupported(errno) ? std::error_code() : lastError();
+    if (size <= 0) {
+        // Most files have none: one call settles it.
+        return size == 0 || attributeUnsupported(errno) ? std::error_code() : lastError();
     }
     std::vector<char> names(static_cast<size_t>(size));
     size = ::flistxattr(in, names.data(), names.size());
@@ -313,7 +321,11 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
         return lastError();
     }
 
-    std::error_code ec = copyContents(in.get(), out.get(), stop, onChunk);
+    // A copy takes the file as it was when opened, which spares the call that finds its end; a
+    // copy that replaces a move reads to the very end, since the original goes afterwards. An
+    // empty size is read through, since some file systems report every file as empty.
+    const off_t length = durable ? 0 : info.st_size;
+    std::error_code ec = copyContents(in.get(), out.get(), length, stop, onChunk);
     if (!ec) {
         ec = copyOwnershipAndMode(out.get(), info);
     }

@@ -9,10 +9,13 @@ namespace fs = std::filesystem;
 namespace quillmere::detail {
 namespace {
 
-// Copies through a temporary file whose name the record learns first.
+// Copies through a temporary file whose name the record learns first, unless it holds it already.
 std::error_code recordedCopy(const fs::path& from, const fs::path& to, bool durable, const std::atomic<bool>* stop,
-                             const PlacingRecord& record)
+                             const PlacingRecord& record, const fs::path& recordedTemporary)
 {
+    if (!recordedTemporary.empty()) {
+        return fileops::copyFile(from, to, /*replace=*/false, durable, stop, recordedTemporary, record.copyGoesOn);
+    }
     const fs::path temporary = fileops::temporarySiblingOf(to);
     if (record.copyStarts) {
         if (auto ec = record.copyStarts(temporary)) {
@@ -32,7 +35,7 @@ std::error_code moveFile(const fs::path& from, const fs::path& to, const std::at
     if (renamed != std::errc::cross_device_link) {
         return renamed;
     }
-    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record)) {
+    if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record, {})) {
         return copied;
     }
     if (auto removed = fileops::removeFile(from)) {
@@ -45,7 +48,7 @@ std::error_code moveFile(const fs::path& from, const fs::path& to, const std::at
 } // namespace
 
 std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, fs::path* replaced,
-                          const std::atomic<bool>* stop, const PlacingRecord& record)
+                          const std::atomic<bool>* stop, const PlacingRecord& record, const fs::path& recordedTemporary)
 {
     if (replaced) {
         const auto source = fileops::identityOf(file);
@@ -63,8 +66,9 @@ std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool 
             }
         }
     }
-    const std::error_code ec = moving ? moveFile(file, finalPath, stop, record)
-                                      : recordedCopy(file, finalPath, /*durable=*/false, stop, record);
+    const std::error_code ec = moving
+                                   ? moveFile(file, finalPath, stop, record)
+                                   : recordedCopy(file, finalPath, /*durable=*/false, stop, record, recordedTemporary);
     if (ec && replaced && !replaced->empty()) {
         fileops::restoreFromTrash(*replaced, finalPath);
         replaced->clear();

@@ -19,8 +19,11 @@ struct PlacingRecord {
 
 /// Moves or copies `file` to `finalPath`, never replacing anything, except that with `replaced`
 /// set the plain file at `finalPath` goes to the trash first and `replaced` receives where; if
-/// the move or copy then fails, that file comes back. A failed move changes nothing.
+/// the move or copy then fails, that file comes back. A failed move changes nothing. A copy
+/// writes to `recordedTemporary` when it is given (the record holds it already), and otherwise to
+/// a fresh name it tells the record first.
 std::error_code placeFile(const std::filesystem::path& file, const std::filesystem::path& finalPath, bool moving,
-                          std::filesystem::path* replaced, const std::atomic<bool>* stop, const PlacingRecord& record);
+                          std::filesystem::path* replaced, const std::atomic<bool>* stop, const PlacingRecord& record,
+                          const std::filesystem::path& recordedTemporary = {});
 
 } // namespace quillmere::detail

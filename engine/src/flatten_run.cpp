@@ -390,13 +390,15 @@ private:
         // Only a plain file is ever replaced, and it goes to the trash; anything else at the final
         // path (a folder, a link) makes the file fail.
         const bool replace = overwriting && fileops::linkKindOf(finalPath) == EntryKind::file;
-        // The entry reaches the record before the file is touched.
-        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath)))) {
+        // The entry reaches the record before the file is touched; a copy's temporary name goes
+        // with it, in the same write.
+        const fs::path temporary = m_moving ? fs::path() : fileops::temporarySiblingOf(finalPath);
+        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath, temporary)))) {
             return {Outcome::unrecorded, m_recordError, {}, {}};
         }
         fs::path replaced;
-        const std::error_code ec =
-            detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr, m_options.stopNow, record);
+        const std::error_code ec = detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr,
+                                                     m_options.stopNow, record, temporary);
         std::optional<fileops::Stamp> copy;
         if (!ec && !m_moving) {
             copy = fileops::stampOf(finalPath);

@@ -363,28 +363,23 @@ std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::
     return out;
 }
 
-std::string encodeJournalEntry(const fs::path& src, const fs::path& dest)
+std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const fs::path& part)
 {
     std::string out = "{";
     putPathWithRaw(out, "src", src);
     out += ',';
     putPathWithRaw(out, "dest", dest);
+    if (!part.empty()) {
+        out += ',';
+        putPathWithRaw(out, "part", part);
+    }
     out += "}\n";
     return out;
 }
 
 std::string encodeJournalEntry(const RecordEntry& entry)
 {
-    std::string out = "{";
-    putPathWithRaw(out, "src", entry.src);
-    out += ',';
-    putPathWithRaw(out, "dest", entry.dest);
-    if (!entry.part.empty()) {
-        out += ',';
-        putPathWithRaw(out, "part", entry.part);
-    }
-    out += "}\n";
-    return out;
+    return encodeJournalEntry(entry.src, entry.dest, entry.part);
 }
 
 std::string encodeJournalReplaced(const fs::path& trashed)

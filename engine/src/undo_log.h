@@ -68,8 +68,10 @@ std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, c
 
 /// The journal's first line for a run (with its line break).
 std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
-/// The journal line of a file about to be handled.
-std::string encodeJournalEntry(const std::filesystem::path& src, const std::filesystem::path& dest);
+/// The journal line of a file about to be handled, with the temporary file its copy will write to
+/// when `part` is given.
+std::string encodeJournalEntry(const std::filesystem::path& src, const std::filesystem::path& dest,
+                               const std::filesystem::path& part = {});
 /// The same for a whole entry (its temporary file included).
 std::string encodeJournalEntry(const RecordEntry& entry);
 /// The journal line recording where the file a run's file replaces went in the trash.
