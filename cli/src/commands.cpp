@@ -96,7 +96,7 @@ int runFlatten(const FlattenCommand& command)
     guard.runEnded();
 
     if (command.json) {
-        writeStandardOutput(flattenJson(*result));
+        writeFlattenJson(*result, writeStandardOutput);
     } else {
         printLines(result->logs(), flattenSummary(*result, command.dryRun));
     }
@@ -130,7 +130,7 @@ int runUndo(const UndoCommand& command)
     }
 
     if (command.json) {
-        writeStandardOutput(undoJson(*result));
+        writeUndoJson(*result, writeStandardOutput);
     } else {
         printLines(result->logs(), undoSummary(*result));
     }

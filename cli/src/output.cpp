@@ -46,7 +46,8 @@ std::string_view colourOf(LogType type)
 
 // The run's lines are written straight as text: a run over 100,000 files has as many lines, and
 // a JSON document of them would cost several times their size in memory.
-void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs)
+// Appends the log lines as a JSON list to `out`, handing full pieces on to `sink`.
+void writeLogsJson(std::string& out, const std::vector<LogEntry>& logs, const TextSink& sink)
 {
     out += '[';
     for (std::size_t i = 0; i < logs.size(); ++i) {
@@ -58,6 +59,7 @@ void appendLogsJson(std::string& out, const std::vector<LogEntry>& logs)
         out += ",\"message\":";
         appendJsonString(out, logs[i].message());
         out += '}';
+        flushWhenFull(out, sink);
     }
     out += ']';
 }
@@ -128,7 +130,7 @@ std::string undoSummary(const UndoResult& result)
     return std::to_string(result.restored()) + " file(s) restored, " + std::to_string(result.errors()) + " error(s)";
 }
 
-std::string flattenJson(const FlattenResult& result)
+void writeFlattenJson(const FlattenResult& result, const TextSink& sink)
 {
     std::string out = "{\"processed\":" + std::to_string(result.processed()) +
                       ",\"skipped\":" + std::to_string(result.skipped()) +
@@ -139,18 +141,18 @@ std::string flattenJson(const FlattenResult& result)
         out += "null";
     }
     out += ",\"logs\":";
-    appendLogsJson(out, result.logs());
+    writeLogsJson(out, result.logs(), sink);
     out += "}\n";
-    return out;
+    sink(out);
 }
 
-std::string undoJson(const UndoResult& result)
+void writeUndoJson(const UndoResult& result, const TextSink& sink)
 {
     std::string out = "{\"restored\":" + std::to_string(result.restored()) +
                       ",\"errors\":" + std::to_string(result.errors()) + ",\"logs\":";
-    appendLogsJson(out, result.logs());
+    writeLogsJson(out, result.logs(), sink);
     out += "}\n";
-    return out;
+    sink(out);
 }
 
 void writeScanJson(const FolderListing& listing, const TextSink& sink)

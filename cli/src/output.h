@@ -29,12 +29,14 @@ std::string flattenSummary(const FlattenResult& result, bool dryRun);
 /// "5 file(s) restored, 0 error(s)". No line break.
 std::string undoSummary(const UndoResult& result);
 
-/// {"processed","skipped","errors","undoLogPath","logs"} in this order, with a line break.
-std::string flattenJson(const FlattenResult& result);
-/// {"restored","errors","logs"} in this order, with a line break.
-std::string undoJson(const UndoResult& result);
 /// Takes a long output piece by piece, so that it is never held whole.
 using TextSink = std::function<void(std::string_view)>;
+
+/// {"processed","skipped","errors","undoLogPath","logs"} in this order, with a line break,
+/// handed to `sink` in pieces of a few kilobytes.
+void writeFlattenJson(const FlattenResult& result, const TextSink& sink);
+/// {"restored","errors","logs"} in this order, with a line break, handed to `sink` in pieces.
+void writeUndoJson(const UndoResult& result, const TextSink& sink);
 
 /// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break,
 /// handed to `sink` in pieces of a few kilobytes.

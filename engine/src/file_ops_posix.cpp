@@ -498,14 +498,17 @@ std::error_code readFile(const fs::path& path, std::string& contents)
     return {};
 }
 
-std::error_code writeFileAtomically(const fs::path& path, const std::string& contents)
+std::error_code writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces)
 {
     fs::path temporary;
     Fd out = createTemporarySibling(path, temporary);
     if (!out.valid()) {
         return lastError();
     }
-    std::error_code ec = writeAll(out.get(), contents);
+    std::error_code ec;
+    for (std::size_t i = 0; i < pieces.size() && !ec; ++i) {
+        ec = writeAll(out.get(), pieces[i]);
+    }
     if (!ec && ::fsync(out.get()) != 0) {
         ec = lastError();
     }

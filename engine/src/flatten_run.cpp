@@ -17,6 +17,7 @@
 #include "unique_namer.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_set>
 
@@ -525,10 +526,16 @@ private:
         if (!m_journal) {
             return;
         }
-        std::optional<std::string> logText;
+        // Written in pieces: the entries of a big run are the most memory it holds, and are not
+        // copied again.
+        const fs::path root = canonicalPath(m_root);
+        const fs::path dest = canonicalPath(m_dest);
+        const std::string head = detail::encodeUndoLogHead(m_options.mode, root, dest);
+        const std::string tail = detail::encodeUndoLogTail(root, dest, m_folderRecords);
+        const std::array<std::string_view, 3> pieces{head, m_logEntries, tail};
+        std::optional<std::span<const std::string_view>> logText;
         if (!m_logEntries.empty()) {
-            logText = detail::encodeUndoLog(m_options.mode, canonicalPath(m_root), canonicalPath(m_dest), m_logEntries,
-                                            m_folderRecords);
+            logText = pieces;
         }
         if (auto ec = m_journal->finish(logText, m_undoLogPath)) {
             m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);

@@ -113,7 +113,8 @@ void UndoJournal::sync()
     m_handle->file.sync();
 }
 
-std::error_code UndoJournal::finish(const std::optional<std::string>& logText, std::optional<fs::path>& logPath)
+std::error_code UndoJournal::finish(std::optional<std::span<const std::string_view>> logText,
+                                    std::optional<fs::path>& logPath)
 {
     logPath.reset();
     if (!m_pending.empty()) {

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace quillmere::detail {
@@ -38,10 +40,12 @@ public:
     /// undo can also tell from the disk, so a run makes one write per file.
     void appendWithNext(const std::string& lines) { m_pending += lines; }
 
-    /// Ends the run: with a log text (a run that placed files), writes it as the finished log and
-    /// removes the journal; without, removes the journal. `logPath` receives the log, or the
-    /// journal itself when the log could not be written (undo reads either).
-    std::error_code finish(const std::optional<std::string>& logText, std::optional<std::filesystem::path>& logPath);
+    /// Ends the run: with a log text (a run that placed files), given as pieces written one after
+    /// another, writes it as the finished log and removes the journal; without, removes the
+    /// journal. `logPath` receives the log, or the journal itself when the log could not be
+    /// written (undo reads either).
+    std::error_code finish(std::optional<std::span<const std::string_view>> logText,
+                           std::optional<std::filesystem::path>& logPath);
 
     /// The journal's path.
     const std::filesystem::path& path() const { return m_path; }

@@ -318,8 +318,7 @@ void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, con
     out += '}';
 }
 
-std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest, std::string_view entries,
-                          const std::vector<FolderRecord>& folders)
+std::string encodeUndoLogHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
 {
     std::string out = "{\"mode\":";
     appendJsonString(out, modeName(mode));
@@ -328,14 +327,27 @@ std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path
     out += ',';
     putPath(out, "dest", dest);
     out += ",\"entries\":[";
-    out += entries;
-    out += ']';
+    return out;
+}
+
+std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const std::vector<FolderRecord>& folders)
+{
+    std::string out = "]";
     putRawPath(out, "root", root);
     putRawPath(out, "dest", dest);
     if (!folders.empty()) {
         putFolders(out, folders);
     }
     out += '}';
+    return out;
+}
+
+std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest, std::string_view entries,
+                          const std::vector<FolderRecord>& folders)
+{
+    std::string out = encodeUndoLogHead(mode, root, dest);
+    out += entries;
+    out += encodeUndoLogTail(root, dest, folders);
     return out;
 }
 

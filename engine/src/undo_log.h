@@ -53,7 +53,7 @@ struct UndoRecord {
     bool unfinished = false; ///< read from the journal of a run that did not end
 };
 
-/// The finished log's text: the specified members first, in their order, the added ones after.
+/// The finished log's text: the original members first, in their order, the added ones after.
 std::string encodeUndoLog(const UndoRecord& record);
 
 /// Appends one entry of the finished log, without a separating comma. A run keeps its entries
@@ -65,6 +65,12 @@ void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::p
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
                           std::string_view entries, const std::vector<FolderRecord>& folders);
+/// The finished log's text before its entries; with the entries and encodeUndoLogTail after it,
+/// the whole log, for writing a large log without joining it in memory.
+std::string encodeUndoLogHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
+/// The finished log's text after its entries.
+std::string encodeUndoLogTail(const std::filesystem::path& root, const std::filesystem::path& dest,
+                              const std::vector<FolderRecord>& folders);
 
 /// The journal's first line for a run (with its line break).
 std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
