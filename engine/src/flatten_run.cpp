@@ -14,10 +14,11 @@
 #include "source_deletion.h"
 #include "undo_journal.h"
 #include "undo_log.h"
+#include "undo_log_writer.h"
 #include "unique_namer.h"
 
 #include <algorithm>
-#include <array>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 
@@ -182,7 +183,7 @@ public:
             m_logs.emplace_back(std::string(noFilesLine), LogType::info);
             std::optional<fs::path> none;
             if (m_journal) {
-                m_journal->finish(std::nullopt, none);
+                m_journal->finish({}, none);
             }
             return result();
         }
@@ -222,11 +223,14 @@ private:
         if (m_dryRun) {
             return;
         }
-        if (auto ec =
-                detail::UndoJournal::start(m_options.mode, canonicalPath(m_root), canonicalPath(m_dest), m_journal)) {
+        const fs::path root = canonicalPath(m_root);
+        const fs::path dest = canonicalPath(m_dest);
+        if (auto ec = detail::UndoJournal::start(m_options.mode, root, dest, m_journal)) {
             throw FlattenError("Could not keep an undo record in \"" + displayText(FlattenService::undoLogDir()) +
                                "\" (" + fileops::describe(ec) + "); nothing was changed.");
         }
+        m_log = std::make_unique<detail::UndoLogWriter>(m_journal->logPath(),
+                                                        detail::encodeUndoLogHead(m_options.mode, root, dest));
     }
 
     void makeDestination()
@@ -236,7 +240,7 @@ private:
         }
         if (auto ec = fileops::createDirectories(m_dest)) {
             std::optional<fs::path> none;
-            m_journal->finish(std::nullopt, none);
+            m_journal->finish({}, none);
             throw FlattenError("Could not create destination folder \"" + displayText(m_dest) +
                                "\": " + fileops::describe(ec));
         }
@@ -420,10 +424,9 @@ private:
         if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
         }
-        if (!m_logEntries.empty()) {
-            m_logEntries += ',';
-        }
-        detail::appendLogEntry(m_logEntries, m_options.mode, file, finalPath, replaced, copySize, copyTime);
+        m_entryText.clear();
+        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replaced, copySize, copyTime);
+        m_log->add(m_entryText);
         if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
         }
@@ -526,18 +529,14 @@ private:
         if (!m_journal) {
             return;
         }
-        // Written in pieces: the entries of a big run are the most memory it holds, and are not
-        // copied again.
-        const fs::path root = canonicalPath(m_root);
-        const fs::path dest = canonicalPath(m_dest);
-        const std::string head = detail::encodeUndoLogHead(m_options.mode, root, dest);
-        const std::string tail = detail::encodeUndoLogTail(root, dest, m_folderRecords);
-        const std::array<std::string_view, 3> pieces{head, m_logEntries, tail};
-        std::optional<std::span<const std::string_view>> logText;
-        if (!m_logEntries.empty()) {
-            logText = pieces;
+        std::function<std::error_code()> completeLog;
+        if (!m_log->empty()) {
+            completeLog = [this] {
+                return m_log->complete(
+                    detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest), m_folderRecords));
+            };
         }
-        if (auto ec = m_journal->finish(logText, m_undoLogPath)) {
+        if (auto ec = m_journal->finish(completeLog, m_undoLogPath)) {
             m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
         }
     }
@@ -581,7 +580,8 @@ private:
 
     std::unique_ptr<detail::UndoJournal> m_journal;
     std::error_code m_recordError;
-    std::string m_logEntries; ///< the finished log's entries, kept as its text
+    std::unique_ptr<detail::UndoLogWriter> m_log; ///< the finished log, written as the run goes
+    std::string m_entryText;                      ///< one entry's text, its memory reused
     std::vector<detail::FolderRecord> m_folderRecords;
     detail::SourceFolderRecord m_sourceRecord;
     std::optional<fs::path> m_undoLogPath;

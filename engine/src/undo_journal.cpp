@@ -4,6 +4,7 @@
 
 #include "file_ops.h"
 #include "undo_log_folder.h"
+#include "undo_log_writer.h"
 
 #include <chrono>
 
@@ -113,28 +114,28 @@ void UndoJournal::sync()
     m_handle->file.sync();
 }
 
-std::error_code UndoJournal::finish(std::optional<std::span<const std::string_view>> logText,
-                                    std::optional<fs::path>& logPath)
+std::error_code UndoJournal::finish(const std::function<std::error_code()>& completeLog,
+                                    std::optional<fs::path>& finishedAt)
 {
-    logPath.reset();
+    finishedAt.reset();
     if (!m_pending.empty()) {
         append(std::string());
     }
     m_handle->file.sync();
-    if (!logText) {
+    if (!completeLog) {
         m_handle->file.close();
         return fileops::removeFile(m_path);
     }
     // Until the log is complete on disk the journal stays: a crash in between leaves one of them.
-    const std::error_code written = fileops::writeFileAtomically(m_logPath, *logText);
+    const std::error_code written = completeLog();
     if (written) {
         m_handle->file.close();
-        logPath = m_path;
+        finishedAt = m_path;
         return written;
     }
     m_handle->file.close();
     fileops::removeFile(m_path);
-    logPath = m_logPath;
+    finishedAt = m_logPath;
     return {};
 }
 
@@ -150,6 +151,13 @@ void removeLeftoverCopies(const fs::path& logFolder)
         const fs::path& path = it->path();
         if (!isJournal(path) || journalInUse(path)) {
             continue;
+        }
+        // The finished log a run that died was writing.
+        fs::path log = path;
+        log.replace_extension(".json");
+        const fs::path unfinished = UndoLogWriter::unfinishedPathOf(log);
+        if (fileops::linkKindOf(unfinished) == EntryKind::file) {
+            fileops::removeFile(unfinished);
         }
         std::string text;
         if (fileops::readFile(path, text)) {

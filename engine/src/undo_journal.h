@@ -7,11 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 namespace quillmere::detail {
@@ -40,15 +39,17 @@ public:
     /// undo can also tell from the disk, so a run makes one write per file.
     void appendWithNext(const std::string& lines) { m_pending += lines; }
 
-    /// Ends the run: with a log text (a run that placed files), given as pieces written one after
-    /// another, writes it as the finished log and removes the journal; without, removes the
-    /// journal. `logPath` receives the log, or the journal itself when the log could not be
-    /// written (undo reads either).
-    std::error_code finish(std::optional<std::span<const std::string_view>> logText,
-                           std::optional<std::filesystem::path>& logPath);
+    /// Ends the run: with `completeLog` (a run that placed files), which puts the finished log at
+    /// logPath(), calls it and then removes the journal; without, removes the journal.
+    /// `finishedAt` receives the log, or the journal itself when the log could not be completed
+    /// (undo reads either).
+    std::error_code finish(const std::function<std::error_code()>& completeLog,
+                           std::optional<std::filesystem::path>& finishedAt);
 
     /// The journal's path.
     const std::filesystem::path& path() const { return m_path; }
+    /// Where the run's finished log goes.
+    const std::filesystem::path& logPath() const { return m_logPath; }
 
 private:
     UndoJournal() = default;
@@ -65,7 +66,8 @@ private:
 /// True while the run that writes the journal at `path` is still going (it holds the lock).
 bool journalInUse(const std::filesystem::path& path);
 
-/// Removes the temporary copies that runs which died left behind, as their journals name them.
+/// Removes the temporary copies that runs which died left behind, as their journals name them,
+/// and the finished logs they had begun.
 void removeLeftoverCopies(const std::filesystem::path& logFolder);
 
 } // namespace quillmere::detail

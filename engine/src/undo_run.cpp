@@ -13,6 +13,7 @@
 #include "undo_journal.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
+#include "undo_log_writer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -490,8 +491,9 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
     }
 }
 
-// A run that died while putting its finished log in place leaves the log's temporary file in the
-// log folder. Removed only while no run is going, as one that is may be writing its own.
+// A run that died leaves the log it was writing, or the temporary file it was putting the log in
+// place with, in the log folder. Removed only while no run is going, as one that is may be
+// writing its own.
 void removeLeftoverLogTemporaries(const fs::path& folder)
 {
     std::vector<fs::path> temporaries;
@@ -501,7 +503,8 @@ void removeLeftoverLogTemporaries(const fs::path& folder)
         if (detail::isJournal(path) && detail::journalInUse(path)) {
             return;
         }
-        if (fileops::isTemporarySiblingName(path) && fileops::linkKindOf(path) == EntryKind::file) {
+        if ((fileops::isTemporarySiblingName(path) || detail::UndoLogWriter::isUnfinishedLog(path)) &&
+            fileops::linkKindOf(path) == EntryKind::file) {
             temporaries.push_back(path);
         }
     }

@@ -126,6 +126,28 @@ TEST_F(UndoLogFile, LogFolderIsCreatedForTheOwnerOnly)
 #endif
 }
 
+TEST_F(UndoLogFile, LogOfABigRunIsWrittenAsItGoesAndUndoesWhole)
+{
+    // Entries of a few hundred bytes each: well over the megabyte a run gathers before writing.
+    const std::string longName(180, 'n');
+    constexpr int count = 6000;
+    for (int i = 0; i < count; ++i) {
+        write("d" + std::to_string(i % 50) + "/" + longName + std::to_string(i) + ".txt", std::to_string(i));
+    }
+    const RunOutcome run = runFlatten(options());
+    ASSERT_EQ(run.result.processed(), count);
+    ASSERT_TRUE(run.result.undoLogPath().has_value());
+    EXPECT_EQ(logFiles(), std::vector<fs::path>{*run.result.undoLogPath()}) << "nothing unfinished is left";
+    const nlohmann::json log = readJson(*run.result.undoLogPath());
+    EXPECT_EQ(log["entries"].size(), static_cast<std::size_t>(count));
+    EXPECT_TRUE(log.contains("folders"));
+
+    const UndoOutcome undo = runUndo(*run.result.undoLogPath());
+    EXPECT_EQ(undo.result.restored(), count);
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_TRUE(fs::exists(root / "d7" / (longName + "7.txt")));
+}
+
 TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes)
 {
     write("s1/a.txt", "A");

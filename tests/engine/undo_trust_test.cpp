@@ -713,6 +713,7 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
     r.folders = {{root / "sub", 0700, 0, false}, {root / "sub" / "was-empty", 0750, 0, false}};
     const fs::path journal = writeJournal(r, {true, false, false, false, false, false});
     writeFile(logDir() / ".quillmere-0123456789ab.part", "the finished log the run was putting in place");
+    writeFile(logDir() / "undo_2.json.part", "{\"mode\":\"move\",\"entries\":[ the log the run was writing");
 
     UndoOutcome undo = runUndo(journal);
 
@@ -734,6 +735,25 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
                                      {"sub/was-empty/", ""}}));
     EXPECT_EQ(modeOf(root / "sub" / "was-empty"), keptFolderMode(0750u)) << "a journal's missing folders come back";
     EXPECT_TRUE(logFiles().empty()) << "the journal is used up, and the temporary file of its log with it";
+}
+
+TEST_F(UndoTrust, NextRunRemovesTheLogADeadRunWasWritingAndKeepsItsJournalForUndo)
+{
+    write("sub/moved.txt", "M");
+    const UndoRecord r = record(FlattenMode::move, {entry(root / "sub" / "moved.txt", root / "moved.txt")});
+    const fs::path journal = writeJournal(r, {false}, "undo_3.journal");
+    const fs::path unfinished = logDir() / "undo_3.json.part";
+    writeFile(unfinished, "{\"mode\":\"move\",\"entries\":[ cut short");
+    const fs::path othersLog = logDir() / "undo_4.json.part"; // no dead journal of its own: not this run's to judge
+    writeFile(othersLog, "another run's log");
+    write("other/b.txt", "B");
+
+    const RunOutcome run = runFlatten(options());
+
+    EXPECT_EQ(run.result.errors(), 0);
+    EXPECT_FALSE(fs::exists(unfinished));
+    EXPECT_TRUE(fs::exists(othersLog));
+    EXPECT_TRUE(fs::exists(journal)) << "the dead run's files still go back with undo";
 }
 
 TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRestAsAFinishedLog)

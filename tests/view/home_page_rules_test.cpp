@@ -120,10 +120,10 @@ private Q_SLOTS:
         QCOMPARE(situation, expected);
         if (content <= room * 4 / 5) {
             QTRY_VERIFY(qAbs(log->height() - room / 5) <= 1);
-            QVERIFY(wholeActionRowShows());
+            QTRY_VERIFY(wholeActionRowShows()); // the layout may settle a turn of the loop later
         } else if (content <= room - HomePageView::logFloor) {
             QTRY_COMPARE(work->verticalScrollBar()->maximum(), 0);
-            QVERIFY(wholeActionRowShows());
+            QTRY_VERIFY(wholeActionRowShows()); // the layout may settle a turn of the loop later
             QVERIFY(log->height() >= HomePageView::logFloor);
         } else {
             // The log lends nothing below its floor, and never more than its own share.
