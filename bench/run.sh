@@ -62,6 +62,39 @@ peak() {
   echo $(($(cat "$out/peak.txt") / 1024))
 }
 
+# The window's figures on one tree: start to the painted list (against the CLI's scan of the
+# same tree) and a flatten started from the window (against the CLI's flatten), medians of `runs`.
+window="$build/bench/window_bench"
+windowFigures() {
+  local tree=$1 files=$2 fresh=$3 work=$4 place=$5 i shown=() flat=() line windowPeak=
+  for ((i = 0; i < runs; i++)); do
+    line=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$window" "$tree" "$files" 2>/dev/null | grep painted)
+    echo "  $line" >&2
+    shown+=("$(echo "$line" | sed -E 's/.*painted: ([0-9.]+) s.*/\1/')")
+    windowPeak=$(echo "$line" | sed -E 's/.*peak memory ([0-9]+) MiB.*/\1/')
+    eval "$fresh"
+    line=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$window" "$work/run" "$files" --flatten 2>/dev/null |
+      grep "flatten from")
+    echo "  $line" >&2
+    flat+=("$(echo "$line" | sed -E 's/.*window: ([0-9.]+) s.*/\1/')")
+  done
+  python3 - "$files" "$place" "$results" "${shown[*]}" "${flat[*]}" >>"$results" <<'EOF'
+import statistics, sys
+files, place, results, shown, flat = sys.argv[1:6]
+cli = {}
+for line in open(results):
+    case, name, value = line.rstrip("\n").split("\t")
+    if name == "quillmere":
+        cli[case] = value
+median = lambda text: statistics.median(float(v) for v in text.split())
+print(f"window: list painted {files} {place}\tquillmere\t{median(shown):.4f}")
+print(f"window: list painted {files} {place}\tCLI scan\t{cli[f'scan {files} {place}']}")
+print(f"window: flatten {files} {place}\tquillmere\t{median(flat):.4f}")
+print(f"window: flatten {files} {place}\tCLI flatten\t{cli[f'flatten {files} {place}']}")
+EOF
+  printf 'peak MiB\twindow with %s files listed\t%s\n' "$files" "$windowPeak" >>"$results"
+}
+
 for place in $places; do
   work="$(folderOf "$place")"
   mkdir -p "$work"
@@ -83,7 +116,8 @@ for place in $places; do
     echo "== $place, $files files: copy into another folder" >&2
     copies=("quillmere=$cli flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
     [ -n "$before" ] && copies+=("quillmere-before=$before flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
-    measure "copy $files $place" "$fresh" "${copies[@]}" "cp -r=cp -r '$work/run' '$work/out'"
+    measure "copy $files $place" "$fresh" "${copies[@]}" "cp -r=cp -r '$work/run' '$work/out'" \
+      "cp -a=cp -a '$work/run' '$work/out'"
 
     echo "== $place, $files files: scan" >&2
     scans=("quillmere=$cli scan '$tree' > /dev/null")
@@ -95,6 +129,10 @@ for place in $places; do
       eval "$fresh"
       printf 'peak MiB\tflatten %s\t%s\n' "$files" "$(peak "'$cli' flatten '$work/run' --json")" >>"$results"
       printf 'peak MiB\tscan --json %s\t%s\n' "$files" "$(peak "'$cli' scan '$tree' --json")" >>"$results"
+      if [ -x "$window" ] && command -v xvfb-run >/dev/null; then
+        echo "== $place, $files files: the window under Xvfb" >&2
+        windowFigures "$tree" "$files" "$fresh" "$work" "$place"
+      fi
     fi
   done
 

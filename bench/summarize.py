@@ -25,13 +25,14 @@ def main():
     print(head)
     print(rule)
     for case, times in cases.items():
-        yardstick = next(name for name in times if not name.startswith("quillmere"))
-        base = times[yardstick]
-        row = f"| {case} | {yardstick} | {base:.3f} | {times['quillmere']:.3f} | {times['quillmere'] / base:.2f} |"
-        if before:
-            old = times.get("quillmere-before")
-            row += f" {old:.3f} | {old / base:.2f} |" if old else " | |"
-        print(row)
+        # One row per yardstick: a copy is held against cp -r and against cp -a.
+        for yardstick in (name for name in times if not name.startswith("quillmere")):
+            base = times[yardstick]
+            row = f"| {case} | {yardstick} | {base:.3f} | {times['quillmere']:.3f} | {times['quillmere'] / base:.2f} |"
+            if before:
+                old = times.get("quillmere-before")
+                row += f" {old:.3f} | {old / base:.2f} |" if old else " | |"
+            print(row)
     if peaks:
         print()
         print("| peak memory | MiB |")

@@ -1,7 +1,7 @@
 // Figures of the real window on a real folder, as its user sees them: the time from the start of
-// the program until the main button is painted reading "Flatten All (N)", how long after the scan
-// ends that is, the program's peak memory then, and with --flatten the time of a flatten started
-// from the window (confirmed as a user would) until the window says it is done.
+// the program until the main button is painted reading "Flatten All (N)", the program's peak
+// memory then, and with --flatten the time of a flatten started from the window (confirmed as a
+// user would) until the window says it is done.
 //
 //   window_bench FOLDER FILES [--flatten]
 //
@@ -118,14 +118,10 @@ int main(int argc, char* argv[])
     HomePageState& state = window->state();
     QAbstractButton* button = window->view()->actionRow()->mainButton();
 
-    double scanEnded = -1;
     double listShown = -1;
     double flattenStarted = -1;
     bool runSeen = false;
     QObject::connect(&state, &HomePageState::changed, [&] {
-        if (scanEnded < 0 && !state.scanning() && state.fileCount() > 0) {
-            scanEnded = seconds(sinceStart);
-        }
         if (flattenStarted >= 0 && state.running()) {
             runSeen = true;
         }
@@ -140,8 +136,8 @@ int main(int argc, char* argv[])
             return;
         }
         listShown = seconds(sinceStart);
-        std::printf("start to \"%s\" painted: %.3f s; after the scan ended: %.3f s; peak memory %ld MiB\n",
-                    qPrintable(expected), listShown, listShown - scanEnded, peakMiB());
+        std::printf("start to \"%s\" painted: %.3f s; peak memory %ld MiB\n", qPrintable(expected), listShown,
+                    peakMiB());
         std::fflush(stdout);
         if (!flatten) {
             QApplication::quit();
