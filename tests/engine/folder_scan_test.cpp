@@ -15,7 +15,8 @@ std::vector<std::string> listed(const FolderListing& listing)
 {
     std::vector<std::string> out;
     for (const ScannedFile& f : listing.files()) {
-        out.push_back(genericUtf8(listing.relativeDirOf(f)) + "|" + utf8FromPath(fs::path(f.name)));
+        out.push_back(genericUtf8(fs::path(listing.relativeDirOf(f))) + "|" +
+                      utf8FromPath(fs::path(listing.nameOf(f))));
     }
     return out;
 }
@@ -70,14 +71,14 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
     ASSERT_EQ(listing.files().size(), 3u);
 
     const ScannedFile& readme = listing.files()[0];
-    EXPECT_EQ(fs::path(readme.name), "README");
-    EXPECT_EQ(listing.relativeDirOf(readme), fs::path());
+    EXPECT_EQ(fs::path(listing.nameOf(readme)), "README");
+    EXPECT_EQ(fs::path(listing.relativeDirOf(readme)), fs::path());
     EXPECT_EQ(readme.size, 0);
     EXPECT_EQ(categoryName(readme.category), "Others");
     EXPECT_EQ(listing.pathOf(readme), dir / "README");
 
     const ScannedFile& archive = listing.files()[1];
-    EXPECT_EQ(fs::path(archive.name), "archive.tar.gz");
+    EXPECT_EQ(fs::path(listing.nameOf(archive)), "archive.tar.gz");
     EXPECT_EQ(categoryName(archive.category), "Archives");
     EXPECT_EQ(archive.size, 5);
     EXPECT_EQ(listing.pathOf(archive), dir / "sub" / "archive.tar.gz");
@@ -85,7 +86,7 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
     const ScannedFile& clip = listing.files()[2];
     EXPECT_EQ(categoryName(clip.category), "Videos");
     EXPECT_EQ(clip.size, 1234);
-    EXPECT_EQ(listing.relativeDirOf(clip), fs::path("sub"));
+    EXPECT_EQ(fs::path(listing.relativeDirOf(clip)), fs::path("sub"));
 }
 
 TEST(ScanFolder, LinksAreNeitherListedNorFollowed)
@@ -126,8 +127,8 @@ TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte)
     writeFile(dir / "sub\xFE" / name, "x");
     FolderListing listing = scanFolder(dir.path());
     ASSERT_EQ(listing.files().size(), 1u);
-    EXPECT_EQ(listing.files()[0].name, name);
-    EXPECT_EQ(listing.relativeDirOf(listing.files()[0]).native(), "sub\xFE");
+    EXPECT_EQ(listing.nameOf(listing.files()[0]), name);
+    EXPECT_EQ(listing.relativeDirOf(listing.files()[0]), "sub\xFE");
     EXPECT_EQ(categoryName(listing.files()[0].category), "Images");
     EXPECT_TRUE(fs::exists(listing.pathOf(listing.files()[0])));
 #endif

@@ -27,21 +27,21 @@ FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
     m_nameStarts.reserve(files.size() + 1);
     std::size_t bytes = 0;
     for (const auto& f : files) {
-        bytes += f.name.size() + 1;
+        bytes += f.nameLength + 1;
     }
     m_lowerNames.reserve(bytes + bytes / 8);
     for (const auto& f : files) {
         m_nameStarts.push_back(m_lowerNames.size());
-        m_lowerNames += toLowerUtf8(displayText(std::filesystem::path(f.name)));
+        m_lowerNames += toLowerUtf8(displayText(std::filesystem::path(m_listing.nameOf(f))));
         m_lowerNames.push_back('\0');
     }
     m_nameStarts.push_back(m_lowerNames.size());
     m_lowerNames.shrink_to_fit();
 
-    m_lowerFolders.reserve(m_listing.folders().size());
-    m_folderTexts.reserve(m_listing.folders().size());
-    for (const auto& folder : m_listing.folders()) {
-        const std::string text = displayText(folder);
+    m_lowerFolders.reserve(m_listing.folderCount());
+    m_folderTexts.reserve(m_listing.folderCount());
+    for (std::uint32_t i = 0; i < m_listing.folderCount(); ++i) {
+        const std::string text = displayText(std::filesystem::path(m_listing.folder(i)));
         m_lowerFolders.push_back(toLowerUtf8(text));
         m_folderTexts.push_back(QString::fromStdString(text));
     }
@@ -49,7 +49,7 @@ FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
 
 QString FileStore::nameText(std::size_t index) const
 {
-    return QString::fromStdString(displayText(std::filesystem::path(file(index).name)));
+    return QString::fromStdString(displayText(std::filesystem::path(m_listing.nameOf(file(index)))));
 }
 
 std::string_view FileStore::lowerName(std::size_t index) const
