@@ -63,6 +63,14 @@ void FolderListing::addFile(std::uint32_t folder, NativeView name, std::int64_t 
     m_files.push_back(file);
 }
 
+void FolderListing::shrinkToFit()
+{
+    m_folderTexts.shrink_to_fit();
+    m_folderEnds.shrink_to_fit();
+    m_names.shrink_to_fit();
+    m_files.shrink_to_fit();
+}
+
 fs::path FolderListing::pathOf(const ScannedFile& file) const
 {
     const NativeView folder = relativeDirOf(file);

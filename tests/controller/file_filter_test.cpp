@@ -39,7 +39,9 @@ FolderListing makeListing()
     for (const auto& folder : folders) {
         listing.addFolder(pathFromUtf8(folder).make_preferred().native());
     }
-    for (int i = 0; i < 600; ++i) {
+    // More files than one block of the store's 32-bit name offsets (4096), so hits lie on both
+    // sides of block edges.
+    for (int i = 0; i < 9000; ++i) {
         const std::string name =
             stems[random() % stems.size()] + std::to_string(i % 13) + extensions[random() % extensions.size()];
         const auto folder = static_cast<std::uint32_t>(random() % folders.size());
@@ -104,7 +106,7 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host, std::make_shared<ListingEngine>(listing));
         QVERIFY(scanAndWait(state, "/listing"));
-        QCOMPARE(state.fileCount(), 600);
+        QCOMPARE(state.fileCount(), 9000);
 
         state.setCategoryFilter(category);
         QCOMPARE(state.visibleFiles(), reference(listing, category, QString()));

@@ -40,6 +40,8 @@ public:
     void addFile(std::uint32_t folder, NativeView name, std::int64_t size);
     /// Puts the files in the file list's order (fileSortKey); equal keys keep the order they were added in.
     void sortByFileKey();
+    /// Gives back the room kept for more folders and files, for a listing that is held on to.
+    void shrinkToFit();
 
     /// The folder as it was given to the scan.
     const std::filesystem::path& root() const { return m_root; }
