@@ -59,13 +59,12 @@ public:
         auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         const char* tops[] = {"Photos", "Work", "Music", "Downloads", "Projects", "Archive"};
         const char* mids[] = {"2021", "2022", "2023", "Reports", "Trip to Lisbon", "Albums", "misc", "Scans"};
-        std::vector<fs::path> folders{fs::path()};
+        FolderListing listing(root);
+        listing.addFolder(NativeView());
         const std::size_t folderCount = std::max<std::size_t>(1, count / 100);
         for (std::size_t i = 1; i < folderCount; ++i) {
-            folders.push_back(fs::path(tops[pick(6)]) / mids[pick(8)] / ("Batch " + std::to_string(i)));
+            listing.addFolder((fs::path(tops[pick(6)]) / mids[pick(8)] / ("Batch " + std::to_string(i))).native());
         }
-        std::vector<ScannedFile> files;
-        files.reserve(count);
         char name[96];
         for (std::size_t i = 0; i < count; ++i) {
             switch (pick(7)) {
@@ -91,14 +90,10 @@ public:
                 std::snprintf(name, sizeof name, "Screenshot 2024-%02d-%02d at %02d.%02d.%02d.png", 1 + pick(12),
                               1 + pick(28), pick(24), pick(60), pick(60));
             }
-            ScannedFile file;
-            file.name = name;
-            file.size = pick(1 << 20);
-            file.folder = static_cast<std::uint32_t>(i * folderCount / count);
-            file.category = fileCategory(file.name);
-            files.push_back(std::move(file));
+            const auto folder = static_cast<std::uint32_t>(i * folderCount / count);
+            listing.addFile(folder, name, pick(1 << 20));
         }
-        return FolderListing(root, std::move(folders), std::move(files));
+        return listing;
     }
 
 private:

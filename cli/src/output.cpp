@@ -165,9 +165,9 @@ void writeScanJson(const FolderListing& listing, const TextSink& sink)
         chunk += "{\"path\":";
         appendJsonString(chunk, displayText(listing.pathOf(file)));
         chunk += ",\"name\":";
-        appendJsonString(chunk, displayText(std::filesystem::path(file.name)));
+        appendJsonString(chunk, displayText(std::filesystem::path(listing.nameOf(file))));
         chunk += ",\"relativeDir\":";
-        appendJsonString(chunk, displayText(listing.relativeDirOf(file)));
+        appendJsonString(chunk, displayText(std::filesystem::path(listing.relativeDirOf(file))));
         chunk += ",\"size\":";
         chunk += std::to_string(file.size);
         chunk += ",\"category\":";
@@ -192,7 +192,7 @@ void writeScanText(const FolderListing& listing, const TextSink& sink)
         chunk += "  ";
         chunk += padRight(std::string(category), categoryWidth);
         chunk += "  ";
-        chunk += printableText(displayText(listing.relativeDirOf(file) / std::filesystem::path(file.name)));
+        chunk += printableText(displayText(std::filesystem::path(listing.relativeDirOf(file)) / listing.nameOf(file)));
         chunk += '\n';
         flushWhenFull(chunk, sink);
     }

@@ -6,64 +6,84 @@
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
-#include "text_case.h"
 
 #include <algorithm>
-#include <numeric>
-#include <unordered_map>
+#include <limits>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace quillmere {
+
+// The window keeps one record per listed file: it stays at 24 bytes wherever it is built.
+static_assert(sizeof(ScannedFile) == 24);
+
 namespace {
 
-// A file name as UTF-8 text for comparing and classifying.
-std::string nameText(const fs::path::string_type& name)
+Category categoryOfName(NativeView name)
 {
 #ifdef _WIN32
-    return displayText(fs::path(name));
+    return fileCategory(displayText(fs::path(name)));
 #else
-    return detail::replaceInvalidUtf8(name);
+    // Bytes that are not UTF-8 never form a listed extension, so the raw bytes classify as their
+    // display text would.
+    return fileCategory(name);
 #endif
 }
 
-// The sort key's two parts: the lower-cased folder with "/" after it, and the lower-cased name.
-// Kept apart so a listing lowers each folder once, not once per file.
-std::string folderKey(const fs::path& relativeDir)
+// True when `folder` is `relativeDir` itself or one of the folders above it.
+bool holds(NativeView folder, NativeView relativeDir)
 {
-#ifdef _WIN32
-    // "/" between folders too: "\\" sorts after letters and digits, and keys must order as on POSIX.
-    std::wstring text = relativeDir.native();
-    std::replace(text.begin(), text.end(), L'\\', L'/');
-    return detail::lowerUtf8(displayText(fs::path(std::move(text)))) + "/";
-#else
-    return detail::lowerUtf8(displayText(relativeDir)) + "/";
-#endif
-}
-
-std::string nameKey(const fs::path::string_type& name)
-{
-    return detail::lowerUtf8(nameText(name));
+    return folder.empty() ||
+           (relativeDir.starts_with(folder) &&
+            (relativeDir.size() == folder.size() || relativeDir[folder.size()] == fs::path::preferred_separator));
 }
 
 } // namespace
 
-fs::path FolderListing::pathOf(const ScannedFile& file) const
+std::uint32_t FolderListing::addFolder(NativeView relativeDir)
 {
-    const fs::path& folder = m_folders[file.folder];
-    return folder.empty() ? m_root / file.name : m_root / folder / file.name;
+    m_folderTexts.append(relativeDir);
+    m_folderEnds.push_back(m_folderTexts.size());
+    return static_cast<std::uint32_t>(m_folderEnds.size() - 1);
 }
 
-std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
+void FolderListing::addFile(std::uint32_t folder, NativeView name, std::int64_t size)
 {
-    return folderKey(relativeDir) + nameKey(name.native());
+    if (name.empty() || name.size() > std::numeric_limits<std::uint16_t>::max()) {
+        throw std::length_error("a file name must have 1 to 65535 characters");
+    }
+    ScannedFile file;
+    file.nameStart = m_names.size();
+    file.size = size;
+    file.folder = folder;
+    file.nameLength = static_cast<std::uint16_t>(name.size());
+    file.category = categoryOfName(name);
+    m_names.append(name);
+    m_files.push_back(file);
+}
+
+void FolderListing::shrinkToFit()
+{
+    m_folderTexts.shrink_to_fit();
+    m_folderEnds.shrink_to_fit();
+    m_names.shrink_to_fit();
+    m_files.shrink_to_fit();
+}
+
+fs::path FolderListing::pathOf(const ScannedFile& file) const
+{
+    const NativeView folder = relativeDirOf(file);
+    return folder.empty() ? m_root / nameOf(file) : m_root / folder / nameOf(file);
 }
 
 FolderListing scanFolder(const fs::path& folder)
 {
-    std::vector<fs::path> folders{fs::path()};
-    std::unordered_map<fs::path::string_type, std::uint32_t> folderIndex{{fs::path::string_type(), 0}};
-    std::vector<ScannedFile> files;
+    FolderListing listing(folder);
+    listing.addFolder(NativeView());
+    // The folders above the walk's place that hold files. The walk is depth first: a folder left
+    // is never met again, so the folder of a file is on this path or new.
+    std::vector<std::uint32_t> around{0};
 
     // Every path the walker hands out starts with the folder's own text and a separator.
     const std::size_t rootLength =
@@ -73,46 +93,21 @@ FolderListing scanFolder(const fs::path& folder)
         if (entry.kind != fileops::EntryKind::file) {
             return true;
         }
-        const fileops::PathText& path = entry.path;
+        const NativeView path = entry.path;
         const std::size_t nameStart = entry.nameOffset;
-        const fileops::PathText relativeDir =
-            nameStart > rootLength ? path.substr(rootLength, nameStart - 1 - rootLength) : fileops::PathText();
-        auto [slot, added] = folderIndex.try_emplace(relativeDir, static_cast<std::uint32_t>(folders.size()));
-        if (added) {
-            folders.emplace_back(relativeDir);
+        const NativeView relativeDir =
+            nameStart > rootLength ? path.substr(rootLength, nameStart - 1 - rootLength) : NativeView();
+        while (!holds(listing.folder(around.back()), relativeDir)) {
+            around.pop_back();
         }
-        ScannedFile file;
-        file.name = path.substr(nameStart);
-        file.size = std::max<std::int64_t>(0, fileops::sizeOf(entry));
-        file.folder = slot->second;
-        file.category = fileCategory(nameText(file.name));
-        files.push_back(std::move(file));
+        if (listing.folder(around.back()) != relativeDir) {
+            around.push_back(listing.addFolder(relativeDir));
+        }
+        listing.addFile(around.back(), path.substr(nameStart), std::max<std::int64_t>(0, fileops::sizeOf(entry)));
         return true;
     });
-
-    // Sort by lower-cased relativeDir + "/" + name; the folder part is lowered once per folder.
-    std::vector<std::string> folderKeys;
-    folderKeys.reserve(folders.size());
-    for (const auto& relativeDir : folders) {
-        folderKeys.push_back(folderKey(relativeDir));
-    }
-    std::vector<std::string> keys;
-    keys.reserve(files.size());
-    for (const auto& file : files) {
-        keys.push_back(folderKeys[file.folder] + nameKey(file.name));
-    }
-    std::vector<std::uint32_t> order(files.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-    keys.clear();
-    keys.shrink_to_fit();
-
-    std::vector<ScannedFile> sorted;
-    sorted.reserve(files.size());
-    for (const auto index : order) {
-        sorted.push_back(std::move(files[index]));
-    }
-    return FolderListing(folder, std::move(folders), std::move(sorted));
+    listing.sortByFileKey();
+    return listing;
 }
 
 } // namespace quillmere

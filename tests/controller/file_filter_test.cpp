@@ -29,21 +29,25 @@ private:
 
 FolderListing makeListing()
 {
-    const std::vector<fs::path> folders{fs::path(),      "Reports", "Reports/Q3 Übersicht",
-                                        "photos/ÄRCHIV", "music",   "misc/deep"};
+    const std::vector<std::string> folders{"",      "Reports",  "Reports/Q3 Übersicht", "photos/ÄRCHIV",
+                                           "music", "misc/deep"};
     const std::vector<std::string> stems{"report", "Report", "IMG_0042",  "ÜBER ALLES", "straße", "notes",
                                          "a b",    "x",      "q3-report", "song",       "Ärger",  "bad\xff\xfe"};
     const std::vector<std::string> extensions{".pdf", ".JPG", ".mp3", ".txt", "", ".tar.gz", ".Docx"};
     std::mt19937 random(7);
-    std::vector<ScannedFile> files;
-    for (int i = 0; i < 600; ++i) {
-        ScannedFile file;
-        file.name = stems[random() % stems.size()] + std::to_string(i % 13) + extensions[random() % extensions.size()];
-        file.folder = static_cast<std::uint32_t>(random() % folders.size());
-        file.category = fileCategory(file.name);
-        files.push_back(std::move(file));
+    FolderListing listing("/listing");
+    for (const auto& folder : folders) {
+        listing.addFolder(pathFromUtf8(folder).make_preferred().native());
     }
-    return FolderListing("/listing", folders, std::move(files));
+    // More files than one block of the store's 32-bit name offsets (4096), so hits lie on both
+    // sides of block edges.
+    for (int i = 0; i < 9000; ++i) {
+        const std::string name =
+            stems[random() % stems.size()] + std::to_string(i % 13) + extensions[random() % extensions.size()];
+        const auto folder = static_cast<std::uint32_t>(random() % folders.size());
+        listing.addFile(folder, pathFromUtf8(name).native(), 0);
+    }
+    return listing;
 }
 
 /// The filter rule written out plainly, one file at a time.
@@ -57,8 +61,9 @@ std::vector<std::uint32_t> reference(const FolderListing& listing, Pick category
         if (category && f.category != *category) {
             continue;
         }
-        if (!lowered.empty() && toLowerUtf8(displayText(fs::path(f.name))).find(lowered) == std::string::npos &&
-            toLowerUtf8(displayText(listing.folders()[f.folder])).find(lowered) == std::string::npos) {
+        if (!lowered.empty() &&
+            toLowerUtf8(displayText(fs::path(listing.nameOf(f)))).find(lowered) == std::string::npos &&
+            toLowerUtf8(displayText(fs::path(listing.folder(f.folder)))).find(lowered) == std::string::npos) {
             continue;
         }
         out.push_back(i);
@@ -101,7 +106,7 @@ private Q_SLOTS:
         ScriptedHost host;
         HomePageState state(host, std::make_shared<ListingEngine>(listing));
         QVERIFY(scanAndWait(state, "/listing"));
-        QCOMPARE(state.fileCount(), 600);
+        QCOMPARE(state.fileCount(), 9000);
 
         state.setCategoryFilter(category);
         QCOMPARE(state.visibleFiles(), reference(listing, category, QString()));

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace {
 
 using namespace quillmere;
@@ -15,7 +19,8 @@ std::vector<std::string> listed(const FolderListing& listing)
 {
     std::vector<std::string> out;
     for (const ScannedFile& f : listing.files()) {
-        out.push_back(genericUtf8(listing.relativeDirOf(f)) + "|" + utf8FromPath(fs::path(f.name)));
+        out.push_back(genericUtf8(fs::path(listing.relativeDirOf(f))) + "|" +
+                      utf8FromPath(fs::path(listing.nameOf(f))));
     }
     return out;
 }
@@ -70,14 +75,14 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
     ASSERT_EQ(listing.files().size(), 3u);
 
     const ScannedFile& readme = listing.files()[0];
-    EXPECT_EQ(fs::path(readme.name), "README");
-    EXPECT_EQ(listing.relativeDirOf(readme), fs::path());
+    EXPECT_EQ(fs::path(listing.nameOf(readme)), "README");
+    EXPECT_EQ(fs::path(listing.relativeDirOf(readme)), fs::path());
     EXPECT_EQ(readme.size, 0);
     EXPECT_EQ(categoryName(readme.category), "Others");
     EXPECT_EQ(listing.pathOf(readme), dir / "README");
 
     const ScannedFile& archive = listing.files()[1];
-    EXPECT_EQ(fs::path(archive.name), "archive.tar.gz");
+    EXPECT_EQ(fs::path(listing.nameOf(archive)), "archive.tar.gz");
     EXPECT_EQ(categoryName(archive.category), "Archives");
     EXPECT_EQ(archive.size, 5);
     EXPECT_EQ(listing.pathOf(archive), dir / "sub" / "archive.tar.gz");
@@ -85,7 +90,7 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
     const ScannedFile& clip = listing.files()[2];
     EXPECT_EQ(categoryName(clip.category), "Videos");
     EXPECT_EQ(clip.size, 1234);
-    EXPECT_EQ(listing.relativeDirOf(clip), fs::path("sub"));
+    EXPECT_EQ(fs::path(listing.relativeDirOf(clip)), fs::path("sub"));
 }
 
 TEST(ScanFolder, LinksAreNeitherListedNorFollowed)
@@ -126,11 +131,127 @@ TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte)
     writeFile(dir / "sub\xFE" / name, "x");
     FolderListing listing = scanFolder(dir.path());
     ASSERT_EQ(listing.files().size(), 1u);
-    EXPECT_EQ(listing.files()[0].name, name);
-    EXPECT_EQ(listing.relativeDirOf(listing.files()[0]).native(), "sub\xFE");
+    EXPECT_EQ(listing.nameOf(listing.files()[0]), name);
+    EXPECT_EQ(listing.relativeDirOf(listing.files()[0]), "sub\xFE");
     EXPECT_EQ(categoryName(listing.files()[0].category), "Images");
     EXPECT_TRUE(fs::exists(listing.pathOf(listing.files()[0])));
 #endif
+}
+
+/// One file of the order table: its folder relative to the top and its name, as UTF-8 (POSIX: bytes).
+struct OrderEntry {
+    std::string folder;
+    std::string name;
+};
+
+/// Files whose joined keys order otherwise than folder first, then name: a folder key that starts
+/// another's ("a/" and "a/b/") lets their names interleave, and "a-b/", "a.b/" and "a b/" sort
+/// before "a/" though "a" sorts before each of them. Letter case and bytes that are not UTF-8 make
+/// some keys equal.
+std::vector<OrderEntry> orderTable()
+{
+    std::vector<OrderEntry> entries = {
+        {"a", "c.txt"},
+        {"a/b", "c.jpg"},
+        {"a-b", "z.txt"},
+        {"", "A.md"},
+        {"a", "b.jpg"},
+        {"a b", "Y.txt"},
+        {"ab", "c"},
+        {"a", "B0"},
+        {"a.b", "x"},
+        {"a/b", "A.TXT"},
+        {"", "a-b.txt"},
+        {"a", "\xC3\x89"
+              "cole.pdf"},
+        {"a", "e.TXT"},
+        {"\xC3\x89t\xC3\xA9", "Caf\xC3\xA9.txt"},
+        {"a/b/c", "0"},
+    };
+#ifndef _WIN32
+    // Folders and names that only differ in case, and bytes that are not UTF-8 (U+FFFD in keys).
+    const std::vector<OrderEntry> posixOnly = {
+        {"A", "b.jpg"},   {"a", "bad\xFF.png"}, {"A", "a"},     {"a", "bad\xFE.png"},
+        {"sub\xFE", "x"}, {"a", "\xFF"},        {"A", "B.JPG"}, {"A-B", "a.txt"},
+    };
+    entries.insert(entries.end(), posixOnly.begin(), posixOnly.end());
+#endif
+    return entries;
+}
+
+/// The entries as "folder|name", ordered by fileSortKey; equal keys keep their order.
+std::vector<std::string> byFileSortKey(std::vector<OrderEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) {
+        return fileSortKey(pathFromUtf8(a.folder), pathFromUtf8(a.name)) <
+               fileSortKey(pathFromUtf8(b.folder), pathFromUtf8(b.name));
+    });
+    std::vector<std::string> out;
+    for (const auto& e : entries) {
+        out.push_back(e.folder + "|" + e.name);
+    }
+    return out;
+}
+
+TEST(FileOrder, ComparesTheJoinedKeyAndKeepsTheOrderAddedBetweenEqualKeys)
+{
+    std::vector<OrderEntry> entries = orderTable();
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "added in reverse" : "added in table order");
+        if (reversed) {
+            std::reverse(entries.begin(), entries.end());
+        }
+        FolderListing listing("/top");
+        std::map<std::string, std::uint32_t> folders;
+        for (const auto& e : entries) {
+            auto [slot, added] = folders.try_emplace(e.folder, 0);
+            if (added) {
+                slot->second = listing.addFolder(pathFromUtf8(e.folder).make_preferred().native());
+            }
+            listing.addFile(slot->second, pathFromUtf8(e.name).native(), 1);
+        }
+        listing.sortByFileKey();
+        EXPECT_EQ(listed(listing), byFileSortKey(entries));
+    }
+
+    // The table only means something while folder first, then name, would order it otherwise.
+    std::vector<OrderEntry> byFolder = entries;
+    std::stable_sort(byFolder.begin(), byFolder.end(), [](const OrderEntry& a, const OrderEntry& b) {
+        return std::pair(toLowerUtf8(a.folder), toLowerUtf8(a.name)) <
+               std::pair(toLowerUtf8(b.folder), toLowerUtf8(b.name));
+    });
+    std::vector<std::string> folderFirst;
+    for (const auto& e : byFolder) {
+        folderFirst.push_back(e.folder + "|" + e.name);
+    }
+    EXPECT_NE(folderFirst, byFileSortKey(entries));
+}
+
+TEST(ScanFolder, ListsByFileSortKeyWithOneFolderEntryPerFolder)
+{
+    EnvGuard env({"XDG_DATA_HOME", "XDG_STATE_HOME", "HOME", "LOCALAPPDATA"});
+    TempDir home;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "HOME", "LOCALAPPDATA"}) {
+        setEnv(name, home.path());
+    }
+    TempDir dir;
+    std::set<std::string> written;
+    std::set<std::string> folders;
+    for (const auto& e : orderTable()) {
+        writeFile(dir / pathFromUtf8(e.folder) / pathFromUtf8(e.name), e.name);
+        written.insert(e.folder + "|" + e.name);
+        folders.insert(e.folder);
+    }
+
+    const FolderListing listing = scanFolder(dir.path());
+    std::vector<std::string> keys;
+    for (const ScannedFile& f : listing.files()) {
+        keys.push_back(fileSortKey(fs::path(listing.relativeDirOf(f)), fs::path(listing.nameOf(f))));
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    const std::vector<std::string> names = listed(listing);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
+    EXPECT_EQ(listing.folderCount(), folders.size());
 }
 
 TEST(FileSortKey, IsLowerCasedFolderSlashName)

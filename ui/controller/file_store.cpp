@@ -19,29 +19,47 @@ std::size_t findFrom(std::string_view haystack, std::string_view needle, std::si
 #endif
 }
 
+// A name as text to show; on POSIX straight from its bytes, without making a path of it.
+std::string displayName(NativeView name)
+{
+#ifdef _WIN32
+    return displayText(std::filesystem::path(name));
+#else
+    return sanitizeUtf8(name);
+#endif
+}
+
 } // namespace
 
 FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
 {
+    m_listing.shrinkToFit();
     const auto& files = m_listing.files();
     m_nameStarts.reserve(files.size() + 1);
+    m_blockStarts.reserve(files.size() / blockSize + 1);
     std::size_t bytes = 0;
     for (const auto& f : files) {
-        bytes += f.name.size() + 1;
+        bytes += f.nameLength + 1;
     }
     m_lowerNames.reserve(bytes + bytes / 8);
+    auto markStart = [&] {
+        if (m_nameStarts.size() % blockSize == 0) {
+            m_blockStarts.push_back(m_lowerNames.size());
+        }
+        m_nameStarts.push_back(static_cast<std::uint32_t>(m_lowerNames.size() - m_blockStarts.back()));
+    };
     for (const auto& f : files) {
-        m_nameStarts.push_back(m_lowerNames.size());
-        m_lowerNames += toLowerUtf8(displayText(std::filesystem::path(f.name)));
+        markStart();
+        m_lowerNames += toLowerUtf8(displayName(m_listing.nameOf(f)));
         m_lowerNames.push_back('\0');
     }
-    m_nameStarts.push_back(m_lowerNames.size());
+    markStart();
     m_lowerNames.shrink_to_fit();
 
-    m_lowerFolders.reserve(m_listing.folders().size());
-    m_folderTexts.reserve(m_listing.folders().size());
-    for (const auto& folder : m_listing.folders()) {
-        const std::string text = displayText(folder);
+    m_lowerFolders.reserve(m_listing.folderCount());
+    m_folderTexts.reserve(m_listing.folderCount());
+    for (std::uint32_t i = 0; i < m_listing.folderCount(); ++i) {
+        const std::string text = displayText(std::filesystem::path(m_listing.folder(i)));
         m_lowerFolders.push_back(toLowerUtf8(text));
         m_folderTexts.push_back(QString::fromStdString(text));
     }
@@ -49,13 +67,13 @@ FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
 
 QString FileStore::nameText(std::size_t index) const
 {
-    return QString::fromStdString(displayText(std::filesystem::path(file(index).name)));
+    return QString::fromStdString(displayName(m_listing.nameOf(file(index))));
 }
 
 std::string_view FileStore::lowerName(std::size_t index) const
 {
-    const std::size_t start = m_nameStarts[index];
-    return std::string_view(m_lowerNames).substr(start, m_nameStarts[index + 1] - start - 1);
+    const std::size_t start = nameStart(index);
+    return std::string_view(m_lowerNames).substr(start, nameStart(index + 1) - start - 1);
 }
 
 std::vector<std::uint8_t> FileStore::folderMatches(const std::string& query) const
@@ -92,11 +110,11 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
         std::size_t owner = 0;
         std::size_t pos = findFrom(all, filter.query, 0);
         while (pos != std::string_view::npos) {
-            while (m_nameStarts[owner + 1] <= pos) {
+            while (nameStart(owner + 1) <= pos) {
                 ++owner;
             }
             nameHit[owner] = 1;
-            const std::size_t next = m_nameStarts[owner + 1];
+            const std::size_t next = nameStart(owner + 1);
             if (next >= all.size()) {
                 break;
             }

@@ -57,11 +57,18 @@ public:
     std::vector<std::uint32_t> narrow(const FileFilter& filter, std::span<const std::uint32_t> candidates) const;
 
 private:
+    // Name offsets are kept in 32 bits from the start of their block of names: a block's names
+    // stay far below 4 GiB (names are at most 65,535 characters, each at most 3 UTF-8 bytes once
+    // lowered), however long the whole text grows.
+    static constexpr std::size_t blockSize = 4096;
+
     std::vector<std::uint8_t> folderMatches(const std::string& query) const;
+    std::size_t nameStart(std::size_t index) const { return m_blockStarts[index / blockSize] + m_nameStarts[index]; }
 
     FolderListing m_listing;
-    std::string m_lowerNames;              ///< every lower-cased name followed by '\0'
-    std::vector<std::size_t> m_nameStarts; ///< offset of each name in m_lowerNames, plus the end
+    std::string m_lowerNames;                ///< every lower-cased name followed by '\0'
+    std::vector<std::uint32_t> m_nameStarts; ///< each name's offset from its block's start, plus the end
+    std::vector<std::size_t> m_blockStarts;  ///< where each block of blockSize names starts in m_lowerNames
     std::vector<std::string> m_lowerFolders;
     std::vector<QString> m_folderTexts;
 };

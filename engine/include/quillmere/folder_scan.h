@@ -1,22 +1,28 @@
 #pragma once
 // The listing of a source folder as the screen and the CLI show it: every plain file below the
-// folder with its folder, size and category, sorted by the file list's key. Compact: one folder
-// table shared by its files, names kept as the file system's own bytes.
+// folder with its folder, size and category, sorted by the file list's key. Compact: a fixed
+// 24-byte record per file, and every name and every folder kept back to back in one text each,
+// as the file system's own bytes.
 
 #include "quillmere/categories.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmere {
 
-/// One file of a listing.
+/// Native path text held by a listing: bytes on POSIX, UTF-16 on Windows.
+using NativeView = std::basic_string_view<std::filesystem::path::value_type>;
+
+/// One file of a listing; its name is kept by the listing (FolderListing::nameOf).
 struct ScannedFile {
-    std::filesystem::path::string_type name; ///< the file's name, native and lossless
-    std::int64_t size = 0;                   ///< bytes; 0 when it could not be read
-    std::uint32_t folder = 0;                ///< index into FolderListing::folders()
+    std::uint64_t nameStart = 0;  ///< where the name starts in the listing's names
+    std::int64_t size = 0;        ///< bytes; 0 when it could not be read
+    std::uint32_t folder = 0;     ///< index into the listing's folders
+    std::uint16_t nameLength = 0; ///< the name's length in native characters
     Category category = Category::others;
 };
 
@@ -24,29 +30,47 @@ struct ScannedFile {
 class FolderListing {
 public:
     FolderListing() = default;
-    FolderListing(std::filesystem::path root, std::vector<std::filesystem::path> folders,
-                  std::vector<ScannedFile> files)
-        : m_root(std::move(root))
-        , m_folders(std::move(folders))
-        , m_files(std::move(files))
-    {
-    }
+    /// An empty listing of `root`; folders and files come by addFolder and addFile.
+    explicit FolderListing(std::filesystem::path root) : m_root(std::move(root)) {}
+
+    /// Appends a folder relative to the root ("" for the root itself) and returns its index.
+    std::uint32_t addFolder(NativeView relativeDir);
+    /// Appends a file of folder `folder`, its category taken from its name; throws
+    /// std::length_error for an empty name or one over 65,535 characters.
+    void addFile(std::uint32_t folder, NativeView name, std::int64_t size);
+    /// Puts the files in the file list's order (fileSortKey); equal keys keep the order they were added in.
+    void sortByFileKey();
+    /// Gives back the room kept for more folders and files, for a listing that is held on to.
+    void shrinkToFit();
 
     /// The folder as it was given to the scan.
     const std::filesystem::path& root() const { return m_root; }
-    /// Folders holding files, relative to the root; the root itself is the empty path.
-    const std::vector<std::filesystem::path>& folders() const { return m_folders; }
+    /// Number of folders.
+    std::size_t folderCount() const { return m_folderEnds.size(); }
+    /// Folder `index` relative to the root in native syntax; "" for the root itself.
+    NativeView folder(std::uint32_t index) const
+    {
+        const std::size_t start = index == 0 ? 0 : m_folderEnds[index - 1];
+        return NativeView(m_folderTexts).substr(start, m_folderEnds[index] - start);
+    }
     /// The files in the file list's order.
     const std::vector<ScannedFile>& files() const { return m_files; }
 
+    /// The file's name, native and lossless.
+    NativeView nameOf(const ScannedFile& file) const
+    {
+        return NativeView(m_names).substr(file.nameStart, file.nameLength);
+    }
+    /// The file's folder relative to the root, "" for the root itself (native syntax).
+    NativeView relativeDirOf(const ScannedFile& file) const { return folder(file.folder); }
     /// Full path of a file: the root joined with its folder and name.
     std::filesystem::path pathOf(const ScannedFile& file) const;
-    /// The file's folder relative to the root, "" for the root itself (native syntax).
-    const std::filesystem::path& relativeDirOf(const ScannedFile& file) const { return m_folders[file.folder]; }
 
 private:
     std::filesystem::path m_root;
-    std::vector<std::filesystem::path> m_folders;
+    std::filesystem::path::string_type m_folderTexts; ///< every folder, back to back
+    std::vector<std::size_t> m_folderEnds;            ///< where each folder ends in m_folderTexts
+    std::filesystem::path::string_type m_names;       ///< every name, back to back, in the order added
     std::vector<ScannedFile> m_files;
 };
 

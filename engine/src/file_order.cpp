@@ -1,0 +1,221 @@
+// The file list's order: lower-cased relativeDir + "/" + name, compared without building that
+// text for every file.
+
+#include "quillmere/folder_scan.h"
+#include "quillmere/paths.h"
+
+#include "text_case.h"
+
+#include <algorithm>
+#include <numeric>
+#include <type_traits>
+
+namespace fs = std::filesystem;
+
+namespace quillmere {
+namespace {
+
+// The sort key is the lower-cased folder with "/" after it, then the lower-cased name; the two
+// are made apart so a listing lowers each folder once, not once per file.
+std::string folderKey(const fs::path& relativeDir)
+{
+#ifdef _WIN32
+    // "/" between folders too: "\\" sorts after letters and digits, and keys must order as on POSIX.
+    std::wstring text = relativeDir.native();
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    return detail::lowerUtf8(displayText(fs::path(std::move(text)))) + "/";
+#else
+    return detail::lowerUtf8(displayText(relativeDir)) + "/";
+#endif
+}
+
+std::string nameKey(NativeView name)
+{
+#ifdef _WIN32
+    return detail::lowerUtf8(displayText(fs::path(name)));
+#else
+    return detail::lowerUtf8(detail::replaceInvalidUtf8(name));
+#endif
+}
+
+bool isAscii(NativeView name)
+{
+    using Unit = std::make_unsigned_t<fs::path::value_type>;
+    return std::all_of(name.begin(), name.end(), [](fs::path::value_type c) { return static_cast<Unit>(c) < 0x80; });
+}
+
+unsigned char lowerAscii(fs::path::value_type c)
+{
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+// A name's sort key: a name of plain ASCII is its own key once its letters are lowered, which is
+// done as it is read; any other name has its key made once, ahead of the sort.
+class NameKey {
+public:
+    static NameKey ascii(NativeView name) { return NameKey(name.data(), nullptr, name.size()); }
+    static NameKey made(std::string_view key) { return NameKey(nullptr, key.data(), key.size()); }
+
+    std::size_t size() const { return m_size; }
+    unsigned char operator[](std::size_t i) const
+    {
+        return m_ascii ? lowerAscii(m_ascii[i]) : static_cast<unsigned char>(m_made[i]);
+    }
+
+private:
+    NameKey(const fs::path::value_type* ascii, const char* made, std::size_t size)
+        : m_ascii(ascii)
+        , m_made(made)
+        , m_size(size)
+    {
+    }
+
+    const fs::path::value_type* m_ascii;
+    const char* m_made;
+    std::size_t m_size;
+};
+
+// A file's whole key, read as the concatenation of its folder's key and its name's key.
+struct JoinedKey {
+    std::string_view folder;
+    NameKey name;
+
+    std::size_t size() const { return folder.size() + name.size(); }
+    unsigned char operator[](std::size_t i) const
+    {
+        return i < folder.size() ? static_cast<unsigned char>(folder[i]) : name[i - folder.size()];
+    }
+};
+
+// Byte order of two keys from `from` on, as std::string compares them: negative, 0 or positive.
+template <typename Key>
+int compareFrom(const Key& a, const Key& b, std::size_t from)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = from; i < common; ++i) {
+        const unsigned char x = a[i];
+        const unsigned char y = b[i];
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Orders files by their keys and, between equal keys, by the order they were added in (their
+// names lie in the listing in that order).
+class KeyOrder {
+public:
+    explicit KeyOrder(const FolderListing& listing) : m_listing(listing)
+    {
+        m_folderEnds.reserve(listing.folderCount());
+        for (std::uint32_t i = 0; i < listing.folderCount(); ++i) {
+            m_folderKeys += folderKey(fs::path(listing.folder(i)));
+            m_folderEnds.push_back(m_folderKeys.size());
+        }
+        rankFolders();
+        std::vector<const ScannedFile*> made;
+        for (const ScannedFile& file : listing.files()) {
+            if (!isAscii(listing.nameOf(file))) {
+                made.push_back(&file);
+            }
+        }
+        std::sort(made.begin(), made.end(),
+                  [](const ScannedFile* a, const ScannedFile* b) { return a->nameStart < b->nameStart; });
+        m_madeNames.reserve(made.size());
+        m_madeEnds.reserve(made.size());
+        for (const ScannedFile* file : made) {
+            m_madeText += nameKey(listing.nameOf(*file));
+            m_madeNames.push_back(file->nameStart);
+            m_madeEnds.push_back(m_madeText.size());
+        }
+    }
+
+    bool operator()(const ScannedFile& a, const ScannedFile& b) const
+    {
+        int order = 0;
+        if (a.folder == b.folder) {
+            order = compareFrom(nameKeyOf(a), nameKeyOf(b), 0);
+        } else {
+            const FolderRank& rankA = m_ranks[a.folder];
+            const FolderRank& rankB = m_ranks[b.folder];
+            if (rankA.rank < rankB.rank && rankB.rank > rankA.lastAfter) {
+                return true;
+            }
+            if (rankB.rank < rankA.rank && rankA.rank > rankB.lastAfter) {
+                return false;
+            }
+            // One folder's key starts the other's: the shorter one goes on into its name.
+            const std::string_view folderA = folderKeyOf(a.folder);
+            const std::string_view folderB = folderKeyOf(b.folder);
+            order = compareFrom(JoinedKey{folderA, nameKeyOf(a)}, JoinedKey{folderB, nameKeyOf(b)},
+                                std::min(folderA.size(), folderB.size()));
+        }
+        return order != 0 ? order < 0 : a.nameStart < b.nameStart;
+    }
+
+private:
+    // A folder's place among the folder keys in order, and the last place whose key starts with
+    // its key (those follow it directly). Files of two folders whose keys do not start one another
+    // are ordered by the folders alone.
+    struct FolderRank {
+        std::uint32_t rank;
+        std::uint32_t lastAfter;
+    };
+
+    void rankFolders()
+    {
+        std::vector<std::uint32_t> byKey(m_folderEnds.size());
+        std::iota(byKey.begin(), byKey.end(), 0u);
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return folderKeyOf(a) < folderKeyOf(b); });
+        m_ranks.resize(byKey.size());
+        for (std::uint32_t rank = 0; rank < byKey.size(); ++rank) {
+            const std::string_view key = folderKeyOf(byKey[rank]);
+            const auto after = std::partition_point(byKey.begin() + rank + 1, byKey.end(),
+                                                    [&](std::uint32_t f) { return folderKeyOf(f).starts_with(key); });
+            m_ranks[byKey[rank]] = {rank, static_cast<std::uint32_t>(after - byKey.begin() - 1)};
+        }
+    }
+
+    std::string_view folderKeyOf(std::uint32_t folder) const
+    {
+        const std::size_t start = folder == 0 ? 0 : m_folderEnds[folder - 1];
+        return std::string_view(m_folderKeys).substr(start, m_folderEnds[folder] - start);
+    }
+
+    NameKey nameKeyOf(const ScannedFile& file) const
+    {
+        const NativeView name = m_listing.nameOf(file);
+        if (m_madeNames.empty() || isAscii(name)) {
+            return NameKey::ascii(name);
+        }
+        const auto made = static_cast<std::size_t>(
+            std::lower_bound(m_madeNames.begin(), m_madeNames.end(), file.nameStart) - m_madeNames.begin());
+        const std::size_t start = made == 0 ? 0 : m_madeEnds[made - 1];
+        return NameKey::made(std::string_view(m_madeText).substr(start, m_madeEnds[made] - start));
+    }
+
+    const FolderListing& m_listing;
+    std::string m_folderKeys; ///< every folder's key, back to back
+    std::vector<std::size_t> m_folderEnds;
+    std::vector<FolderRank> m_ranks;        ///< by folder index
+    std::string m_madeText;                 ///< the keys of names that are not plain ASCII, back to back
+    std::vector<std::uint64_t> m_madeNames; ///< where those names start in the listing, in that order
+    std::vector<std::size_t> m_madeEnds;    ///< where each of those keys ends in m_madeText
+};
+
+} // namespace
+
+std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
+{
+    return folderKey(relativeDir) + nameKey(name.native());
+}
+
+void FolderListing::sortByFileKey()
+{
+    const KeyOrder order(*this);
+    std::sort(m_files.begin(), m_files.end(), std::cref(order));
+}
+
+} // namespace quillmere
