@@ -9,12 +9,6 @@
 
 namespace quillmere::fileops {
 
-std::error_code writeFileAtomically(const fs::path& path, const std::string& contents)
-{
-    const std::string_view whole(contents);
-    return writeFileAtomically(path, std::span(&whole, 1));
-}
-
 fs::path temporarySiblingOf(const fs::path& target)
 {
     // A name no one else will pick.

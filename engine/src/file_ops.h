@@ -8,9 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 namespace quillmere::fileops {
@@ -83,8 +81,6 @@ std::error_code readFile(const fs::path& path, std::string& contents);
 /// Writes a whole file atomically: temporary file in the same folder, flushed, renamed into place.
 /// The file is readable by the owner only.
 std::error_code writeFileAtomically(const fs::path& path, const std::string& contents);
-/// The same for contents given as pieces written one after another, never joined in memory.
-std::error_code writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces);
 
 /// Size, permission bits and modification time of an entry.
 struct Stamp {

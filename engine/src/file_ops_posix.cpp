@@ -498,17 +498,14 @@ std::error_code readFile(const fs::path& path, std::string& contents)
     return {};
 }
 
-std::error_code writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces)
+std::error_code writeFileAtomically(const fs::path& path, const std::string& contents)
 {
     fs::path temporary;
     Fd out = createTemporarySibling(path, temporary);
     if (!out.valid()) {
         return lastError();
     }
-    std::error_code ec;
-    for (std::size_t i = 0; i < pieces.size() && !ec; ++i) {
-        ec = writeAll(out.get(), pieces[i]);
-    }
+    std::error_code ec = writeAll(out.get(), contents);
     if (!ec && ::fsync(out.get()) != 0) {
         ec = lastError();
     }

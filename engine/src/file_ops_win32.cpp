@@ -718,7 +718,7 @@ std::error_code writeAll(HANDLE file, std::string_view text)
 
 } // namespace
 
-std::error_code writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces)
+std::error_code writeFileAtomically(const fs::path& path, const std::string& contents)
 {
     std::error_code ec;
     std::wstring temporary;
@@ -737,9 +737,7 @@ std::error_code writeFileAtomically(const fs::path& path, std::span<const std::s
     if (!out.valid()) {
         return lastError();
     }
-    for (std::size_t i = 0; i < pieces.size() && !ec; ++i) {
-        ec = writeAll(out.get(), pieces[i]);
-    }
+    ec = writeAll(out.get(), contents);
     if (!ec && !::FlushFileBuffers(out.get())) {
         ec = lastError();
     }

@@ -56,8 +56,8 @@ struct UndoRecord {
 /// The finished log's text: the original members first, in their order, the added ones after.
 std::string encodeUndoLog(const UndoRecord& record);
 
-/// Appends one entry of the finished log, without a separating comma. A run keeps its entries
-/// in this form: a fraction of the memory of path objects.
+/// Appends one entry of the finished log, without a separating comma; a run hands each entry in
+/// this form to its log as it goes.
 void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::path& src,
                     const std::filesystem::path& dest, const std::filesystem::path& replacedInTrash,
                     std::optional<std::int64_t> size, std::optional<std::int64_t> mtime);
