@@ -28,12 +28,18 @@ int exitStatusFor(std::int64_t errors)
     return errors > 0 ? exitFailed : exitOk;
 }
 
-void printLines(const std::vector<LogEntry>& logs, const std::string& summary)
+// Written in pieces: a run over a million files has as many lines.
+void printLines(const LogLines& logs, const std::string& summary)
 {
+    constexpr std::size_t pieceSize = 64 * 1024;
     const bool colour = stdoutWantsColour();
     std::string text;
-    for (const auto& entry : logs) {
+    for (const LogLine entry : logs) {
         text += formatLogLine(entry, colour);
+        if (text.size() >= pieceSize) {
+            writeStandardOutput(text);
+            text.clear();
+        }
     }
     text += printableText(summary);
     text += '\n';

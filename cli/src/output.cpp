@@ -47,7 +47,7 @@ std::string_view colourOf(LogType type)
 // The run's lines are written straight as text: a run over 100,000 files has as many lines, and
 // a JSON document of them would cost several times their size in memory.
 // Appends the log lines as a JSON list to `out`, handing full pieces on to `sink`.
-void writeLogsJson(std::string& out, const std::vector<LogEntry>& logs, const TextSink& sink)
+void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
 {
     out += '[';
     for (std::size_t i = 0; i < logs.size(); ++i) {
@@ -102,7 +102,7 @@ bool stdoutWantsColour()
     return colourWanted(stdoutShowsColour(), std::getenv("NO_COLOR"));
 }
 
-std::string formatLogLine(const LogEntry& entry, bool colour)
+std::string formatLogLine(const LogLine& entry, bool colour)
 {
     const std::string_view code = colour ? colourOf(entry.type()) : std::string_view{};
     std::string line;

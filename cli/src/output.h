@@ -21,7 +21,7 @@ bool stdoutWantsColour();
 
 /// One log line with its line break, its control characters escaped; coloured by its type
 /// when `colour` is set (info plain, success green, error red, warning yellow).
-std::string formatLogLine(const LogEntry& entry, bool colour);
+std::string formatLogLine(const LogLine& entry, bool colour);
 
 /// "3 file(s) processed, 1 skipped, 0 error(s)", or for a dry run
 /// "Dry Run Preview: 3 file(s) simulated". No line break.

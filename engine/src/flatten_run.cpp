@@ -11,6 +11,7 @@
 #include "file_ops.h"
 #include "file_placing.h"
 #include "folder_identity.h"
+#include "path_list.h"
 #include "source_deletion.h"
 #include "undo_journal.h"
 #include "undo_log.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -37,9 +39,9 @@ constexpr std::string_view cancelledLine = "Cancelled by user.";
 // The plain files below a folder in listing order, the folders met on the way, and the folders
 // that could not be read.
 struct Collected {
-    std::vector<fileops::PathText> files;
+    detail::PathList files;
     std::vector<fileops::PathText> folders;
-    std::vector<LogEntry> readErrors;
+    LogLines readErrors;
 };
 
 // `listed`, when given, receives every entry found, of any kind; `stamps`, when given, the mode
@@ -48,16 +50,22 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
                        std::vector<detail::FolderRecord>* stamps)
 {
     Collected found;
+    // The walk lists the root's own entries first: the first name starts right after the text
+    // that every path shares.
+    std::optional<std::size_t> sharedLength;
     fileops::walkTree(
         folder,
         [&](const fileops::WalkEntry& entry) {
+            if (!sharedLength) {
+                sharedLength = entry.nameOffset;
+            }
             if (entry.kind == EntryKind::file) {
-                found.files.push_back(entry.path);
+                found.files.add(entry.path, *sharedLength);
             } else if (entry.kind == EntryKind::directory) {
                 found.folders.push_back(entry.path);
                 if (stamps) {
                     if (const auto stamp = fileops::stampOf(entry)) {
-                        stamps->push_back({fs::path(entry.path), stamp->mode, stamp->mtime, false});
+                        stamps->push_back({entry.path, stamp->mode, stamp->mtime, false});
                     }
                 }
             }
@@ -71,8 +79,8 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
             if (ec == std::errc::no_such_file_or_directory) {
                 return;
             }
-            found.readErrors.emplace_back(
-                "Could not read folder \"" + displayText(unreadable) + "\": " + fileops::describe(ec), LogType::error);
+            found.readErrors.add("Could not read folder \"" + displayText(unreadable) + "\": " + fileops::describe(ec),
+                                 LogType::error);
         });
     return found;
 }
@@ -81,7 +89,7 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
 // folder, deepest first. The list comes from the run's own listing: the run itself creates no
 // folder below the source other than those it adds to the list.
 // `removedFolders`, when given, receives the folders removed.
-int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry>& logs, bool dryRun,
+int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, bool dryRun,
                     std::unordered_set<fileops::PathText>* removedFolders)
 {
     // Deepest first: a folder's path is longer than its parent's.
@@ -116,8 +124,8 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, std::vector<LogEntry
             }
         }
         if (ec) {
-            logs.emplace_back("Could not remove folder \"" + displayText(candidate) + "\": " + fileops::describe(ec),
-                              LogType::warning);
+            logs.add("Could not remove folder \"" + displayText(candidate) + "\": " + fileops::describe(ec),
+                     LogType::warning);
             continue;
         }
         ++removed;
@@ -170,7 +178,7 @@ public:
     FlattenResult run()
     {
         if (m_dryRun) {
-            m_logs.emplace_back(std::string(dryRunBanner), LogType::warning);
+            m_logs.add(std::string(dryRunBanner), LogType::warning);
         }
         if (!settleDestination()) {
             return result();
@@ -180,7 +188,7 @@ public:
         collect();
         report(static_cast<std::int64_t>(m_files.size()), "");
         if (m_files.empty()) {
-            m_logs.emplace_back(std::string(noFilesLine), LogType::info);
+            m_logs.add(std::string(noFilesLine), LogType::info);
             std::optional<fs::path> none;
             if (m_journal) {
                 m_journal->finish({}, none);
@@ -203,7 +211,7 @@ private:
     {
         const detail::FolderPlace place = detail::placeOf(m_dest, m_root);
         if (place == detail::FolderPlace::insideSource) {
-            m_logs.emplace_back(std::string(refusalLine), LogType::error);
+            m_logs.add(std::string(refusalLine), LogType::error);
             m_counts.errors = 1;
             return false;
         }
@@ -259,18 +267,19 @@ private:
         m_files = std::move(collected.files);
         m_folders = std::move(collected.folders);
         if (!m_options.allFiles) {
-            std::erase_if(m_files, [&](const fileops::PathText& file) {
+            m_files.keepOnly([&](const fileops::PathText& file) {
 #ifdef _WIN32
-                return wanted.erase(canonicalPath(file).native()) == 0;
+                return wanted.erase(canonicalPath(file).native()) != 0;
 #else
                 // Listed below the canonical root, a path is canonical already: names are never "." or "..".
-                return wanted.erase(file) == 0;
+                return wanted.erase(file) != 0;
 #endif
             });
         }
+        m_files.shrinkToFit();
         // A folder that cannot be read hides files: each one is an error of the run.
         m_counts.errors += static_cast<std::int64_t>(collected.readErrors.size());
-        std::move(collected.readErrors.begin(), collected.readErrors.end(), std::back_inserter(m_logs));
+        m_logs.append(collected.readErrors);
     }
 
     void recordFolders()
@@ -279,7 +288,7 @@ private:
             return;
         }
         if (const auto stamp = fileops::stampOf(m_root)) {
-            m_folderRecords.insert(m_folderRecords.begin(), {m_root, stamp->mode, stamp->mtime, false});
+            m_folderRecords.insert(m_folderRecords.begin(), {m_root.native(), stamp->mode, stamp->mtime, false});
         }
         std::string lines;
         for (const auto& folder : m_folderRecords) {
@@ -318,18 +327,18 @@ private:
             [this](const fs::path& trashed) { return m_journal->append(detail::encodeJournalReplaced(trashed)); },
             [this] { m_journal->syncIfDue(); }};
         const std::int64_t total = static_cast<std::int64_t>(m_files.size());
-        for (auto& fileText : m_files) {
+        for (std::size_t index = 0; index < m_files.size(); ++index) {
             if (m_recordError) {
                 // Nothing is touched that the record could not hold.
                 recordFailed();
                 break;
             }
             if ((m_isCancelled && m_isCancelled()) || (m_options.stopNow && m_options.stopNow->load())) {
-                m_logs.emplace_back(std::string(cancelledLine), LogType::warning);
+                m_logs.add(std::string(cancelledLine), LogType::warning);
                 m_cancelled = true;
                 break;
             }
-            const fs::path file(std::move(fileText));
+            const fs::path file(m_files.at(index));
             const std::string nameText = displayText(file.filename());
             const Outcome outcome = placeOne(file, nameText, record);
             if (outcome.kind == Outcome::unrecorded) {
@@ -337,7 +346,7 @@ private:
                 break;
             }
             if (outcome.kind == Outcome::stopped) {
-                m_logs.emplace_back(std::string(cancelledLine), LogType::warning);
+                m_logs.add(std::string(cancelledLine), LogType::warning);
                 m_cancelled = true;
                 break;
             }
@@ -349,7 +358,7 @@ private:
 
     void recordFailed()
     {
-        m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(m_recordError), LogType::warning);
+        m_logs.add("Warning: could not save undo log: " + fileops::describe(m_recordError), LogType::warning);
         ++m_counts.errors;
     }
 
@@ -464,22 +473,20 @@ private:
         case Outcome::unrecorded:
             return;
         case Outcome::skipped:
-            m_logs.emplace_back("Skipped duplicate: " + nameText, LogType::info);
+            m_logs.add("Skipped duplicate: " + nameText, LogType::info);
             ++m_counts.skipped;
             return;
         case Outcome::simulated:
-            m_logs.emplace_back(outcome.line, LogType::info);
+            m_logs.add(outcome.line, LogType::info);
             ++m_counts.processed;
             return;
         case Outcome::placed:
-            m_logs.emplace_back(std::string(m_moving ? "Moved" : "Copied") + ": " +
-                                    displayText(outcome.finalPath.filename()),
-                                LogType::success);
+            m_logs.add(std::string(m_moving ? "Moved" : "Copied") + ": " + displayText(outcome.finalPath.filename()),
+                       LogType::success);
             ++m_counts.processed;
             return;
         case Outcome::failed:
-            m_logs.emplace_back("Skipped (error): " + nameText + " (" + fileops::describe(outcome.error) + ")",
-                                LogType::error);
+            m_logs.add("Skipped (error): " + nameText + " (" + fileops::describe(outcome.error) + ")", LogType::error);
             ++m_counts.errors;
             return;
         }
@@ -496,12 +503,12 @@ private:
         std::unordered_set<fileops::PathText> removedFolders;
         const int removed = removeEmptyDirs(std::move(m_folders), m_logs, m_dryRun, &removedFolders);
         for (auto& folder : m_folderRecords) {
-            folder.removed = removedFolders.contains(folder.path.native());
+            folder.removed = removedFolders.contains(folder.path);
         }
         if (removed > 0) {
-            m_logs.emplace_back(std::string(m_dryRun ? "[SIMULATED] Would remove" : "Removed") + " " +
-                                    std::to_string(removed) + " empty subfolder(s).",
-                                LogType::info);
+            m_logs.add(std::string(m_dryRun ? "[SIMULATED] Would remove" : "Removed") + " " + std::to_string(removed) +
+                           " empty subfolder(s).",
+                       LogType::info);
         }
     }
 
@@ -515,12 +522,11 @@ private:
         if (m_placedInsideSource) {
             // The destination's category folder is the source folder itself: deleting it would
             // delete the files just put there.
-            m_logs.emplace_back("Could not delete source folder: files of this run were placed inside it",
-                                LogType::warning);
+            m_logs.add("Could not delete source folder: files of this run were placed inside it", LogType::warning);
         } else if (m_dryRun) {
-            m_logs.emplace_back("[SIMULATED] Would delete source folder: " + displayText(m_root), LogType::info);
+            m_logs.add("[SIMULATED] Would delete source folder: " + displayText(m_root), LogType::info);
         } else {
-            m_logs.push_back(detail::deleteSourceFolder(m_root, m_sourceRecord));
+            m_logs.add(detail::deleteSourceFolder(m_root, m_sourceRecord));
         }
     }
 
@@ -537,7 +543,7 @@ private:
             };
         }
         if (auto ec = m_journal->finish(completeLog, m_undoLogPath)) {
-            m_logs.emplace_back("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
+            m_logs.add("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
         }
     }
 
@@ -569,9 +575,9 @@ private:
     bool m_cancelled = false;
     bool m_placedInsideSource = false;
 
-    std::vector<LogEntry> m_logs;
+    LogLines m_logs;
     Counts m_counts;
-    std::vector<fileops::PathText> m_files;
+    detail::PathList m_files;
     std::vector<fileops::PathText> m_folders; ///< below the source, for the sweep
     std::vector<fs::path> m_targetFolders;
     std::vector<bool> m_targetInsideSource;

@@ -192,7 +192,7 @@ std::optional<FolderRecord> readFolder(const nlohmann::json& object)
         return std::nullopt;
     }
     FolderRecord folder;
-    folder.path = *folderPath;
+    folder.path = folderPath->native();
     folder.mode = static_cast<std::uint32_t>(*mode);
     folder.mtime = numberMember(object, "mtime").value_or(0);
     const auto removed = object.find("removed");

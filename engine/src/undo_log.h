@@ -26,10 +26,10 @@ namespace quillmere::detail {
 
 /// A folder below the source as the run found it.
 struct FolderRecord {
-    std::filesystem::path path;
-    std::uint32_t mode = 0; ///< permission bits
-    std::int64_t mtime = 0; ///< nanoseconds since the epoch
-    bool removed = false;   ///< the run's sweep removed it
+    std::filesystem::path::string_type path; ///< plain text: a run may record many folders
+    std::uint32_t mode = 0;                  ///< permission bits
+    std::int64_t mtime = 0;                  ///< nanoseconds since the epoch
+    bool removed = false;                    ///< the run's sweep removed it
 };
 
 /// One file of a run.

@@ -195,7 +195,7 @@ std::string folderFailure(const FolderMaker& folders, const std::error_code& ec)
 
 // Makes again the folders the run's sweep removed and, for a run that died, every recorded
 // folder that is missing; one warning line for each that cannot be made.
-void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, std::vector<LogEntry>& lines)
+void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLines& lines)
 {
     for (const FolderRecord& folder : record.folders) {
         if (!folder.removed && !record.unfinished) {
@@ -209,9 +209,9 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, std::
             continue;
         }
         if (auto ec = folders.ensure(path)) {
-            lines.emplace_back("Warning: could not make the folder \"" + displayText(folders.failedAt()) +
-                                   "\" again: " + fileops::describe(ec),
-                               LogType::warning);
+            lines.add("Warning: could not make the folder \"" + displayText(folders.failedAt()) +
+                          "\" again: " + fileops::describe(ec),
+                      LogType::warning);
         }
     }
 }
@@ -469,7 +469,7 @@ UndoRecord readRecord(const fs::path& logPath)
 // Deletes the log when every entry was undone; otherwise keeps exactly the failed entries in it
 // (a journal becomes the finished log beside it), so the next undo offers them again.
 void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<RecordEntry> failedEntries,
-               std::vector<LogEntry>& lines)
+               LogLines& lines)
 {
     // A log that cannot be deleted stays the newest and is offered again: nothing to report.
     if (failedEntries.empty()) {
@@ -481,9 +481,9 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
     rest.unfinished = false;
     const fs::path keptAt = detail::isJournal(logPath) ? finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
-        lines.emplace_back("Warning: could not keep the failed entries in the undo log \"" + displayText(keptAt) +
-                               "\": " + fileops::describe(ec),
-                           LogType::warning);
+        lines.add("Warning: could not keep the failed entries in the undo log \"" + displayText(keptAt) +
+                      "\": " + fileops::describe(ec),
+                  LogType::warning);
         return;
     }
     if (keptAt != logPath) {
@@ -563,7 +563,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     }
 
     FolderMaker folders(record);
-    std::vector<LogEntry> lines;
+    LogLines lines;
     std::vector<std::size_t> failedIndexes;
     // Targets where a later entry of the run could not be undone: what is there is not an
     // earlier entry's file.
@@ -579,10 +579,10 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
                                        " later could not be undone first")
                               : undoEntry(entry, record, folders);
         if (outcome.kind == Outcome::Kind::restored) {
-            lines.emplace_back("Restored: " + name, LogType::success);
+            lines.add("Restored: " + name, LogType::success);
             ++restoredCount;
         } else if (outcome.kind == Outcome::Kind::failed) {
-            lines.emplace_back("Undo error for \"" + name + "\": " + outcome.reason, LogType::error);
+            lines.add("Undo error for \"" + name + "\": " + outcome.reason, LogType::error);
             failedIndexes.push_back(i);
             blockedTargets.insert(target.native());
         }

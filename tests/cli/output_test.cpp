@@ -31,9 +31,10 @@ TEST(Output, LogLinesAreColouredByTypeOnlyWhenAsked)
         {LogType::warning, "\x1b[33m"},
     };
     for (const auto& [type, code] : cases) {
-        const LogEntry entry("Moved: \xc3\xa9t\xc3\xa9.jpg", type);
-        const std::string plain = entry.message() + "\n";
-        EXPECT_EQ(formatLogLine(entry, true), code.empty() ? plain : code + entry.message() + "\x1b[0m\n");
+        const std::string message = "Moved: \xc3\xa9t\xc3\xa9.jpg";
+        const LogLine entry(message, type);
+        const std::string plain = message + "\n";
+        EXPECT_EQ(formatLogLine(entry, true), code.empty() ? plain : code + message + "\x1b[0m\n");
         EXPECT_EQ(formatLogLine(entry, false), plain);
     }
 }

@@ -354,7 +354,7 @@ private Q_SLOTS:
         // The log got the run's lines, in the engine's order, and scrolls to its end.
         QStringList lines;
         for (const auto& entry : state.logs()) {
-            lines << QString::fromStdString(entry.message());
+            lines << QString::fromUtf8(entry.message());
         }
         QCOMPARE(lines.size(), 4);
         QCOMPARE(QStringList(lines.mid(0, 3)).join(',').count("Moved: "), 3);
@@ -510,7 +510,7 @@ private Q_SLOTS:
 
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n2 file(s) processed."});
-        QCOMPARE(QString::fromStdString(state.logs().back().message()), QStringLiteral("Cancelled by user."));
+        QCOMPARE(QString::fromUtf8(state.logs().back().message()), QStringLiteral("Cancelled by user."));
         QVERIFY(state.logs().back().type() == LogType::warning);
         QCOMPARE(state.progressCurrent(), 2);
         QVERIFY(state.cancelRequested());
@@ -580,7 +580,7 @@ private Q_SLOTS:
                  qPrintable(state.statusText()));
         QCOMPARE(state.logs().size(), std::size_t(1));
         QVERIFY(state.logs().front().type() == LogType::error);
-        const QString reason = QString::fromStdString(state.logs().front().message());
+        const QString reason = QString::fromUtf8(state.logs().front().message());
         QVERIFY(reason.startsWith("Could not create destination folder"));
         QCOMPARE(host.alerts(), QStringList{"Flatten Failed\n\n" + reason});
         // Two redraws: the start and the end.

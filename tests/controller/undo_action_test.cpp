@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(!state.running());
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) restored, 0 error(s)"));
         QCOMPARE(host.alerts().last(), QStringLiteral("Undo complete \u2014 1 file(s) restored."));
-        QCOMPARE(QString::fromStdString(state.logs().front().message()), QStringLiteral("Restored: d.txt"));
+        QCOMPARE(QString::fromUtf8(state.logs().front().message()), QStringLiteral("Restored: d.txt"));
         QCOMPARE(state.lastUndoLogPath(), firstLog);
         QVERIFY(!QFileInfo::exists(text(*secondLog)));
         QVERIFY(waitUntil([&] { return !state.scanning(); }));
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY2(state.statusText().startsWith("Undo failed: The undo log"), qPrintable(state.statusText()));
         QCOMPARE(state.logs().size(), std::size_t(1));
         QVERIFY(state.logs().front().type() == LogType::error);
-        const QString reason = QString::fromStdString(state.logs().front().message());
+        const QString reason = QString::fromUtf8(state.logs().front().message());
         QVERIFY(reason.contains("is not valid JSON"));
         QCOMPARE(host.alerts(), QStringList{"Undo Failed\n\n" + reason});
         QVERIFY(QFileInfo::exists(log));

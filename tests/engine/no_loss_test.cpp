@@ -368,7 +368,8 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
         const FlattenResult result = FlattenService::flatten(o, {}, {});
         std::string out = "errors=" + std::to_string(result.errors()) + "\n";
         for (const auto& line : result.logs()) {
-            out += line.message() + "\n";
+            out += line.message();
+            out += '\n';
         }
         return out;
     });

@@ -74,7 +74,7 @@ TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog)
         expectedProgress.emplace_back(static_cast<std::int64_t>(i + 1), 3, name);
     }
     EXPECT_EQ(undo.messages(), expectedLines);
-    for (const LogEntry& line : undo.result.logs()) {
+    for (const LogLine line : undo.result.logs()) {
         EXPECT_EQ(line.type(), LogType::success);
     }
     EXPECT_EQ(undo.progress, expectedProgress);

@@ -331,7 +331,7 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), static_cast<std::int64_t>(names.size()));
         EXPECT_EQ(undo.messages(), expected);
-        for (const LogEntry& line : undo.result.logs()) {
+        for (const LogLine line : undo.result.logs()) {
             EXPECT_EQ(line.type(), LogType::error);
         }
         EXPECT_EQ(snapshot(root), rootBefore);

@@ -365,11 +365,11 @@ inline std::set<std::string> namesIn(const fs::path& dir)
     return out;
 }
 
-inline std::vector<std::string> messagesOf(const std::vector<LogEntry>& logs)
+inline std::vector<std::string> messagesOf(const LogLines& logs)
 {
     std::vector<std::string> out;
-    for (auto& entry : logs) {
-        out.push_back(entry.message());
+    for (const LogLine entry : logs) {
+        out.emplace_back(entry.message());
     }
     return out;
 }
@@ -383,13 +383,12 @@ inline ::testing::AssertionResult hasPrefix(const std::string& text, const std::
 }
 
 /// True when the text contains exactly one line with the prefix; reports the lines otherwise.
-inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>& logs, const std::string& prefix,
-                                                    LogType type)
+inline ::testing::AssertionResult oneLineWithPrefix(const LogLines& logs, const std::string& prefix, LogType type)
 {
     int found = 0;
     bool typeOk = true;
-    for (auto& entry : logs) {
-        if (entry.message().rfind(prefix, 0) == 0) {
+    for (const LogLine entry : logs) {
+        if (entry.message().starts_with(prefix)) {
             ++found;
             typeOk = typeOk && entry.type() == type;
         }
@@ -399,18 +398,18 @@ inline ::testing::AssertionResult oneLineWithPrefix(const std::vector<LogEntry>&
     }
     auto failure = ::testing::AssertionFailure();
     failure << found << " line(s) begin with \"" << prefix << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
-    for (auto& entry : logs) {
+    for (const LogLine entry : logs) {
         failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
     }
     return failure;
 }
 
 /// True when exactly one line reads `line` and it has the given type; reports the lines otherwise.
-inline ::testing::AssertionResult oneLine(const std::vector<LogEntry>& logs, const std::string& line, LogType type)
+inline ::testing::AssertionResult oneLine(const LogLines& logs, const std::string& line, LogType type)
 {
     int found = 0;
     bool typeOk = true;
-    for (auto& entry : logs) {
+    for (const LogLine entry : logs) {
         if (entry.message() == line) {
             ++found;
             typeOk = typeOk && entry.type() == type;
@@ -421,7 +420,7 @@ inline ::testing::AssertionResult oneLine(const std::vector<LogEntry>& logs, con
     }
     auto failure = ::testing::AssertionFailure();
     failure << found << " line(s) read \"" << line << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
-    for (auto& entry : logs) {
+    for (const LogLine entry : logs) {
         failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
     }
     return failure;

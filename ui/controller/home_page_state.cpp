@@ -186,17 +186,19 @@ void HomePageState::emptyLog()
 
 void HomePageState::addLog(const LogEntry& entry)
 {
-    appendLogs({entry});
+    LogLines line;
+    line.add(entry);
+    appendLogs(line);
     Q_EMIT changed();
 }
 
-void HomePageState::appendLogs(const std::vector<LogEntry>& entries)
+void HomePageState::appendLogs(const LogLines& entries)
 {
     if (entries.empty()) {
         return;
     }
     const auto first = static_cast<int>(m_logs.size());
-    m_logs.insert(m_logs.end(), entries.begin(), entries.end());
+    m_logs.append(entries);
     Q_EMIT logLinesAppended(first, static_cast<int>(entries.size()));
     requestLogScroll();
 }

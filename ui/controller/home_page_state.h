@@ -114,7 +114,7 @@ public:
     /// The newest undo log, the target of "Undo Last"; nothing disables it.
     const std::optional<std::filesystem::path>& lastUndoLogPath() const { return m_lastUndoLogPath; }
     /// The output log's lines, oldest first.
-    const std::vector<LogEntry>& logs() const { return m_logs; }
+    const LogLines& logs() const { return m_logs; }
 
     // --- Derived values --------------------------------------------------------------------
 
@@ -233,7 +233,7 @@ private:
     void refreshVisible();
     void recountSelected();
     void emptyLog();
-    void appendLogs(const std::vector<LogEntry>& entries);
+    void appendLogs(const LogLines& entries);
     void requestLogScroll();
     void alertUnlessGone(const QString& message, std::function<void()> closed);
 
@@ -271,7 +271,7 @@ private:
     std::int64_t m_progressTotal = 0;
     QString m_statusText = QStringLiteral("Ready");
     std::optional<std::filesystem::path> m_lastUndoLogPath;
-    std::vector<LogEntry> m_logs;
+    LogLines m_logs;
 
     // Derived and bookkeeping.
     std::vector<std::uint32_t> m_visible;

@@ -32,9 +32,9 @@ QVariant LogLinesModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || row >= m_state.logs().size()) {
         return {};
     }
-    const LogEntry& entry = m_state.logs()[row];
+    const LogLine entry = m_state.logs()[row];
     if (role == Qt::DisplayRole) {
-        return QString::fromStdString(entry.message());
+        return QString::fromUtf8(entry.message());
     }
     if (role == TypeRole) {
         return static_cast<int>(entry.type());

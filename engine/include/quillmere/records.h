@@ -1,6 +1,8 @@
 #pragma once
 // Plain value records exchanged between the flatten engine and its callers.
 
+#include "quillmere/log_lines.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,9 +19,6 @@ enum class FlattenMode { move, copy };
 /// What a run does when a file's target path is already taken.
 enum class ConflictStrategy { autoRename, skip, overwrite };
 
-/// The kind of an output-log line; the order is part of the contract (error is 2, warning is 3).
-enum class LogType { info, success, error, warning };
-
 /// The value's bare name, as written to the undo log ("move" or "copy").
 std::string_view modeName(FlattenMode mode);
 /// The value as shown to a person, e.g. "FlattenMode.move".
@@ -30,21 +29,6 @@ std::string toString(ConflictStrategy strategy);
 std::string toString(LogType type);
 /// The bare name of a log type ("info", "success", "error", "warning").
 std::string_view logTypeName(LogType type);
-
-/// One line of the output log. The message is UTF-8 text ready to show.
-class LogEntry {
-public:
-    LogEntry(std::string message, LogType type) : m_message(std::move(message)), m_type(type) {}
-    /// The line exactly as shown.
-    const std::string& message() const { return m_message; }
-    /// The line's kind.
-    LogType type() const { return m_type; }
-    bool operator==(const LogEntry&) const = default;
-
-private:
-    std::string m_message;
-    LogType m_type;
-};
 
 /// A progress report sent by a flatten run (files) and an undo run (log entries).
 class FlattenProgress {
@@ -73,7 +57,7 @@ private:
 class FlattenResult {
 public:
     FlattenResult(std::int64_t processed, std::int64_t skipped, std::int64_t errors,
-                  std::optional<std::filesystem::path> undoLogPath, std::vector<LogEntry> logs)
+                  std::optional<std::filesystem::path> undoLogPath, LogLines logs)
         : m_processed(processed)
         , m_skipped(skipped)
         , m_errors(errors)
@@ -90,20 +74,20 @@ public:
     /// The undo log this run wrote, if any.
     const std::optional<std::filesystem::path>& undoLogPath() const { return m_undoLogPath; }
     /// Every line of the run, oldest first.
-    const std::vector<LogEntry>& logs() const { return m_logs; }
+    const LogLines& logs() const { return m_logs; }
 
 private:
     std::int64_t m_processed;
     std::int64_t m_skipped;
     std::int64_t m_errors;
     std::optional<std::filesystem::path> m_undoLogPath;
-    std::vector<LogEntry> m_logs;
+    LogLines m_logs;
 };
 
 /// The outcome of an undo run.
 class UndoResult {
 public:
-    UndoResult(std::int64_t restored, std::int64_t errors, std::vector<LogEntry> logs)
+    UndoResult(std::int64_t restored, std::int64_t errors, LogLines logs)
         : m_restored(restored)
         , m_errors(errors)
         , m_logs(std::move(logs))
@@ -114,12 +98,12 @@ public:
     /// Log entries whose handling failed.
     std::int64_t errors() const { return m_errors; }
     /// Every line of the undo run, oldest first.
-    const std::vector<LogEntry>& logs() const { return m_logs; }
+    const LogLines& logs() const { return m_logs; }
 
 private:
     std::int64_t m_restored;
     std::int64_t m_errors;
-    std::vector<LogEntry> m_logs;
+    LogLines m_logs;
 };
 
 } // namespace quillmere

@@ -1,0 +1,52 @@
+// The output log's compact store: lines read back as added, across blocks, and stay put.
+
+#include "quillmere/log_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace quillmere;
+
+TEST(LogLines, KeepsEveryLineAndItsTypeAcrossBlocksAndLinesLongerThanABlock)
+{
+    std::vector<LogEntry> added;
+    for (int i = 0; i < 20000; ++i) {
+        // Plain lines fill many blocks; now and then an empty one or one bigger than a block.
+        std::string message = i % 997 == 0 ? std::string(100000 + i, 'x') : "Moved: file" + std::to_string(i);
+        if (i % 1000 == 1) {
+            message.clear();
+        }
+        added.emplace_back(std::move(message), static_cast<LogType>(i % 4));
+    }
+    LogLines lines;
+    std::vector<LogLine> readEarly;
+    for (const LogEntry& entry : added) {
+        lines.add(entry);
+        readEarly.push_back(lines.back());
+    }
+
+    ASSERT_EQ(lines.size(), added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        ASSERT_EQ(lines[i], added[i]) << "line " << i;
+        // A line read while the log was still growing still reads the same.
+        ASSERT_EQ(readEarly[i], added[i]) << "line " << i;
+    }
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), added.begin(), added.end(),
+                           [](const LogLine& line, const LogEntry& entry) { return line == entry; }));
+
+    const LogLines copy = lines;
+    EXPECT_EQ(copy, lines);
+    LogLines joined{LogEntry("first", LogType::info)};
+    joined.append(copy);
+    EXPECT_EQ(joined.size(), lines.size() + 1);
+    EXPECT_EQ(joined[1], added.front());
+    EXPECT_EQ(joined.back(), added.back());
+    EXPECT_NE(joined, lines);
+
+    joined.clear();
+    EXPECT_TRUE(joined.empty());
+    EXPECT_EQ(joined.begin(), joined.end());
+}
