@@ -168,13 +168,13 @@ RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
         refuse(path, "has a malformed entry.");
     }
     RecordEntry entry;
-    entry.src = std::move(*src);
-    entry.dest = std::move(*dest);
+    entry.src = std::move(*src).native();
+    entry.dest = std::move(*dest).native();
     if (auto replaced = decodeLogPath(object, "replacedInTrash")) {
-        entry.replacedInTrash = std::move(*replaced);
+        entry.replacedInTrash = std::move(*replaced).native();
     }
     if (auto part = decodeLogPath(object, "part")) {
-        entry.part = std::move(*part);
+        entry.part = std::move(*part).native();
     }
     entry.size = numberMember(object, "size");
     entry.mtime = numberMember(object, "mtime");
@@ -202,27 +202,47 @@ std::optional<FolderRecord> readFolder(const nlohmann::json& object)
 
 UndoRecord parseLog(const std::string& text, const fs::path& path)
 {
+    // Each object of "entries" and "folders" is read as soon as it is parsed and left out of the
+    // document: a run over a million files has a log of a million entries, and a document of
+    // them all would take gigabytes.
+    UndoRecord record;
+    std::string topKey;
+    int listsOfEntries = 0;
+    bool inList = false;
+    const auto takeEach = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (depth == 1 && event == Event::key) {
+            topKey = parsed.get<std::string>();
+        } else if (depth == 1 && (event == Event::array_start || event == Event::array_end)) {
+            inList = event == Event::array_start;
+            listsOfEntries += inList && topKey == "entries" ? 1 : 0;
+        } else if (depth == 2 && inList && event == Event::object_end) {
+            if (topKey == "entries") {
+                record.entries.push_back(readEntry(parsed, path));
+                return false;
+            }
+            if (topKey == "folders") {
+                if (auto read = readFolder(parsed)) {
+                    record.folders.push_back(std::move(*read));
+                }
+                return false;
+            }
+        }
+        return true;
+    };
     nlohmann::json log;
     try {
-        log = nlohmann::json::parse(text);
+        log = nlohmann::json::parse(text, takeEach);
     } catch (const nlohmann::json::exception&) {
         refuse(path, "is not valid JSON.");
     }
-    if (!log.is_object() || !log.contains("entries") || !log["entries"].is_array()) {
+    if (!log.is_object() || !log.contains("entries") || !log["entries"].is_array() || listsOfEntries != 1) {
         refuse(path, "does not have the expected shape.");
     }
-    UndoRecord record;
+    if (!log["entries"].empty()) {
+        refuse(path, "has a malformed entry."); // what is left of the list is not an object
+    }
     readRun(log, path, record);
-    for (const auto& entry : log["entries"]) {
-        record.entries.push_back(readEntry(entry, path));
-    }
-    if (const auto folders = log.find("folders"); folders != log.end() && folders->is_array()) {
-        for (const auto& folder : *folders) {
-            if (auto read = readFolder(folder)) {
-                record.folders.push_back(std::move(*read));
-            }
-        }
-    }
     return record;
 }
 
@@ -272,14 +292,14 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
                 refuse(path, "has a malformed entry.");
             }
             if (auto part = decodeLogPath(line, "part")) {
-                record.entries.back().part = std::move(*part);
+                record.entries.back().part = std::move(*part).native();
             }
         } else if (line.contains("replacedInTrash")) {
             if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
             }
             if (auto replaced = decodeLogPath(line, "replacedInTrash")) {
-                record.entries.back().replacedInTrash = std::move(*replaced);
+                record.entries.back().replacedInTrash = std::move(*replaced).native();
             }
         } else if (auto folder = readFolder(line)) {
             record.folders.push_back(std::move(*folder));

@@ -32,15 +32,16 @@ struct FolderRecord {
     bool removed = false;                    ///< the run's sweep removed it
 };
 
-/// One file of a run.
+/// One file of a run. Paths are plain text: undo holds every entry of a run at once.
 struct RecordEntry {
-    std::filesystem::path src;
-    std::filesystem::path dest;
-    std::filesystem::path replacedInTrash; ///< empty when the file replaced nothing
-    std::optional<std::int64_t> size;      ///< copy runs: the copy's size
-    std::optional<std::int64_t> mtime;     ///< copy runs: the copy's modification time (ns)
-    std::filesystem::path part;            ///< a cross-device copy's temporary file, if it may be left
-    bool confirmed = true;                 ///< false: the run died before it knew whether the file moved
+    using PathText = std::filesystem::path::string_type;
+    PathText src;
+    PathText dest;
+    PathText replacedInTrash;          ///< empty when the file replaced nothing
+    std::optional<std::int64_t> size;  ///< copy runs: the copy's size
+    std::optional<std::int64_t> mtime; ///< copy runs: the copy's modification time (ns)
+    PathText part;                     ///< a cross-device copy's temporary file, if it may be left
+    bool confirmed = true;             ///< false: the run died before it knew whether the file moved
 };
 
 /// What one run did, as a finished log or an unfinished run's journal holds it.

@@ -227,20 +227,21 @@ struct EntryPaths {
 
 std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRecord& record)
 {
-    const std::pair<const fs::path*, const fs::path*> pairs[] = {{&entry.src, &record.root},
-                                                                 {&entry.dest, &record.dest}};
+    EntryPaths paths{entry.src, entry.dest};
+    const std::pair<const fs::path*, const fs::path*> pairs[] = {{&paths.src, &record.root},
+                                                                 {&paths.dest, &record.dest}};
     for (const auto& [inner, outer] : pairs) {
         if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), canonicalPath(*outer))) {
             return std::nullopt;
         }
     }
-    return EntryPaths{normalisedPath(entry.src), normalisedPath(entry.dest)};
+    return EntryPaths{normalisedPath(paths.src), normalisedPath(paths.dest)};
 }
 
 // Removes the temporary copy a run that died may have left beside the entry's target.
 void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
 {
-    if (entry.part.empty() || !entry.part.is_absolute() || !record.dest.is_absolute()) {
+    if (entry.part.empty() || !fs::path(entry.part).is_absolute() || !record.dest.is_absolute()) {
         return;
     }
     const fs::path part = normalisedPath(entry.part);

@@ -278,6 +278,7 @@ TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing)
         {"mode not text", "{\"mode\":1,\"entries\":[" + good + "]}"},
         {"entries missing", "{\"mode\":\"move\"}"},
         {"entries not a list", "{\"mode\":\"move\",\"entries\":{\"0\":" + good + "}}"},
+        {"entries twice", full.substr(0, full.size() - 1) + ",\"entries\":[" + good + "]}"},
         {"unknown mode", log("teleport", {good})},
         {"invalid utf-8 in text", "{\"mode\":\"mo\xFF"
                                   "ve\",\"entries\":[]}"},

@@ -454,8 +454,9 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing)
 
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), 1);
-        EXPECT_EQ(undo.messages(), std::vector<std::string>{"Undo error for \"" + c.bad.dest.filename().string() +
-                                                            "\": it lies outside the run's folders"});
+        EXPECT_EQ(undo.messages(),
+                  std::vector<std::string>{"Undo error for \"" + fs::path(c.bad.dest).filename().string() +
+                                           "\": it lies outside the run's folders"});
         EXPECT_EQ(snapshot(work()), before);
         EXPECT_FALSE(fs::exists(work() / "elsewhere"));
         fs::remove(log);
