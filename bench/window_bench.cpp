@@ -127,7 +127,8 @@ int main(int argc, char* argv[])
         }
         if (runSeen && !state.running()) {
             const double took = seconds(sinceStart) - flattenStarted;
-            std::printf("flatten from the window: %.3f s (%s)\n", took, qPrintable(state.statusText()));
+            std::printf("flatten from the window: %.3f s (%s); peak memory %ld MiB\n", took,
+                        qPrintable(state.statusText()), peakMiB());
             QApplication::quit();
         }
     });

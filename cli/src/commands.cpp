@@ -66,7 +66,10 @@ FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std
     options.organizeByCategory = command.byCategory;
     options.dryRun = command.dryRun;
     options.deleteSource = command.deleteSource && !sameFolder;
-    options.selectedPaths = std::move(selected);
+    options.selectedPaths.reserve(selected.size());
+    for (auto& path : selected) {
+        options.selectedPaths.push_back(std::move(path).native());
+    }
     return options;
 }
 

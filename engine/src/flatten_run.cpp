@@ -19,6 +19,7 @@
 #include "unique_namer.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -257,11 +258,17 @@ private:
     // The chosen files below the source, each once, in the order of collection.
     void collect()
     {
-        std::unordered_set<fs::path::string_type> wanted;
+        // The chosen paths in their canonical form, sorted for lookup. A window may hand over a
+        // million: a path already canonical is looked up where it is, not copied.
+        using PathView = std::basic_string_view<fs::path::value_type>;
+        std::deque<fs::path::string_type> recast;
+        std::vector<PathView> wanted;
         wanted.reserve(m_options.selectedPaths.size());
         for (const auto& selected : m_options.selectedPaths) {
-            wanted.insert(canonicalPath(selected).native());
+            fs::path::string_type canonical = canonicalPath(selected).native();
+            wanted.emplace_back(canonical == selected ? selected : recast.emplace_back(std::move(canonical)));
         }
+        std::sort(wanted.begin(), wanted.end());
         Collected collected = collectFiles(m_root, m_deletingSource && !m_dryRun ? &m_sourceRecord.listed : nullptr,
                                            m_recordingFolders ? &m_folderRecords : nullptr);
         m_files = std::move(collected.files);
@@ -269,10 +276,10 @@ private:
         if (!m_options.allFiles) {
             m_files.keepOnly([&](const fileops::PathText& file) {
 #ifdef _WIN32
-                return wanted.erase(canonicalPath(file).native()) != 0;
+                return std::binary_search(wanted.begin(), wanted.end(), PathView(canonicalPath(file).native()));
 #else
                 // Listed below the canonical root, a path is canonical already: names are never "." or "..".
-                return wanted.erase(file) != 0;
+                return std::binary_search(wanted.begin(), wanted.end(), PathView(file));
 #endif
             });
         }

@@ -71,10 +71,19 @@ void FolderListing::shrinkToFit()
     m_files.shrink_to_fit();
 }
 
-fs::path FolderListing::pathOf(const ScannedFile& file) const
+fs::path::string_type FolderListing::pathTextOf(const ScannedFile& file) const
 {
     const NativeView folder = relativeDirOf(file);
-    return folder.empty() ? m_root / nameOf(file) : m_root / folder / nameOf(file);
+    const NativeView name = nameOf(file);
+    fs::path::string_type path;
+    path.reserve(m_joinPrefix.size() + folder.size() + name.size() + 1);
+    path += m_joinPrefix;
+    if (!folder.empty()) {
+        path += folder;
+        path += fs::path::preferred_separator;
+    }
+    path += name;
+    return path;
 }
 
 FolderListing scanFolder(const fs::path& folder)

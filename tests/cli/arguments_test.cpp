@@ -173,7 +173,9 @@ TEST(FlattenOptionsMapping, DestinationAndSourceDeletionFollowTheText)
         EXPECT_EQ(options.mode, FlattenMode::copy);
         EXPECT_EQ(options.conflictStrategy, ConflictStrategy::skip);
         EXPECT_TRUE(options.organizeByCategory && options.dryRun);
-        EXPECT_EQ(options.selectedPaths, (std::vector<std::filesystem::path>{"src/a", "src/b"}));
+        EXPECT_EQ(options.selectedPaths,
+                  (std::vector<std::filesystem::path::string_type>{std::filesystem::path("src/a").native(),
+                                                                   std::filesystem::path("src/b").native()}));
     }
 }
 

@@ -268,7 +268,7 @@ TEST_F(FlattenRun, OnlySelectedFilesAreHandledWhateverTheSpellingOfTheirPaths)
         work() / "elsewhere.txt",
         root / "c", // a folder is not a file
     };
-    ASSERT_TRUE(o.selectedPaths[0].is_relative());
+    ASSERT_TRUE(fs::path(o.selectedPaths[0]).is_relative());
     RunOutcome run = runFlatten(o);
 
     expectCounts(run.result, 2, 0, 0);
@@ -302,7 +302,7 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
         FlattenOptions o;
         o.sourcePath = c.source;
         o.destPath = dest;
-        o.selectedPaths = c.selection;
+        o.selectedPaths.assign(c.selection.begin(), c.selection.end());
         o.deleteSource = true;
         RunOutcome run = runFlatten(o);
 
@@ -705,7 +705,7 @@ TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun)
     writeFile(dest / "dup.txt", "dest dup");
 
     FlattenOptions o = options(dest);
-    std::erase(o.selectedPaths, root / "unselected.txt");
+    std::erase(o.selectedPaths, (root / "unselected.txt").native());
     o.conflictStrategy = ConflictStrategy::skip;
     o.deleteSource = true;
     RunOutcome run = runFlatten(o);

@@ -529,7 +529,8 @@ protected:
         FlattenOptions o;
         o.sourcePath = root;
         o.destPath = std::move(dest);
-        o.selectedPaths = plainFilesBelow(root);
+        const std::vector<fs::path> files = plainFilesBelow(root);
+        o.selectedPaths.assign(files.begin(), files.end());
         return o;
     }
 

@@ -44,6 +44,8 @@ public:
     const ScannedFile& file(std::size_t index) const { return m_listing.files()[index]; }
     /// Full path of file `index`, lossless (the folder as given to the scan, its folder, its name).
     std::filesystem::path pathOf(std::size_t index) const { return m_listing.pathOf(file(index)); }
+    /// The same as native text.
+    std::filesystem::path::string_type pathTextOf(std::size_t index) const { return m_listing.pathTextOf(file(index)); }
     /// The file's name as text to show.
     QString nameText(std::size_t index) const;
     /// The file's folder relative to the scanned folder as text to show; "" for the folder itself.

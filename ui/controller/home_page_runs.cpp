@@ -211,7 +211,7 @@ void HomePageState::beginFlatten(FlattenPlan plan)
         try {
             plan.options.selectedPaths.reserve(plan.chosen.size());
             for (const std::uint32_t i : plan.chosen) {
-                plan.options.selectedPaths.push_back(plan.store->pathOf(i));
+                plan.options.selectedPaths.push_back(plan.store->pathTextOf(i));
             }
             plan.chosen = {};
             plan.store.reset();

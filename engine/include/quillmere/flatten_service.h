@@ -27,11 +27,12 @@ struct FlattenOptions {
     std::optional<std::filesystem::path> destPath; ///< absent: the source folder itself
     FlattenMode mode = FlattenMode::move;
     ConflictStrategy conflictStrategy = ConflictStrategy::autoRename;
-    bool organizeByCategory = false;                  ///< into category subfolders of the destination
-    bool dryRun = false;                              ///< report only, touch nothing
-    bool deleteSource = false;                        ///< delete the source folder afterwards
-    std::vector<std::filesystem::path> selectedPaths; ///< only files found below the source and named here are handled
-    bool allFiles = false;                            ///< handle every file found, ignoring selectedPaths
+    bool organizeByCategory = false; ///< into category subfolders of the destination
+    bool dryRun = false;             ///< report only, touch nothing
+    bool deleteSource = false;       ///< delete the source folder afterwards
+    /// Only files found below the source and named here (native path text) are handled.
+    std::vector<std::filesystem::path::string_type> selectedPaths;
+    bool allFiles = false; ///< handle every file found, ignoring selectedPaths
     /// When set and it turns true, the file under way is abandoned (left as it was) and the run
     /// ends as a cancel does: what was done so far is swept, kept and written to the undo log.
     const std::atomic<bool>* stopNow = nullptr;

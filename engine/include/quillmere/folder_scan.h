@@ -31,7 +31,11 @@ class FolderListing {
 public:
     FolderListing() = default;
     /// An empty listing of `root`; folders and files come by addFolder and addFile.
-    explicit FolderListing(std::filesystem::path root) : m_root(std::move(root)) {}
+    explicit FolderListing(std::filesystem::path root)
+        : m_root(std::move(root))
+        , m_joinPrefix((m_root / std::filesystem::path()).native())
+    {
+    }
 
     /// Appends a folder relative to the root ("" for the root itself) and returns its index.
     std::uint32_t addFolder(NativeView relativeDir);
@@ -64,10 +68,13 @@ public:
     /// The file's folder relative to the root, "" for the root itself (native syntax).
     NativeView relativeDirOf(const ScannedFile& file) const { return folder(file.folder); }
     /// Full path of a file: the root joined with its folder and name.
-    std::filesystem::path pathOf(const ScannedFile& file) const;
+    std::filesystem::path pathOf(const ScannedFile& file) const { return pathTextOf(file); }
+    /// The same as native text, built without taking the path apart.
+    std::filesystem::path::string_type pathTextOf(const ScannedFile& file) const;
 
 private:
     std::filesystem::path m_root;
+    std::filesystem::path::string_type m_joinPrefix;  ///< the root as operator/ leaves it before a name
     std::filesystem::path::string_type m_folderTexts; ///< every folder, back to back
     std::vector<std::size_t> m_folderEnds;            ///< where each folder ends in m_folderTexts
     std::filesystem::path::string_type m_names;       ///< every name, back to back, in the order added
