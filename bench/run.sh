@@ -5,7 +5,10 @@
 # Settings (environment):
 #   BENCH_SIZES    file counts of the trees (default "20000 100000"; add 1000000 for the big case)
 #   BENCH_ON       file systems: "ext4" (BENCH_DIR, default /var/tmp/quillmere-bench) and/or
-#                  "tmpfs" (/dev/shm/quillmere-bench); default both
+#                  "tmpfs" (BENCH_TMPFS_DIR, default /dev/shm/quillmere-bench); default both.
+#                  /dev/shm may hold too few files for the 1000000 case: three copies of the
+#                  tree need over 3 million; mount a tmpfs of its own for it, e.g.
+#                  mount -t tmpfs -o size=16G,nr_inodes=8M tmpfs /mnt/bench; BENCH_TMPFS_DIR=/mnt/bench
 #   BENCH_RUNS     runs per measurement (default 5; medians are reported)
 #   BENCH_BEFORE   another quillmere-cli to time beside this one (an older build), optional
 #   BENCH_SAME_NAME  files all named cover.jpg in the same-name case (default 10000)
@@ -34,7 +37,7 @@ results="$out/results.tsv"
 folderOf() {
   case "$1" in
     ext4) echo "${BENCH_DIR:-/var/tmp/quillmere-bench}" ;;
-    tmpfs) echo /dev/shm/quillmere-bench ;;
+    tmpfs) echo "${BENCH_TMPFS_DIR:-/dev/shm/quillmere-bench}" ;;
   esac
 }
 
