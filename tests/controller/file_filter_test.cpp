@@ -3,6 +3,8 @@
 
 #include "controller_test_support.h"
 
+#include "controller/substring_finder.h"
+
 #include "quillmere/categories.h"
 #include "quillmere/paths.h"
 
@@ -125,6 +127,31 @@ private Q_SLOTS:
         state.setCategoryFilter(category);
         QCOMPARE(state.visibleFiles(), reference(listing, category, word.left(3)));
         QCOMPARE(static_cast<std::size_t>(state.selectedCount()), state.visibleFiles().size());
+    }
+
+    // The quick search agrees with the plain one from every start, for needles found at the
+    // very end, across the sixteen-byte steps and not at all, short and long.
+    void substringFinderAgreesWithThePlainSearchFromEveryStart()
+    {
+        std::string text;
+        std::mt19937 random(11);
+        for (int i = 0; i < 300; ++i) {
+            text += "ab"[random() % 2];
+            if (i % 37 == 0) {
+                text += '\0';
+            }
+        }
+        text += "needle-at-the-end";
+        const std::string_view all(text);
+        for (const std::string needle : {"a", "b", "ab", "ba", "aab", "abba", "bbbbb", "abababababababababab", "e",
+                                         "needle-at-the-end", "the-end", "d", "x", "ax", "end!"}) {
+            const SubstringFinder finder(needle);
+            for (std::size_t from = 0; from <= text.size(); ++from) {
+                if (finder.findIn(all, from) != all.find(needle, from)) {
+                    QFAIL(qPrintable(QStringLiteral("\"%1\" from %2").arg(QString::fromStdString(needle)).arg(from)));
+                }
+            }
+        }
     }
 
     void namesThatAreNotUtf8KeepTheirBytesThroughARun()

@@ -1,23 +1,12 @@
 #include "controller/file_store.h"
 
-#include "quillmere/paths.h"
+#include "controller/substring_finder.h"
 
-#include <cstring>
+#include "quillmere/paths.h"
 
 namespace quillmere::ui {
 
 namespace {
-
-/// Position of `needle` in `haystack` from `from` on, or npos.
-std::size_t findFrom(std::string_view haystack, std::string_view needle, std::size_t from)
-{
-#if defined(__GLIBC__)
-    const void* hit = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
-#else
-    return haystack.find(needle, from);
-#endif
-}
 
 // A name as text to show; on POSIX straight from its bytes, without making a path of it.
 std::string displayName(NativeView name)
@@ -107,8 +96,9 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
     std::vector<std::uint8_t> nameHit(count, 0);
     if (filter.query.find('\0') == std::string::npos) {
         const std::string_view all(m_lowerNames);
+        const SubstringFinder finder(filter.query);
         std::size_t owner = 0;
-        std::size_t pos = findFrom(all, filter.query, 0);
+        std::size_t pos = finder.findIn(all, 0);
         while (pos != std::string_view::npos) {
             while (nameStart(owner + 1) <= pos) {
                 ++owner;
@@ -118,7 +108,7 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
             if (next >= all.size()) {
                 break;
             }
-            pos = findFrom(all, filter.query, next);
+            pos = finder.findIn(all, next);
         }
     }
     const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
