@@ -69,7 +69,7 @@ peak() {
 # same tree) and a flatten started from the window (against the CLI's flatten), medians of `runs`.
 window="$build/bench/window_bench"
 windowFigures() {
-  local tree=$1 files=$2 fresh=$3 work=$4 place=$5 i shown=() flat=() line windowPeak=
+  local tree=$1 files=$2 fresh=$3 work=$4 place=$5 i shown=() flat=() line windowPeak= flattenPeak=
   for ((i = 0; i < runs; i++)); do
     line=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$window" "$tree" "$files" 2>/dev/null | grep painted)
     echo "  $line" >&2
@@ -80,6 +80,7 @@ windowFigures() {
       grep "flatten from")
     echo "  $line" >&2
     flat+=("$(echo "$line" | sed -E 's/.*window: ([0-9.]+) s.*/\1/')")
+    flattenPeak=$(echo "$line" | sed -E 's/.*peak memory ([0-9]+) MiB.*/\1/')
   done
   python3 - "$files" "$place" "$results" "${shown[*]}" "${flat[*]}" >>"$results" <<'EOF'
 import statistics, sys
@@ -96,6 +97,7 @@ print(f"window: flatten {files} {place}\tquillmere\t{median(flat):.4f}")
 print(f"window: flatten {files} {place}\tCLI flatten\t{cli[f'flatten {files} {place}']}")
 EOF
   printf 'peak MiB\twindow with %s files listed\t%s\n' "$files" "$windowPeak" >>"$results"
+  printf 'peak MiB\twindow after flattening %s files\t%s\n' "$files" "$flattenPeak" >>"$results"
 }
 
 for place in $places; do
