@@ -265,7 +265,13 @@ private:
         std::vector<PathView> wanted;
         wanted.reserve(m_options.selectedPaths.size());
         for (const auto& selected : m_options.selectedPaths) {
+#ifdef _WIN32
             fs::path::string_type canonical = canonicalPath(selected).native();
+#else
+            // An absolute path's canonical text, without making a path object of it twice over.
+            fs::path::string_type canonical = selected.starts_with('/') ? canonicalText(selected, PathStyle::posix)
+                                                                        : canonicalPath(selected).native();
+#endif
             wanted.emplace_back(canonical == selected ? selected : recast.emplace_back(std::move(canonical)));
         }
         std::sort(wanted.begin(), wanted.end());
