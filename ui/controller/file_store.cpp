@@ -4,6 +4,8 @@
 
 #include "quillmere/paths.h"
 
+#include <algorithm>
+
 namespace quillmere::ui {
 
 namespace {
@@ -91,9 +93,24 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
         return out;
     }
 
+    // Files pass in ascending order: those whose name holds the query, as the search meets them,
+    // and between them those whose folder does. Without a folder that matches, only the names
+    // found are looked at, not the whole list.
+    const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
+    const bool anyFolderHit = std::find(folderHit.begin(), folderHit.end(), 1) != folderHit.end();
+    const auto passesCategory = [&](const ScannedFile& f) { return anyCategory || f.category == *filter.category; };
+    std::size_t next = 0; // the first file not yet decided
+    const auto takeFolderHitsBefore = [&](std::size_t end) {
+        for (; anyFolderHit && next < end; ++next) {
+            const ScannedFile& f = files[next];
+            if (folderHit[f.folder] && passesCategory(f)) {
+                out.push_back(static_cast<std::uint32_t>(next));
+            }
+        }
+        next = end;
+    };
     // One pass of a substring search over all names at once; the '\0' after each name keeps a
     // hit inside one name, since a query never holds '\0'.
-    std::vector<std::uint8_t> nameHit(count, 0);
     if (filter.query.find('\0') == std::string::npos) {
         const std::string_view all(m_lowerNames);
         const SubstringFinder finder(filter.query);
@@ -103,21 +120,19 @@ std::vector<std::uint32_t> FileStore::filter(const FileFilter& filter) const
             while (nameStart(owner + 1) <= pos) {
                 ++owner;
             }
-            nameHit[owner] = 1;
-            const std::size_t next = nameStart(owner + 1);
-            if (next >= all.size()) {
+            takeFolderHitsBefore(owner);
+            if (passesCategory(files[owner])) {
+                out.push_back(static_cast<std::uint32_t>(owner));
+            }
+            next = owner + 1;
+            const std::size_t after = nameStart(owner + 1);
+            if (after >= all.size()) {
                 break;
             }
-            pos = finder.findIn(all, next);
+            pos = finder.findIn(all, after);
         }
     }
-    const std::vector<std::uint8_t> folderHit = folderMatches(filter.query);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ScannedFile& f = files[i];
-        if ((nameHit[i] || folderHit[f.folder]) && (anyCategory || f.category == *filter.category)) {
-            out.push_back(static_cast<std::uint32_t>(i));
-        }
-    }
+    takeFolderHitsBefore(count);
     return out;
 }
 
