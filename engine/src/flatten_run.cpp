@@ -258,11 +258,12 @@ private:
     // The chosen files below the source, each once, in the order of collection.
     void collect()
     {
-        // The chosen paths in their canonical form, sorted for lookup. A window may hand over a
-        // million: a path already canonical is looked up where it is, not copied.
+        // The chosen paths in their canonical form, for lookup. A window may hand over a million:
+        // a path already canonical is looked up where it is, not copied. Hashed, since paths
+        // below one folder share long beginnings that make sorting and searching slow.
         using PathView = std::basic_string_view<fs::path::value_type>;
         std::deque<fs::path::string_type> recast;
-        std::vector<PathView> wanted;
+        std::unordered_set<PathView> wanted;
         wanted.reserve(m_options.selectedPaths.size());
         for (const auto& selected : m_options.selectedPaths) {
 #ifdef _WIN32
@@ -272,9 +273,8 @@ private:
             fs::path::string_type canonical = selected.starts_with('/') ? canonicalText(selected, PathStyle::posix)
                                                                         : canonicalPath(selected).native();
 #endif
-            wanted.emplace_back(canonical == selected ? selected : recast.emplace_back(std::move(canonical)));
+            wanted.insert(canonical == selected ? selected : recast.emplace_back(std::move(canonical)));
         }
-        std::sort(wanted.begin(), wanted.end());
         Collected collected = collectFiles(m_root, m_deletingSource && !m_dryRun ? &m_sourceRecord.listed : nullptr,
                                            m_recordingFolders ? &m_folderRecords : nullptr);
         m_files = std::move(collected.files);
@@ -282,10 +282,10 @@ private:
         if (!m_options.allFiles) {
             m_files.keepOnly([&](const fileops::PathText& file) {
 #ifdef _WIN32
-                return std::binary_search(wanted.begin(), wanted.end(), PathView(canonicalPath(file).native()));
+                return wanted.contains(PathView(canonicalPath(file).native()));
 #else
                 // Listed below the canonical root, a path is canonical already: names are never "." or "..".
-                return std::binary_search(wanted.begin(), wanted.end(), PathView(file));
+                return wanted.contains(PathView(file));
 #endif
             });
         }
