@@ -179,7 +179,7 @@ public:
     FlattenResult run()
     {
         if (m_dryRun) {
-            m_logs.add(std::string(dryRunBanner), LogType::warning);
+            m_logs.add(dryRunBanner, LogType::warning);
         }
         if (!settleDestination()) {
             return result();
@@ -189,7 +189,7 @@ public:
         collect();
         report(static_cast<std::int64_t>(m_files.size()), "");
         if (m_files.empty()) {
-            m_logs.add(std::string(noFilesLine), LogType::info);
+            m_logs.add(noFilesLine, LogType::info);
             std::optional<fs::path> none;
             if (m_journal) {
                 m_journal->finish({}, none);
@@ -212,7 +212,7 @@ private:
     {
         const detail::FolderPlace place = detail::placeOf(m_dest, m_root);
         if (place == detail::FolderPlace::insideSource) {
-            m_logs.add(std::string(refusalLine), LogType::error);
+            m_logs.add(refusalLine, LogType::error);
             m_counts.errors = 1;
             return false;
         }
@@ -347,7 +347,7 @@ private:
                 break;
             }
             if ((m_isCancelled && m_isCancelled()) || (m_options.stopNow && m_options.stopNow->load())) {
-                m_logs.add(std::string(cancelledLine), LogType::warning);
+                m_logs.add(cancelledLine, LogType::warning);
                 m_cancelled = true;
                 break;
             }
@@ -359,7 +359,7 @@ private:
                 break;
             }
             if (outcome.kind == Outcome::stopped) {
-                m_logs.add(std::string(cancelledLine), LogType::warning);
+                m_logs.add(cancelledLine, LogType::warning);
                 m_cancelled = true;
                 break;
             }
