@@ -477,9 +477,13 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
         fileops::removeFile(logPath);
         return;
     }
-    UndoRecord rest = record;
-    rest.entries = std::move(failedEntries);
-    rest.unfinished = false;
+    // The run's other members, not a copy of all its entries only to drop them.
+    const UndoRecord rest{.mode = record.mode,
+                          .root = record.root,
+                          .dest = record.dest,
+                          .entries = std::move(failedEntries),
+                          .folders = record.folders,
+                          .unfinished = false};
     const fs::path keptAt = detail::isJournal(logPath) ? finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
         lines.add("Warning: could not keep the failed entries in the undo log \"" + displayText(keptAt) +

@@ -40,8 +40,6 @@ public:
     std::string_view message() const { return m_message; }
     /// The line's kind.
     LogType type() const { return m_type; }
-    /// The line as a value of its own.
-    LogEntry toEntry() const { return LogEntry(std::string(m_message), m_type); }
     bool operator==(const LogLine&) const = default;
     friend bool operator==(const LogLine& line, const LogEntry& entry)
     {
