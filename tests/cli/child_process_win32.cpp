@@ -163,10 +163,19 @@ Child::Child(const ChildLaunch& launch) : m_process(std::make_unique<Process>())
         commandLine += quoted(wideFromUtf8(argument));
     }
     std::wstring environment = buildEnvironment(launch.env);
-    const BOOL started =
-        CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       environment.data(), nullptr, &startup, &m_process->info);
-    const DWORD startError = GetLastError();
+    // Wine now and then refuses to start a program with an internal error when it is busy.
+    // Nothing has run then, so a few more tries are safe.
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &m_process->info);
+        startError = GetLastError();
+        if (started != 0 || startError != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+        Sleep(100);
+    }
     closeHandle(outWrite);
     closeHandle(errWrite);
     closeHandle(input);
