@@ -66,10 +66,12 @@ peak() {
 }
 
 # The window's figures on one tree: start to the painted list (against the CLI's scan of the
-# same tree) and a flatten started from the window (against the CLI's flatten), medians of `runs`.
+# same tree) and a flatten started from the window (against the CLI's flatten, and against the
+# same flatten through the same controller with no window, so the cost of drawing shows on its
+# own), medians of `runs`.
 window="$build/bench/window_bench"
 windowFigures() {
-  local tree=$1 files=$2 fresh=$3 work=$4 place=$5 i shown=() flat=() line windowPeak= flattenPeak=
+  local tree=$1 files=$2 fresh=$3 work=$4 place=$5 i shown=() flat=() bare=() line windowPeak= flattenPeak=
   for ((i = 0; i < runs; i++)); do
     line=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$window" "$tree" "$files" 2>/dev/null | grep painted)
     echo "  $line" >&2
@@ -81,10 +83,14 @@ windowFigures() {
     echo "  $line" >&2
     flat+=("$(echo "$line" | sed -E 's/.*window: ([0-9.]+) s.*/\1/')")
     flattenPeak=$(echo "$line" | sed -E 's/.*peak memory ([0-9]+) MiB.*/\1/')
+    eval "$fresh"
+    line=$("$window" "$work/run" "$files" --headless 2>/dev/null | grep "flatten without")
+    echo "  $line" >&2
+    bare+=("$(echo "$line" | sed -E 's/.*window: ([0-9.]+) s.*/\1/')")
   done
-  python3 - "$files" "$place" "$results" "${shown[*]}" "${flat[*]}" >>"$results" <<'EOF'
+  python3 - "$files" "$place" "$results" "${shown[*]}" "${flat[*]}" "${bare[*]}" >>"$results" <<'EOF'
 import statistics, sys
-files, place, results, shown, flat = sys.argv[1:6]
+files, place, results, shown, flat, bare = sys.argv[1:7]
 cli = {}
 for line in open(results):
     case, name, value = line.rstrip("\n").split("\t")
@@ -95,6 +101,8 @@ print(f"window: list painted {files} {place}\tquillmere\t{median(shown):.4f}")
 print(f"window: list painted {files} {place}\tCLI scan\t{cli[f'scan {files} {place}']}")
 print(f"window: flatten {files} {place}\tquillmere\t{median(flat):.4f}")
 print(f"window: flatten {files} {place}\tCLI flatten\t{cli[f'flatten {files} {place}']}")
+# The same controller with no window: what is left between the two is the cost of drawing.
+print(f"window: flatten {files} {place}\tno window\t{median(bare):.4f}")
 EOF
   printf 'peak MiB\twindow with %s files listed\t%s\n' "$files" "$windowPeak" >>"$results"
   printf 'peak MiB\twindow after flattening %s files\t%s\n' "$files" "$flattenPeak" >>"$results"

@@ -1,13 +1,15 @@
 // Figures of the real window on a real folder, as its user sees them: the time from the start of
 // the program until the main button is painted reading "Flatten All (N)", the program's peak
 // memory then, and with --flatten the time of a flatten started from the window (confirmed as a
-// user would) until the window says it is done.
+// user would) until the window says it is done. With --headless the same flatten runs through the
+// same controller with no window at all, so the two times differ only by what drawing costs.
 //
-//   window_bench FOLDER FILES [--flatten]
+//   window_bench FOLDER FILES [--flatten | --headless]
 //
 // Run it under Xvfb (or QT_QPA_PLATFORM=offscreen). Undo logs go where the environment says:
 // point LOCALAPPDATA or XDG_STATE_HOME at a scratch folder.
 
+#include "controller/home_page_host.h"
 #include "controller/home_page_state.h"
 #include "kit/app_dialog.h"
 #include "shell/home_page.h"
@@ -79,6 +81,53 @@ double seconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+/// A host with no screen: every question is answered "Continue".
+class ConfirmingHost : public HomePageHost {
+public:
+    void confirm(const QString&, std::function<void(bool)> done) override { done(true); }
+    void alert(const QString&, std::function<void()> closed) override
+    {
+        if (closed) {
+            closed();
+        }
+    }
+    void pickFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
+    void afterNextFrame(std::function<void()> action) override { QTimer::singleShot(0, std::move(action)); }
+    void scrollLogToEnd(int) override {}
+};
+
+/// Scans `folder` and flattens all of its `files` files through a controller with no view, and
+/// prints how long the flatten took.
+int flattenHeadless(const QString& folder, int files)
+{
+    ConfirmingHost host;
+    HomePageState state(host);
+    QElapsedTimer sinceStart;
+    bool started = false;
+    bool runSeen = false;
+    QObject::connect(&state, &HomePageState::changed, [&] {
+        if (!started && !state.scanning() && state.fileCount() == files && state.canStartFlatten()) {
+            started = true;
+            sinceStart.start();
+            state.startFlatten();
+            return;
+        }
+        runSeen = runSeen || (started && state.running());
+        if (runSeen && !state.running()) {
+            std::printf("flatten without a window: %.3f s (%s); peak memory %ld MiB\n", seconds(sinceStart),
+                        qPrintable(state.statusText()), peakMiB());
+            QCoreApplication::quit();
+        }
+    });
+    state.initState(folder);
+    QCoreApplication::exec();
+    if (!runSeen) {
+        std::fprintf(stderr, "the flatten of %d files never ran\n", files);
+        return 1;
+    }
+    return 0;
+}
+
 /// Presses "Continue" on the confirmation as soon as it is open.
 void confirmWhenAsked()
 {
@@ -101,12 +150,16 @@ int main(int argc, char* argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
     if (argc < 3) {
-        std::cerr << "usage: window_bench FOLDER FILES [--flatten]\n";
+        std::cerr << "usage: window_bench FOLDER FILES [--flatten | --headless]\n";
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString expected = QStringLiteral("Flatten All (%1)").arg(QString::fromLocal8Bit(argv[2]));
     const bool flatten = argc > 3 && std::string(argv[3]) == "--flatten";
+    if (argc > 3 && std::string(argv[3]) == "--headless") {
+        const QCoreApplication app(argc, argv);
+        return flattenHeadless(folder, std::atoi(argv[2]));
+    }
 
     QApplication app(argc, argv);
     quillmereInitResources();
