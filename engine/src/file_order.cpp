@@ -108,10 +108,9 @@ class KeyOrder {
 public:
     explicit KeyOrder(const FolderListing& listing) : m_listing(listing)
     {
-        m_folderEnds.reserve(listing.folderCount());
+        m_folderKeys.reserve(listing.folderCount());
         for (std::uint32_t i = 0; i < listing.folderCount(); ++i) {
-            m_folderKeys += folderKey(fs::path(listing.folder(i)));
-            m_folderEnds.push_back(m_folderKeys.size());
+            m_folderKeys.add(folderKey(fs::path(listing.folder(i))));
         }
         rankFolders();
         std::vector<const ScannedFile*> made;
@@ -123,11 +122,10 @@ public:
         std::sort(made.begin(), made.end(),
                   [](const ScannedFile* a, const ScannedFile* b) { return a->nameStart < b->nameStart; });
         m_madeNames.reserve(made.size());
-        m_madeEnds.reserve(made.size());
+        m_madeKeys.reserve(made.size());
         for (const ScannedFile* file : made) {
-            m_madeText += nameKey(listing.nameOf(*file));
+            m_madeKeys.add(nameKey(listing.nameOf(*file)));
             m_madeNames.push_back(file->nameStart);
-            m_madeEnds.push_back(m_madeText.size());
         }
     }
 
@@ -165,7 +163,7 @@ private:
 
     void rankFolders()
     {
-        std::vector<std::uint32_t> byKey(m_folderEnds.size());
+        std::vector<std::uint32_t> byKey(m_folderKeys.size());
         std::iota(byKey.begin(), byKey.end(), 0u);
         std::sort(byKey.begin(), byKey.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return folderKeyOf(a) < folderKeyOf(b); });
@@ -178,11 +176,7 @@ private:
         }
     }
 
-    std::string_view folderKeyOf(std::uint32_t folder) const
-    {
-        const std::size_t start = folder == 0 ? 0 : m_folderEnds[folder - 1];
-        return std::string_view(m_folderKeys).substr(start, m_folderEnds[folder] - start);
-    }
+    std::string_view folderKeyOf(std::uint32_t folder) const { return m_folderKeys[folder]; }
 
     NameKey nameKeyOf(const ScannedFile& file) const
     {
@@ -192,17 +186,14 @@ private:
         }
         const auto made = static_cast<std::size_t>(
             std::lower_bound(m_madeNames.begin(), m_madeNames.end(), file.nameStart) - m_madeNames.begin());
-        const std::size_t start = made == 0 ? 0 : m_madeEnds[made - 1];
-        return NameKey::made(std::string_view(m_madeText).substr(start, m_madeEnds[made] - start));
+        return NameKey::made(m_madeKeys[made]);
     }
 
     const FolderListing& m_listing;
-    std::string m_folderKeys; ///< every folder's key, back to back
-    std::vector<std::size_t> m_folderEnds;
+    PackedTexts<char> m_folderKeys;         ///< by folder index
     std::vector<FolderRank> m_ranks;        ///< by folder index
-    std::string m_madeText;                 ///< the keys of names that are not plain ASCII, back to back
+    PackedTexts<char> m_madeKeys;           ///< the keys of names that are not plain ASCII
     std::vector<std::uint64_t> m_madeNames; ///< where those names start in the listing, in that order
-    std::vector<std::size_t> m_madeEnds;    ///< where each of those keys ends in m_madeText
 };
 
 } // namespace

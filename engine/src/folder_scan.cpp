@@ -43,9 +43,7 @@ bool holds(NativeView folder, NativeView relativeDir)
 
 std::uint32_t FolderListing::addFolder(NativeView relativeDir)
 {
-    m_folderTexts.append(relativeDir);
-    m_folderEnds.push_back(m_folderTexts.size());
-    return static_cast<std::uint32_t>(m_folderEnds.size() - 1);
+    return static_cast<std::uint32_t>(m_folders.add(relativeDir));
 }
 
 void FolderListing::addFile(std::uint32_t folder, NativeView name, std::int64_t size)
@@ -65,8 +63,7 @@ void FolderListing::addFile(std::uint32_t folder, NativeView name, std::int64_t 
 
 void FolderListing::shrinkToFit()
 {
-    m_folderTexts.shrink_to_fit();
-    m_folderEnds.shrink_to_fit();
+    m_folders.shrinkToFit();
     m_names.shrink_to_fit();
     m_files.shrink_to_fit();
 }

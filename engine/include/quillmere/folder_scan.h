@@ -5,6 +5,7 @@
 // as the file system's own bytes.
 
 #include "quillmere/categories.h"
+#include "quillmere/packed_texts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -50,13 +51,9 @@ public:
     /// The folder as it was given to the scan.
     const std::filesystem::path& root() const { return m_root; }
     /// Number of folders.
-    std::size_t folderCount() const { return m_folderEnds.size(); }
+    std::size_t folderCount() const { return m_folders.size(); }
     /// Folder `index` relative to the root in native syntax; "" for the root itself.
-    NativeView folder(std::uint32_t index) const
-    {
-        const std::size_t start = index == 0 ? 0 : m_folderEnds[index - 1];
-        return NativeView(m_folderTexts).substr(start, m_folderEnds[index] - start);
-    }
+    NativeView folder(std::uint32_t index) const { return m_folders[index]; }
     /// The files in the file list's order.
     const std::vector<ScannedFile>& files() const { return m_files; }
 
@@ -74,10 +71,9 @@ public:
 
 private:
     std::filesystem::path m_root;
-    std::filesystem::path::string_type m_joinPrefix;  ///< the root as operator/ leaves it before a name
-    std::filesystem::path::string_type m_folderTexts; ///< every folder, back to back
-    std::vector<std::size_t> m_folderEnds;            ///< where each folder ends in m_folderTexts
-    std::filesystem::path::string_type m_names;       ///< every name, back to back, in the order added
+    std::filesystem::path::string_type m_joinPrefix;          ///< the root as operator/ leaves it before a name
+    PackedTexts<std::filesystem::path::value_type> m_folders; ///< relative to the root
+    std::filesystem::path::string_type m_names;               ///< every name, back to back, in the order added
     std::vector<ScannedFile> m_files;
 };
 
