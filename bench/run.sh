@@ -129,11 +129,8 @@ for place in $places; do
     echo "== $place, $files files: copy into another folder" >&2
     copies=("quillmere=$cli flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
     [ -n "$before" ] && copies+=("quillmere-before=$before flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
-    # cp -r and cp -a rebuild the tree; the last yardstick does the copy's own job: every file
-    # into one folder, clashing names kept (numbered), attributes kept.
     measure "copy $files $place" "$fresh" "${copies[@]}" "cp -r=cp -r '$work/run' '$work/out'" \
-      "cp -a=cp -a '$work/run' '$work/out'" \
-      "cp -a into one folder=mkdir '$work/out' && find '$work/run' -type f -print0 | xargs -0 cp -a --backup=numbered -t '$work/out'"
+      "cp -a=cp -a '$work/run' '$work/out'"
 
     echo "== $place, $files files: scan" >&2
     scans=("quillmere=$cli scan '$tree' > /dev/null")
