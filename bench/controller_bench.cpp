@@ -5,8 +5,8 @@
 //   controller_bench [files-on-disk=100000]
 
 #include "controller/flatten_engine.h"
-#include "controller/home_page_host.h"
 #include "controller/home_page_state.h"
+#include "screenless_host.h"
 
 #include "quillmere/categories.h"
 
@@ -32,20 +32,6 @@ using namespace quillmere::ui;
 namespace fs = std::filesystem;
 
 namespace {
-
-class SilentHost : public HomePageHost {
-public:
-    void confirm(const QString&, std::function<void(bool)> done) override { done(false); }
-    void alert(const QString&, std::function<void()> closed) override
-    {
-        if (closed) {
-            closed();
-        }
-    }
-    void pickFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
-    void afterNextFrame(std::function<void()> action) override { QTimer::singleShot(0, std::move(action)); }
-    void scrollLogToEnd(int) override {}
-};
 
 /// Serves a prepared listing instead of reading the disk.
 class SyntheticEngine : public FlattenEngine {
@@ -145,7 +131,7 @@ void scanFromDisk(std::size_t count)
     }
     std::printf("disk: wrote %zu files in %.0f ms\n", count, ms(timer));
 
-    SilentHost host;
+    ScreenlessHost host(false);
     HomePageState state(host);
     bool ended = false;
     QObject::connect(&state, &HomePageState::scanFinished, [&] { ended = true; });
@@ -170,7 +156,7 @@ struct Keystrokes {
 
 void filterAtScale(std::size_t count)
 {
-    SilentHost host;
+    ScreenlessHost host(false);
     const std::size_t heapBefore = heapInUse();
     auto state = std::make_unique<HomePageState>(host, std::make_shared<SyntheticEngine>(count));
     bool ended = false;

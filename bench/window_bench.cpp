@@ -9,7 +9,6 @@
 // Run it under Xvfb (or QT_QPA_PLATFORM=offscreen). Undo logs go where the environment says:
 // point LOCALAPPDATA or XDG_STATE_HOME at a scratch folder.
 
-#include "controller/home_page_host.h"
 #include "controller/home_page_state.h"
 #include "kit/app_dialog.h"
 #include "shell/home_page.h"
@@ -20,6 +19,7 @@
 #include "view/home_page_view.h"
 
 #include "kit/app_button.h"
+#include "screenless_host.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,26 +81,11 @@ double seconds(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-/// A host with no screen: every question is answered "Continue".
-class ConfirmingHost : public HomePageHost {
-public:
-    void confirm(const QString&, std::function<void(bool)> done) override { done(true); }
-    void alert(const QString&, std::function<void()> closed) override
-    {
-        if (closed) {
-            closed();
-        }
-    }
-    void pickFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
-    void afterNextFrame(std::function<void()> action) override { QTimer::singleShot(0, std::move(action)); }
-    void scrollLogToEnd(int) override {}
-};
-
 /// Scans `folder` and flattens all of its `files` files through a controller with no view, and
 /// prints how long the flatten took.
 int flattenHeadless(const QString& folder, int files)
 {
-    ConfirmingHost host;
+    ScreenlessHost host(true);
     HomePageState state(host);
     QElapsedTimer sinceStart;
     bool started = false;
