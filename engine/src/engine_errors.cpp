@@ -19,6 +19,10 @@ public:
             return "no trash can be used on this volume";
         case EngineErrc::replacedNotTrashed:
             return "the file it would replace cannot be moved to the trash";
+        case EngineErrc::changedWhileMoved:
+            return "the file changed while it was being moved";
+        case EngineErrc::changedWhileCopied:
+            return "the file changed while it was being copied";
         }
         return "unknown error";
     }

@@ -11,6 +11,8 @@ enum class EngineErrc {
     linkInTheWay,       ///< a link sits where a folder or file is expected; links are never followed
     noTrash,            ///< no trash folder can be used on the file's volume
     replacedNotTrashed, ///< the file an overwrite would replace cannot be moved to the trash
+    changedWhileMoved,  ///< the file was written to while it was copied to another file system
+    changedWhileCopied, ///< the file was written to while it was copied
 };
 
 /// The category of EngineErrc values.

@@ -33,6 +33,19 @@ struct Identity {
 /// The identity of the entry at `path`, following links; nothing when it cannot be read.
 std::optional<Identity> identityOf(const fs::path& path);
 
+/// What shows that a file's content may have changed: which file it is, its size, and its
+/// modification and change times (nanoseconds since the epoch).
+struct Version {
+    Identity identity;
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+    std::int64_t ctime = 0;
+    bool operator==(const Version&) const = default;
+};
+
+/// The version of the entry at `path` itself (a link is not followed); nothing when it cannot be read.
+std::optional<Version> versionOf(const fs::path& path);
+
 /// Creates the folder and its missing parents.
 std::error_code createDirectories(const fs::path& path);
 /// Creates the folder and its missing parents, the new ones readable by the owner only.
@@ -45,7 +58,8 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to);
 
 /// Copies a file's content, permissions, modification time and extended attributes to `to`; the
 /// owner and group too where the process may set them, else the setuid and setgid bits are
-/// dropped. The data is written to a temporary file beside `to` and renamed into place, so `to`
+/// dropped. Holes of a sparse file stay holes where the system can tell them. A file written to
+/// while it is copied fails with EngineErrc::changedWhileCopied and leaves no copy. The data is written to a temporary file beside `to` and renamed into place, so `to`
 /// never holds a partial copy and a link at `to` is never followed. Without `replace`, anything at
 /// `to` makes it fail. `durable` reads the original to its very end and flushes the data to disk
 /// before the rename (needed before the original is deleted); otherwise the copy may stop at the
@@ -147,6 +161,10 @@ std::int64_t sizeOf(const WalkEntry& entry);
 
 /// The stamp of an entry met by walkTree; nothing when it cannot be read.
 std::optional<Stamp> stampOf(const WalkEntry& entry);
+
+/// The identity of an entry met by walkTree (a link itself, not its target); nothing when it
+/// cannot be read.
+std::optional<Identity> identityOf(const WalkEntry& entry);
 
 /// A human-readable description of an error.
 std::string describe(const std::error_code& ec);

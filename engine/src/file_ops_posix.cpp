@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine_errors.h"
 #include "folder_handles.h"
 
 #include <dirent.h>
@@ -164,6 +165,102 @@ std::error_code copyContents(int in, int out, off_t length, const std::atomic<bo
     return {};
 }
 
+// Copies bytes [from, to) of `in` to the same place in `out`, in the kernel where it can.
+std::error_code copyRange(int in, int out, off_t from, off_t to, const std::atomic<bool>* stop,
+                          const std::function<void()>& onChunk)
+{
+    thread_local std::vector<char> buffer;
+    bool throughBuffer = false;
+    while (from < to) {
+        if (stop && stop->load()) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        const std::size_t chunk = std::min<std::size_t>(copyChunk, std::size_t(to - from));
+        ssize_t copied = -1;
+        if (!throughBuffer) {
+            loff_t inAt = from;
+            loff_t outAt = from;
+            copied = ::copy_file_range(in, &inAt, out, &outAt, chunk, 0);
+            if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                throughBuffer = true;
+                continue;
+            }
+        } else {
+            buffer.resize(copyChunk);
+            copied = ::pread(in, buffer.data(), chunk, from);
+            if (copied > 0) {
+                for (ssize_t written = 0; written < copied;) {
+                    const ssize_t put =
+                        ::pwrite(out, buffer.data() + written, std::size_t(copied - written), from + written);
+                    if (put < 0 && errno != EINTR) {
+                        return lastError();
+                    }
+                    written += std::max<ssize_t>(put, 0);
+                }
+            }
+        }
+        if (copied < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastError();
+        }
+        if (copied == 0) {
+            break; // the file ended sooner than it said: the change check after the copy tells
+        }
+        from += copied;
+        if (onChunk) {
+            onChunk();
+        }
+    }
+    return {};
+}
+
+// True when a file takes less room on disk than its size: it has holes worth keeping.
+bool looksSparse(const struct stat& info)
+{
+    return info.st_size > 0 && static_cast<off_t>(info.st_blocks) * 512 < info.st_size;
+}
+
+// Copies a sparse file's data only, region by region as the system reports them, and gives the
+// copy the original's size, so its holes stay holes instead of filling the disk with zeros.
+// Copies up to `length` bytes when it is positive, else to the end. Answers not_supported before
+// writing anything where the file system cannot tell data from holes.
+std::error_code copySparse(int in, int out, off_t length, const std::atomic<bool>* stop,
+                           const std::function<void()>& onChunk)
+{
+    off_t end = length;
+    if (end <= 0) {
+        end = ::lseek(in, 0, SEEK_END);
+        if (end < 0) {
+            return lastError();
+        }
+    }
+    for (off_t at = 0; at < end;) {
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) {
+                break; // only a hole is left
+            }
+            return at == 0 && (errno == EINVAL || errno == EOPNOTSUPP) ? std::make_error_code(std::errc::not_supported)
+                                                                       : lastError();
+        }
+        if (data >= end) {
+            break;
+        }
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0) {
+            return lastError();
+        }
+        hole = std::min(hole, end);
+        if (auto ec = copyRange(in, out, data, hole, stop, onChunk)) {
+            return ec;
+        }
+        at = hole;
+    }
+    return ::ftruncate(out, end) == 0 ? std::error_code() : lastError();
+}
+
 // Errors of the extended-attribute calls that mean "not here": the file system has no such
 // attributes, or this namespace is not ours to set. The copy goes on without them.
 bool attributeUnsupported(int error)
@@ -249,6 +346,23 @@ std::optional<Identity> identityOf(const fs::path& path)
     return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<Version> versionOf(const fs::path& path)
+{
+    struct stat info {};
+    if (atPath(path, [&](int folder, const char* name) {
+            return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW);
+        }) != 0) {
+        return std::nullopt;
+    }
+    auto nanoseconds = [](const struct timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    return Version{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+                   static_cast<std::int64_t>(info.st_size),
+                   nanoseconds(info.st_mtim),
+                   nanoseconds(info.st_ctim)};
+}
+
 std::error_code createDirectories(const fs::path& path)
 {
     std::error_code ec;
@@ -325,7 +439,23 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     // copy that replaces a move reads to the very end, since the original goes afterwards. An
     // empty size is read through, since some file systems report every file as empty.
     const off_t length = durable ? 0 : info.st_size;
-    std::error_code ec = copyContents(in.get(), out.get(), length, stop, onChunk);
+    std::error_code ec = std::make_error_code(std::errc::not_supported);
+    if (looksSparse(info)) {
+        ec = copySparse(in.get(), out.get(), length, stop, onChunk);
+    }
+    if (ec == std::errc::not_supported) {
+        ec = copyContents(in.get(), out.get(), length, stop, onChunk);
+    }
+    // A file written to meanwhile may have been copied half old and half new: no such copy stays.
+    struct stat after {};
+    if (!ec && ::fstat(in.get(), &after) != 0) {
+        ec = lastError();
+    }
+    if (!ec && (after.st_size != info.st_size || after.st_mtim.tv_sec != info.st_mtim.tv_sec ||
+                after.st_mtim.tv_nsec != info.st_mtim.tv_nsec || after.st_ctim.tv_sec != info.st_ctim.tv_sec ||
+                after.st_ctim.tv_nsec != info.st_ctim.tv_nsec)) {
+        ec = make_error_code(EngineErrc::changedWhileCopied);
+    }
     if (!ec) {
         ec = copyOwnershipAndMode(out.get(), info);
     }
@@ -703,6 +833,15 @@ std::optional<Stamp> stampOf(const WalkEntry& entry)
         return std::nullopt;
     }
     return stampFrom(info);
+}
+
+std::optional<Identity> identityOf(const WalkEntry& entry)
+{
+    struct stat info {};
+    if (::fstatat(entry.folderHandle, entry.path.c_str() + entry.nameOffset, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 } // namespace quillmere::fileops

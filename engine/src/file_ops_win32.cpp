@@ -7,6 +7,8 @@
 
 #include "quillmere/windows_api.h"
 
+#include "engine_errors.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -422,6 +424,26 @@ std::optional<Identity> identityOf(const fs::path& path)
                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::optional<Version> versionOf(const fs::path& path)
+{
+    const Handle file = openForInfo(path, /*followLink=*/false);
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info) ||
+        !::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) {
+        return std::nullopt;
+    }
+    auto nanoseconds = [](const LARGE_INTEGER& time) {
+        FILETIME value{static_cast<DWORD>(time.QuadPart & 0xFFFFFFFF), static_cast<DWORD>(time.QuadPart >> 32)};
+        return nanosecondsFrom(value);
+    };
+    return Version{
+        {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+        nanoseconds(basic.LastWriteTime),
+        nanoseconds(basic.ChangeTime)};
+}
+
 std::error_code createDirectories(const fs::path& path)
 {
     std::error_code ec;
@@ -504,7 +526,8 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     }
 
     // The copy is made under a fresh name beside `to` and only then given its name, so `to` never
-    // holds a partial copy.
+    // holds a partial copy; nor does it hold one of a file written to meanwhile.
+    const auto before = versionOf(from);
     std::wstring temporary;
     if (!temporaryName.empty()) {
         temporary = extendedPath(temporaryName, ec);
@@ -525,8 +548,10 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     if (ec) {
         return ec;
     }
-
-    if (durable) {
+    if (!before || versionOf(from) != before) {
+        ec = make_error_code(EngineErrc::changedWhileCopied);
+    }
+    if (!ec && durable) {
         ec = flushExtended(temporary);
     }
     if (!ec) {
@@ -941,6 +966,11 @@ std::int64_t sizeOf(const WalkEntry& entry)
 std::optional<Stamp> stampOf(const WalkEntry& entry)
 {
     return stampOf(fs::path(entry.path));
+}
+
+std::optional<Identity> identityOf(const WalkEntry& entry)
+{
+    return identityOf(fs::path(entry.path)); // a walk reports no link as a folder
 }
 
 } // namespace quillmere::fileops

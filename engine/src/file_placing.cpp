@@ -35,8 +35,14 @@ std::error_code moveFile(const fs::path& from, const fs::path& to, const std::at
     if (renamed != std::errc::cross_device_link) {
         return renamed;
     }
+    // The original goes only if it is still the file that was copied, as it was.
+    const auto before = fileops::versionOf(from);
     if (auto copied = recordedCopy(from, to, /*durable=*/true, stop, record, {})) {
-        return copied;
+        return copied == EngineErrc::changedWhileCopied ? make_error_code(EngineErrc::changedWhileMoved) : copied;
+    }
+    if (!before || fileops::versionOf(from) != before) {
+        fileops::removeFile(to);
+        return make_error_code(EngineErrc::changedWhileMoved);
     }
     if (auto removed = fileops::removeFile(from)) {
         fileops::removeFile(to);

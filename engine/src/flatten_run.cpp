@@ -5,6 +5,7 @@
 
 #include "quillmere/categories.h"
 #include "quillmere/flatten_service.h"
+#include "quillmere/folder_safety.h"
 #include "quillmere/paths.h"
 
 #include "engine_errors.h"
@@ -12,6 +13,7 @@
 #include "file_placing.h"
 #include "folder_identity.h"
 #include "path_list.h"
+#include "record_folders.h"
 #include "source_deletion.h"
 #include "undo_journal.h"
 #include "undo_log.h"
@@ -37,12 +39,13 @@ constexpr std::string_view refusalLine = "Security restriction: Destination fold
 constexpr std::string_view noFilesLine = "No files found in this folder.";
 constexpr std::string_view cancelledLine = "Cancelled by user.";
 
-// The plain files below a folder in listing order, the folders met on the way, and the folders
-// that could not be read.
+// The plain files below a folder in listing order, the folders met on the way, the folders that
+// could not be read, and how many folders of records were left out.
 struct Collected {
     detail::PathList files;
     std::vector<fileops::PathText> folders;
     LogLines readErrors;
+    std::size_t recordFolders = 0;
 };
 
 // `listed`, when given, receives every entry found, of any kind; `stamps`, when given, the mode
@@ -51,6 +54,7 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
                        std::vector<detail::FolderRecord>* stamps)
 {
     Collected found;
+    const detail::RecordFolders records;
     // The walk lists the root's own entries first: the first name starts right after the text
     // that every path shares.
     std::optional<std::size_t> sharedLength;
@@ -63,6 +67,10 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
             if (entry.kind == EntryKind::file) {
                 found.files.add(entry.path, *sharedLength);
             } else if (entry.kind == EntryKind::directory) {
+                if (records.holdsRecords(entry)) {
+                    ++found.recordFolders;
+                    return false;
+                }
                 found.folders.push_back(entry.path);
                 if (stamps) {
                     if (const auto stamp = fileops::stampOf(entry)) {
@@ -181,7 +189,7 @@ public:
         if (m_dryRun) {
             m_logs.add(dryRunBanner, LogType::warning);
         }
-        if (!settleDestination()) {
+        if (!refuseProtectedFolders() || !settleDestination()) {
             return result();
         }
         startRecord();
@@ -206,6 +214,21 @@ public:
     }
 
 private:
+    // The machine's own folders, the home folder and the places of records are never worked in.
+    bool refuseProtectedFolders()
+    {
+        auto refusal = folderRefusal(m_options.sourcePath, FolderRole::source);
+        if (!refusal && m_options.destPath) {
+            refusal = folderRefusal(*m_options.destPath, FolderRole::destination);
+        }
+        if (!refusal) {
+            return true;
+        }
+        m_logs.add(*refusal, LogType::error);
+        m_counts.errors = 1;
+        return false;
+    }
+
     // Refuses a destination inside the source, judged by the folders the paths reach (a link or
     // a bind mount may lead back into the source); an alias of the source is the source.
     bool settleDestination()
@@ -290,6 +313,10 @@ private:
             });
         }
         m_files.shrinkToFit();
+        m_recordFoldersLeftOut = collected.recordFolders;
+        if (m_recordFoldersLeftOut > 0) {
+            m_logs.add(detail::recordFoldersLeftOutLine(m_recordFoldersLeftOut), LogType::info);
+        }
         // A folder that cannot be read hides files: each one is an error of the run.
         m_counts.errors += static_cast<std::int64_t>(collected.readErrors.size());
         m_logs.append(collected.readErrors);
@@ -532,7 +559,11 @@ private:
         if (!m_deletingSource || m_counts.errors > 0 || m_cancelled) {
             return;
         }
-        if (m_placedInsideSource) {
+        if (m_recordFoldersLeftOut > 0) {
+            // They would go with it: the trash parted from its records, the undo logs out of reach.
+            m_logs.add("Could not delete source folder: it holds undo logs or a trash, which are never part of a run",
+                       LogType::warning);
+        } else if (m_placedInsideSource) {
             // The destination's category folder is the source folder itself: deleting it would
             // delete the files just put there.
             m_logs.add("Could not delete source folder: files of this run were placed inside it", LogType::warning);
@@ -587,6 +618,7 @@ private:
     bool m_recordingFolders = false;
     bool m_cancelled = false;
     bool m_placedInsideSource = false;
+    std::size_t m_recordFoldersLeftOut = 0;
 
     LogLines m_logs;
     Counts m_counts;

@@ -6,6 +6,7 @@
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
+#include "record_folders.h"
 
 #include <algorithm>
 #include <limits>
@@ -95,8 +96,13 @@ FolderListing scanFolder(const fs::path& folder)
     const std::size_t rootLength =
         folder.native().size() +
         (folder.native().empty() || folder.native().back() == fs::path::preferred_separator ? 0 : 1);
+    const detail::RecordFolders records;
     fileops::walkTree(folder, [&](const fileops::WalkEntry& entry) {
         if (entry.kind != fileops::EntryKind::file) {
+            if (entry.kind == fileops::EntryKind::directory && records.holdsRecords(entry)) {
+                listing.noteRecordFolderLeftOut();
+                return false;
+            }
             return true;
         }
         const NativeView path = entry.path;

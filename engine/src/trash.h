@@ -8,7 +8,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include <optional>
+
 namespace quillmere::fileops {
+
+/// The user's own trash folder, whether it exists yet or not (the home trash on POSIX); nothing
+/// where the trash is per volume only (Windows) or no home is known.
+std::optional<std::filesystem::path> homeTrashFolder();
 
 /// Moves a file or a folder with all it holds into the trash of its volume and returns where it
 /// went in `trashed`. Fails, moving nothing, when no trash can be used on that volume.

@@ -37,8 +37,9 @@ std::optional<struct stat> linkStatus(const fs::path& path)
     return info;
 }
 
-// The home trash folder, whether it exists yet or not.
-std::optional<fs::path> homeTrash()
+} // namespace
+
+std::optional<fs::path> homeTrashFolder()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome == '/') {
@@ -50,6 +51,8 @@ std::optional<fs::path> homeTrash()
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The device of the nearest existing folder on the way to `path`.
 std::optional<dev_t> deviceOfNearest(fs::path path)
@@ -226,7 +229,7 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
     const fs::path original = folder / path.filename();
 
     // Without a home there is no trash of this user's to speak of, not even on other mounts.
-    const auto home = homeTrash();
+    const auto home = homeTrashFolder();
     if (!home) {
         return make_error_code(EngineErrc::noTrash);
     }

@@ -194,6 +194,11 @@ std::optional<fs::path> recordOf(const fs::path& trashed)
 
 } // namespace
 
+std::optional<fs::path> homeTrashFolder()
+{
+    return std::nullopt; // each volume has its own Recycle Bin, found by its name
+}
+
 std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
 {
     const EntryKind kind = linkKindOf(path);

@@ -126,6 +126,36 @@ private Q_SLOTS:
         QCOMPARE(text(state.fileAt(0).file), expectedSource + "/" + QString(newSource == "second" ? "b.txt" : "a.txt"));
     }
 
+    void machineAndHomeFoldersAreRefusedWhenChosenOrDropped()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path(), "photos/a.txt");
+        ScriptedHost host;
+        HomePageState state(host);
+        state.handleDrop({dir.path() + "/photos"});
+        QVERIFY(waitUntil([&] { return !state.scanning(); }));
+
+        const QString home = qEnvironmentVariable("HOME");
+        QVERIFY(!home.isEmpty());
+        const QString rootRefusal =
+            "Security restriction: \"/\" cannot be flattened: it is the root of the file system.";
+        state.handleDrop({"/"});
+        host.pickAnswers.push_back(home);
+        state.pickSource();
+        host.pickAnswers.push_back("/etc");
+        state.pickDest();
+        QTRY_COMPARE(host.openDialogs, 0);
+        QCOMPARE(host.alerts(),
+                 (QStringList{
+                     rootRefusal, "Security restriction: \"" + home + "\" cannot be flattened: it is your home folder.",
+                     "Security restriction: \"/etc\" cannot be the destination: it is a folder of the operating "
+                     "system."}));
+        QCOMPARE(state.sourcePath(), std::optional<QString>(dir.path() + "/photos"));
+        QVERIFY(!state.destPath());
+        QVERIFY(!state.scanning());
+        QCOMPARE(state.fileCount(), 1);
+    }
+
     void newSourceKeepsDestinationOptionsFiltersLogAndStatus()
     {
         QTemporaryDir dir;

@@ -24,37 +24,10 @@ using namespace qmtest;
 using Files = std::map<std::string, std::string>;
 
 #ifndef _WIN32
-/// Why no file system other than the one of `here` can be used, or nothing.
-std::optional<std::string> noOtherFileSystem(const fs::path& here)
-{
-    struct stat a {
-    }, b{};
-    if (::stat(here.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
-        return "no second file system: /dev/shm is missing or on the same device as " + here.string();
-    }
-    return std::nullopt;
-}
-fs::path otherFileSystem()
-{
-    return "/dev/shm";
-}
-
 // Permission bits a move across file systems and a copy must keep.
 constexpr fs::perms movedMode = fs::perms(0640);
 constexpr fs::perms copiedModes[] = {fs::perms(0751), fs::perms(0604)};
 #else
-std::optional<std::string> noOtherFileSystem(const fs::path&)
-{
-    if (!secondDrive()) {
-        return "no second file system: QM_SECOND_DRIVE names no drive (such as D:\\)";
-    }
-    return std::nullopt;
-}
-fs::path otherFileSystem()
-{
-    return *secondDrive();
-}
-
 // Windows has no permission bits; what a move or a copy must keep is the read-only attribute.
 constexpr fs::perms movedMode = fs::perms(0444);
 constexpr fs::perms copiedModes[] = {fs::perms(0444), fs::perms(0666)};

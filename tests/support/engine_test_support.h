@@ -686,4 +686,31 @@ inline void removeRecycledFrom(const fs::path& folder)
 }
 #endif
 
+/// Why no file system other than the one of `here` can be used, or nothing.
+inline std::optional<std::string> noOtherFileSystem([[maybe_unused]] const fs::path& here)
+{
+#ifdef _WIN32
+    if (!secondDrive()) {
+        return "no second file system: QM_SECOND_DRIVE names no drive (such as D:\\)";
+    }
+#else
+    struct stat a {
+    }, b{};
+    if (::stat(here.c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev) {
+        return "no second file system: /dev/shm is missing or on the same device as " + here.string();
+    }
+#endif
+    return std::nullopt;
+}
+
+/// The folder of a second file system the tests may make folders in (see noOtherFileSystem).
+inline fs::path otherFileSystem()
+{
+#ifdef _WIN32
+    return *secondDrive();
+#else
+    return "/dev/shm";
+#endif
+}
+
 } // namespace qmtest

@@ -4,6 +4,8 @@
 #include "controller/path_text.h"
 #include "controller/run_monitor.h"
 
+#include "quillmere/folder_safety.h"
+
 #include <QPointer>
 #include <QThread>
 
@@ -263,6 +265,18 @@ void HomePageState::alertUnlessGone(const QString& message, std::function<void()
     m_host.alert(message, std::move(closed));
 }
 
+// A folder no run may use (the machine's own, the home folder, the records) is refused as it is
+// chosen, in the engine's words, before anything is listed.
+bool HomePageState::refusedFolder(const QString& folder, bool asSource)
+{
+    const auto refusal = folderRefusal(toFsPath(folder), asSource ? FolderRole::source : FolderRole::destination);
+    if (!refusal) {
+        return false;
+    }
+    alertUnlessGone(QString::fromStdString(*refusal), {});
+    return true;
+}
+
 void HomePageState::dispose()
 {
     m_disposed = true;
@@ -311,6 +325,17 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
     m_sourcePath = initialSource;
     checkExistingUndoLog();
     if (m_sourcePath) {
+        if (const auto refusal = folderRefusal(toFsPath(*m_sourcePath), FolderRole::source)) {
+            m_sourcePath.reset();
+            QPointer<HomePageState> self(this);
+            m_host.afterNextFrame([self, message = QString::fromStdString(*refusal)] {
+                if (self) {
+                    self->alertUnlessGone(message, {});
+                }
+            });
+        }
+    }
+    if (m_sourcePath) {
         QPointer<HomePageState> self(this);
         m_host.afterNextFrame([self] {
             if (self && !self->m_disposed && self->m_sourcePath) {
@@ -340,7 +365,7 @@ void HomePageState::pickSource()
 {
     QPointer<HomePageState> self(this);
     m_host.pickFolder(QStringLiteral("Select source folder to flatten"), [self](std::optional<QString> chosen) {
-        if (!self || self->m_disposed || !chosen) {
+        if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/true)) {
             return;
         }
         self->m_sourcePath = *chosen;
@@ -353,7 +378,7 @@ void HomePageState::pickDest()
 {
     QPointer<HomePageState> self(this);
     m_host.pickFolder(QStringLiteral("Select destination folder"), [self](std::optional<QString> chosen) {
-        if (!self || self->m_disposed || !chosen) {
+        if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/false)) {
             return;
         }
         self->m_destPath = *chosen;
@@ -365,6 +390,10 @@ void HomePageState::handleDrop(const QStringList& paths)
 {
     m_dragHovering = false;
     if (!paths.isEmpty() && isExistingFolder(paths.first())) {
+        if (refusedFolder(paths.first(), /*asSource=*/true)) {
+            Q_EMIT changed();
+            return;
+        }
         m_sourcePath = paths.first();
         startScan(paths.first());
         Q_EMIT changed();

@@ -236,6 +236,7 @@ private:
     void appendLogs(const LogLines& entries);
     void requestLogScroll();
     void alertUnlessGone(const QString& message, std::function<void()> closed);
+    bool refusedFolder(const QString& folder, bool asSource);
 
     FlattenPlan planFlatten(bool sameFolder) const;
     void beginFlatten(FlattenPlan plan);

@@ -47,6 +47,8 @@ public:
     void sortByFileKey();
     /// Gives back the room kept for more folders and files, for a listing that is held on to.
     void shrinkToFit();
+    /// Counts one folder of undo logs or trash that the scan did not go into.
+    void noteRecordFolderLeftOut() { ++m_recordFoldersLeftOut; }
 
     /// The folder as it was given to the scan.
     const std::filesystem::path& root() const { return m_root; }
@@ -56,6 +58,8 @@ public:
     NativeView folder(std::uint32_t index) const { return m_folders[index]; }
     /// The files in the file list's order.
     const std::vector<ScannedFile>& files() const { return m_files; }
+    /// How many folders of undo logs or trash were left out: a run never touches them.
+    std::size_t recordFoldersLeftOut() const { return m_recordFoldersLeftOut; }
 
     /// The file's name, native and lossless.
     NativeView nameOf(const ScannedFile& file) const
@@ -75,10 +79,11 @@ private:
     PackedTexts<std::filesystem::path::value_type> m_folders; ///< relative to the root
     std::filesystem::path::string_type m_names;               ///< every name, back to back, in the order added
     std::vector<ScannedFile> m_files;
+    std::size_t m_recordFoldersLeftOut = 0;
 };
 
 /// Lists every plain file below `folder` (links are neither listed nor followed, unreadable
-/// folders are passed over) and sorts by lower-cased relativeDir + "/" + name. Never throws.
+/// folders are passed over, folders of undo logs and trash are left out) and sorts by lower-cased relativeDir + "/" + name. Never throws.
 FolderListing scanFolder(const std::filesystem::path& folder);
 
 /// The file list's sort key of a file: lower-cased UTF-8 of relativeDir + "/" + name.
