@@ -5,6 +5,7 @@
 #include "file_ops.h"
 #include "trash.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,35 @@ std::size_t countUnplaced(const Remains& remains, const SourceFolderRecord& reco
     return unplaced;
 }
 
+// Deletes one by one only what the last look found: its files (each has an identical copy at the
+// destination), then its folders as empty folders, deepest first, and the folder itself. Whatever
+// appeared since keeps the folder that holds it, and so the source folder, instead of being
+// deleted unseen.
+std::error_code deleteWhatWasSeen(const fs::path& folder, const Remains& remains)
+{
+    std::error_code first;
+    std::vector<const fs::path::string_type*> folders;
+    for (const auto& [path, kind] : remains.entries) {
+        if (kind == EntryKind::directory) {
+            folders.push_back(&path);
+        } else if (auto ec = fileops::removeFile(fs::path(path)); ec && ec != std::errc::no_such_file_or_directory) {
+            first = first ? first : ec;
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const auto* a, const auto* b) { return a->size() > b->size(); });
+    for (const auto* path : folders) {
+        if (auto ec = fileops::removeEmptyDirectory(fs::path(*path));
+            ec && ec != std::errc::no_such_file_or_directory) {
+            first = first ? first : ec;
+        }
+    }
+    if (auto ec = fileops::removeEmptyDirectory(folder)) {
+        first = first ? first : ec;
+    }
+    return first;
+}
+
 } // namespace
 
 LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& record)
@@ -94,8 +124,10 @@ LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& reco
         return kept("it cannot go to the trash (" + fileops::describe(trashError) + ") and it still holds " +
                     std::to_string(unplaced) + " file(s) that this run did not place");
     }
-    if (auto ec = fileops::removeAll(folder)) {
-        return kept(fileops::describe(ec));
+    if (auto ec = deleteWhatWasSeen(folder, remains)) {
+        return kept(ec == std::errc::directory_not_empty || ec == std::errc::file_exists
+                        ? "something appeared in it while it was being deleted, and stays there"
+                        : fileops::describe(ec));
     }
     return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
 }

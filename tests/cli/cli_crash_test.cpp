@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quillmere::test {
@@ -405,6 +409,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusableLogFolder,
                                            LogFolderCase{"LocalAppDataIsImmutable", LogBase::immutableFolder},
                                            LogFolderCase{"LogFolderOthersMayWriteTo", LogBase::folderOthersMayWrite}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// --- a late writer while the source is deleted for good ----------------------------------------------
+
+/// A tmpfs of our own at `folder` whose trash is blocked by a file in its place, so that nothing on
+/// it can go to the trash (the home trash lies on another file system).
+class VolumeWithoutTrash {
+public:
+    explicit VolumeWithoutTrash(const fs::path& folder) : m_folder(folder)
+    {
+        fs::create_directories(folder);
+        m_mounted = ::geteuid() == 0 && ::mount("qm-test", folder.c_str(), "tmpfs", 0, "size=8m") == 0;
+        if (m_mounted) {
+            std::ofstream(folder / (".Trash-" + std::to_string(::getuid()))) << "not a folder";
+        }
+    }
+    ~VolumeWithoutTrash()
+    {
+        if (m_mounted) {
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+// Where no trash takes the source folder, it is deleted entry by entry as the run last saw it: a
+// file written meanwhile keeps its folder, and so the source folder, instead of being deleted
+// unseen. The first deletion is held up two seconds while another program writes.
+TEST(LateWriter, FileWrittenWhileTheSourceIsDeletedStays)
+{
+    if (!tracer().whyNot.empty()) {
+        GTEST_SKIP() << tracer().whyNot;
+    }
+    Sandbox box;
+    VolumeWithoutTrash volume(box / "volume");
+    if (!volume.mounted()) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    for (const char* name : {"src/a.txt", "src/b/b.txt", "src/c/c.txt", "src/d/d.txt"}) {
+        box.write(std::string("volume/") + name, name);
+    }
+    ChildLaunch launch =
+        box.launch({"-f", "-qq", "-o", "/dev/null", "-e", "trace=unlinkat", "-e",
+                    "inject=unlinkat:delay_enter=2000000:when=1", QUILLMERE_CLI_PATH, "flatten",
+                    text(box / "volume/src"), "--dest", text(box / "out"), "--copy", "--delete-source"});
+    launch.program = tracer().path;
+    Child child(launch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<std::string> late = {"volume/src/late.txt", "volume/src/b/late.txt", "volume/src/c/late.txt",
+                                           "volume/src/d/late.txt", "volume/src/new/late.txt"};
+    for (const std::string& name : late) {
+        box.write(name, "written while the run deleted its source");
+    }
+    const ChildOutput run = child.finish();
+
+    EXPECT_NE(run.out.find("Could not delete source folder"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Source folder deleted"), std::string::npos) << run.out;
+    for (const std::string& name : late) {
+        EXPECT_TRUE(fs::exists(box / name)) << name << " was deleted unseen";
+    }
+    EXPECT_EQ(snapshot(box / "out").size(), 4u);
+}
 
 } // namespace
 } // namespace quillmere::test
