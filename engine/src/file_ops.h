@@ -92,6 +92,9 @@ bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec);
 
 /// Reads a whole file.
 std::error_code readFile(const fs::path& path, std::string& contents);
+/// Reads at most `length` bytes of a file from `offset`; a negative offset counts from the end
+/// (and reads from the start when the file is shorter).
+std::error_code readFilePart(const fs::path& path, std::int64_t offset, std::size_t length, std::string& contents);
 /// Writes a whole file atomically: temporary file in the same folder, flushed, renamed into place.
 /// The file is readable by the owner only.
 std::error_code writeFileAtomically(const fs::path& path, const std::string& contents);

@@ -628,6 +628,40 @@ std::error_code readFile(const fs::path& path, std::string& contents)
     return {};
 }
 
+std::error_code readFilePart(const fs::path& path, std::int64_t offset, std::size_t length, std::string& contents)
+{
+    contents.clear();
+    Fd file = openAt(path, O_RDONLY | O_CLOEXEC);
+    if (!file.valid()) {
+        return lastError();
+    }
+    if (offset < 0) {
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0) {
+            return lastError();
+        }
+        offset = std::max<std::int64_t>(0, static_cast<std::int64_t>(info.st_size) + offset);
+    }
+    contents.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(file.get(), contents.data() + done, length - done, offset + off_t(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            contents.clear();
+            return lastError();
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    contents.resize(done);
+    return {};
+}
+
 std::error_code writeFileAtomically(const fs::path& path, const std::string& contents)
 {
     fs::path temporary;

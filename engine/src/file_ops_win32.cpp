@@ -726,6 +726,45 @@ std::error_code readFile(const fs::path& path, std::string& contents)
     }
 }
 
+std::error_code readFilePart(const fs::path& path, std::int64_t offset, std::size_t length, std::string& contents)
+{
+    contents.clear();
+    std::error_code ec;
+    const std::wstring name = extendedPath(path, ec);
+    if (ec) {
+        return ec;
+    }
+    const Handle file(::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || !::GetFileSizeEx(file.get(), &size)) {
+        return lastError();
+    }
+    if (offset < 0) {
+        offset = std::max<std::int64_t>(0, size.QuadPart + offset);
+    }
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    if (!::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) {
+        return lastError();
+    }
+    contents.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+        DWORD got = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(length - done, 1 << 20));
+        if (!::ReadFile(file.get(), contents.data() + done, ask, &got, nullptr)) {
+            contents.clear();
+            return lastError();
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    contents.resize(done);
+    return {};
+}
+
 namespace {
 
 std::error_code writeAll(HANDLE file, std::string_view text)

@@ -200,7 +200,7 @@ public:
             m_logs.add(noFilesLine, LogType::info);
             std::optional<fs::path> none;
             if (m_journal) {
-                m_journal->finish({}, none);
+                m_journal->finish({}, {}, none);
             }
             return result();
         }
@@ -272,7 +272,7 @@ private:
         }
         if (auto ec = fileops::createDirectories(m_dest)) {
             std::optional<fs::path> none;
-            m_journal->finish({}, none);
+            m_journal->finish({}, {}, none);
             throw FlattenError("Could not create destination folder \"" + displayText(m_dest) +
                                "\": " + fileops::describe(ec));
         }
@@ -579,14 +579,16 @@ private:
         if (!m_journal) {
             return;
         }
-        std::function<std::error_code()> completeLog;
+        std::function<std::error_code()> prepareLog;
+        std::function<std::error_code()> commitLog;
         if (!m_log->empty()) {
-            completeLog = [this] {
-                return m_log->complete(
+            prepareLog = [this] {
+                return m_log->prepare(
                     detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest), m_folderRecords));
             };
+            commitLog = [this] { return m_log->commit(); };
         }
-        if (auto ec = m_journal->finish(completeLog, m_undoLogPath)) {
+        if (auto ec = m_journal->finish(prepareLog, commitLog, m_undoLogPath)) {
             m_logs.add("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
         }
     }

@@ -1,12 +1,14 @@
 #include "undo_journal.h"
 
 #include "quillmere/flatten_service.h"
+#include "quillmere/paths.h"
 
 #include "file_ops.h"
 #include "undo_log_folder.h"
 #include "undo_log_writer.h"
 
 #include <chrono>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -114,7 +116,8 @@ void UndoJournal::sync()
     m_handle->file.sync();
 }
 
-std::error_code UndoJournal::finish(const std::function<std::error_code()>& completeLog,
+std::error_code UndoJournal::finish(const std::function<std::error_code()>& prepareLog,
+                                    const std::function<std::error_code()>& commitLog,
                                     std::optional<fs::path>& finishedAt)
 {
     finishedAt.reset();
@@ -122,18 +125,27 @@ std::error_code UndoJournal::finish(const std::function<std::error_code()>& comp
         append(std::string());
     }
     m_handle->file.sync();
-    if (!completeLog) {
+    if (!prepareLog) {
         m_handle->file.close();
         return fileops::removeFile(m_path);
     }
     // Until the log is complete on disk the journal stays: a crash in between leaves one of them.
-    const std::error_code written = completeLog();
-    if (written) {
+    if (const std::error_code written = prepareLog()) {
         m_handle->file.close();
         finishedAt = m_path;
         return written;
     }
+    // The journal says the run finished before the log takes its name: whatever moment a crash
+    // picks from here on, the journal is never again taken for a run that died (settleJournal).
+    if (!m_handle->file.append(encodeJournalFinished())) {
+        m_handle->file.sync();
+    }
+    const std::error_code committed = commitLog();
     m_handle->file.close();
+    if (committed) {
+        finishedAt = m_path;
+        return committed;
+    }
     fileops::removeFile(m_path);
     finishedAt = m_logPath;
     return {};
@@ -144,18 +156,65 @@ bool journalInUse(const fs::path& path)
     return fileops::isLockedForAppend(path);
 }
 
+fs::path finishedLogOf(const fs::path& journal)
+{
+    return fs::path(journal).replace_extension(".json");
+}
+
+JournalState settleJournal(const fs::path& path)
+{
+    if (journalInUse(path)) {
+        return JournalState::running;
+    }
+    const fs::path log = finishedLogOf(path);
+    const fs::path prepared = UndoLogWriter::unfinishedPathOf(log);
+    if (fileops::linkKindOf(log) != EntryKind::none) {
+        fileops::removeFile(path);
+        return JournalState::settled;
+    }
+    // The head is on disk before a run touches anything: without a whole head line, nothing was.
+    // A run that is starting has made its journal but may not hold its lock yet: a young one is
+    // left alone.
+    std::string head;
+    if (!fileops::readFilePart(path, 0, 1 << 16, head) && head.find('\n') == std::string::npos) {
+        const auto stamp = fileops::stampOf(path);
+        const auto age =
+            std::chrono::system_clock::now().time_since_epoch() - std::chrono::nanoseconds(stamp ? stamp->mtime : 0);
+        if (age < std::chrono::minutes(1)) {
+            return JournalState::running;
+        }
+        fileops::removeFile(prepared);
+        fileops::removeFile(path);
+        return JournalState::settled;
+    }
+    const std::string marker = encodeJournalFinished();
+    std::string tail;
+    if (fileops::readFilePart(path, -static_cast<std::int64_t>(marker.size()), marker.size(), tail) || tail != marker) {
+        return JournalState::record;
+    }
+    // Finished: its log was prepared whole, and then put in place (and perhaps undone since) or not.
+    if (fileops::linkKindOf(prepared) == EntryKind::file && fileops::renameNoReplace(prepared, log)) {
+        return JournalState::record; // the prepared log cannot take its name: the journal stands in
+    }
+    fileops::removeFile(path);
+    return JournalState::settled;
+}
+
 void removeLeftoverCopies(const fs::path& logFolder)
 {
+    std::vector<fs::path> journals;
     std::error_code ec;
     for (fs::directory_iterator it(logFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& path = it->path();
-        if (!isJournal(path) || journalInUse(path)) {
+        if (isJournal(it->path()) && isTrustedUndoLog(it->path())) {
+            journals.push_back(it->path());
+        }
+    }
+    for (const fs::path& path : journals) {
+        if (settleJournal(path) != JournalState::record) {
             continue;
         }
         // The finished log a run that died was writing.
-        fs::path log = path;
-        log.replace_extension(".json");
-        const fs::path unfinished = UndoLogWriter::unfinishedPathOf(log);
+        const fs::path unfinished = UndoLogWriter::unfinishedPathOf(finishedLogOf(path));
         if (fileops::linkKindOf(unfinished) == EntryKind::file) {
             fileops::removeFile(unfinished);
         }
@@ -164,10 +223,13 @@ void removeLeftoverCopies(const fs::path& logFolder)
             continue;
         }
         try {
-            // Only the entry a run was handling when it died can have left a copy.
+            // Only the entry a run was handling when it died can have left a copy, and only below
+            // that run's own destination.
             const UndoRecord record = parseUndoRecord(text, path);
+            const fs::path dest = canonicalPath(record.dest);
             for (const auto& entry : record.entries) {
                 if (!entry.confirmed && !entry.part.empty() && fileops::isTemporarySiblingName(entry.part) &&
+                    fs::path(entry.part).is_absolute() && isWithin(canonicalPath(entry.part), dest) &&
                     fileops::linkKindOf(entry.part) == EntryKind::file) {
                     fileops::removeFile(entry.part);
                 }

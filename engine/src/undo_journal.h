@@ -39,11 +39,13 @@ public:
     /// undo can also tell from the disk, so a run makes one write per file.
     void appendWithNext(const std::string& lines) { m_pending += lines; }
 
-    /// Ends the run: with `completeLog` (a run that placed files), which puts the finished log at
-    /// logPath(), calls it and then removes the journal; without, removes the journal.
-    /// `finishedAt` receives the log, or the journal itself when the log could not be completed
-    /// (undo reads either).
-    std::error_code finish(const std::function<std::error_code()>& completeLog,
+    /// Ends the run: with `prepareLog` (a run that leaves something to undo), which writes the
+    /// finished log complete to disk under its unfinished name, and `commitLog`, which gives it
+    /// its name at logPath(): the journal is marked finished between the two and removed after;
+    /// without, the journal is removed. `finishedAt` receives the log, or the journal itself when
+    /// the log could not be completed (undo reads either).
+    std::error_code finish(const std::function<std::error_code()>& prepareLog,
+                           const std::function<std::error_code()>& commitLog,
                            std::optional<std::filesystem::path>& finishedAt);
 
     /// The journal's path.
@@ -65,6 +67,22 @@ private:
 
 /// True while the run that writes the journal at `path` is still going (it holds the lock).
 bool journalInUse(const std::filesystem::path& path);
+
+/// What a journal met in the undo-log folder stands for.
+enum class JournalState {
+    running, ///< its run is still going, or may be starting
+    settled, ///< its run finished (its log is in place, or was undone) or never touched a file:
+             ///< the journal is gone now, or its log was put in place
+    record,  ///< the record of a run that died: undo reads it
+};
+
+/// Looks at a journal that is not in use and settles what a crash left half done: a journal whose
+/// log exists, or that was marked finished, goes (putting a prepared log in place first), and so
+/// does one without a whole head line, whose run never touched a file.
+JournalState settleJournal(const std::filesystem::path& path);
+
+/// The finished log that the journal at `path` becomes.
+std::filesystem::path finishedLogOf(const std::filesystem::path& journal);
 
 /// Removes the temporary copies that runs which died left behind, as their journals name them,
 /// and the finished logs they had begun.

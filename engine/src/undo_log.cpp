@@ -447,6 +447,11 @@ std::string encodeJournalFolder(const FolderRecord& folder)
     return out;
 }
 
+std::string encodeJournalFinished()
+{
+    return "{\"finished\":true}\n";
+}
+
 bool isJournal(const fs::path& path)
 {
     return path.extension() == ".journal";

@@ -87,6 +87,8 @@ std::string encodeJournalReplaced(const std::filesystem::path& trashed);
 std::string encodeJournalPart(const std::filesystem::path& temporary);
 /// The journal line closing the last entry: it moved (with the copy's size and time), or not.
 std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime);
+/// The journal's last line once its run has finished and its log is complete on disk.
+std::string encodeJournalFinished();
 /// The journal line of a source folder.
 std::string encodeJournalFolder(const FolderRecord& folder);
 

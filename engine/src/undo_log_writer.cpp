@@ -25,7 +25,8 @@ UndoLogWriter::UndoLogWriter(fs::path logPath, std::string head)
 
 UndoLogWriter::~UndoLogWriter()
 {
-    if (m_fileMade && !m_completed) {
+    // A prepared log stays for its journal, which is marked finished and may put it in place.
+    if (m_fileMade && !m_prepared) {
         m_file->file.close();
         fileops::removeFile(unfinishedPathOf(m_logPath));
     }
@@ -73,7 +74,7 @@ std::error_code UndoLogWriter::spill()
     return ec;
 }
 
-std::error_code UndoLogWriter::complete(std::string_view tail)
+std::error_code UndoLogWriter::prepare(std::string_view tail)
 {
     m_buffer += tail;
     std::error_code ec = m_error ? m_error : spill();
@@ -81,10 +82,13 @@ std::error_code UndoLogWriter::complete(std::string_view tail)
         ec = m_file->file.sync();
     }
     m_file->file.close();
-    if (!ec) {
-        ec = fileops::renameReplace(unfinishedPathOf(m_logPath), m_logPath);
-    }
-    m_completed = !ec;
+    m_prepared = !ec;
+    return ec;
+}
+
+std::error_code UndoLogWriter::commit()
+{
+    const std::error_code ec = fileops::renameReplace(unfinishedPathOf(m_logPath), m_logPath);
     return ec;
 }
 

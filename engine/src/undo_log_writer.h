@@ -15,7 +15,7 @@ class UndoLogWriter {
 public:
     /// Starts the log at `logPath` with `head` (encodeUndoLogHead); nothing is on disk yet.
     UndoLogWriter(std::filesystem::path logPath, std::string head);
-    /// Removes the unfinished file unless complete() succeeded.
+    /// Removes the unfinished file unless prepare() succeeded.
     ~UndoLogWriter();
     UndoLogWriter(const UndoLogWriter&) = delete;
     UndoLogWriter& operator=(const UndoLogWriter&) = delete;
@@ -24,8 +24,11 @@ public:
     void add(std::string_view entry);
     /// True while no entry was added.
     bool empty() const { return m_entries == 0; }
-    /// Ends the log with `tail` (encodeUndoLogTail), flushes it to disk and gives it its name.
-    std::error_code complete(std::string_view tail);
+    /// Ends the log with `tail` (encodeUndoLogTail) and flushes it to disk under its unfinished
+    /// name; commit() then gives it its name.
+    std::error_code prepare(std::string_view tail);
+    /// Gives the prepared log its name.
+    std::error_code commit();
 
     /// Where the log of `logPath` is written until it is complete.
     static std::filesystem::path unfinishedPathOf(const std::filesystem::path& logPath);
@@ -39,7 +42,7 @@ private:
     std::string m_buffer;
     std::size_t m_entries = 0;
     bool m_fileMade = false;
-    bool m_completed = false;
+    bool m_prepared = false;
     std::error_code m_error;
     struct File;
     std::unique_ptr<File> m_file;

@@ -35,9 +35,26 @@ std::string entryName(const fs::path& dest)
     return displayText(dest.filename());
 }
 
-bool endsWith(const fs::path::string_type& text, const fs::path::string_type& tail)
+// The run's number of a log or journal name, "undo_" + number + ".json" or ".journal"; nothing for
+// any other name.
+std::optional<long long> runNumberOf(const fs::path& path)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    const fs::path extension = path.extension();
+    if (extension != fs::path(".json") && extension != fs::path(".journal")) {
+        return std::nullopt;
+    }
+    const std::string stem = displayText(path.stem());
+    if (!stem.starts_with("undo_") || stem.size() == 5 || stem.size() > 5 + 18) {
+        return std::nullopt;
+    }
+    long long number = 0;
+    for (const char c : std::string_view(stem).substr(5)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 // True when `path` is `folder` itself or lies below it, whatever the spelling of either.
@@ -437,11 +454,6 @@ void refuseUntrusted(const fs::path& logPath)
     }
 }
 
-fs::path finishedLogOf(const fs::path& journal)
-{
-    return fs::path(journal).replace_extension(".json");
-}
-
 // Refuses the journal of a run that is still going, or one whose run has finished its log.
 void refuseJournalNotToUndo(const fs::path& logPath)
 {
@@ -452,9 +464,9 @@ void refuseJournalNotToUndo(const fs::path& logPath)
         throw FlattenError("The undo log \"" + displayText(logPath) +
                            "\" is still being written by a run that is going.");
     }
-    if (fileops::linkKindOf(finishedLogOf(logPath)) != EntryKind::none) {
+    if (fileops::linkKindOf(detail::finishedLogOf(logPath)) != EntryKind::none) {
         throw FlattenError("The undo log \"" + displayText(logPath) + "\" was finished as \"" +
-                           displayText(finishedLogOf(logPath)) + "\"; undo that one.");
+                           displayText(detail::finishedLogOf(logPath)) + "\"; undo that one.");
     }
 }
 
@@ -484,7 +496,7 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
                           .entries = std::move(failedEntries),
                           .folders = record.folders,
                           .unfinished = false};
-    const fs::path keptAt = detail::isJournal(logPath) ? finishedLogOf(logPath) : logPath;
+    const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
         lines.add("Warning: could not keep the failed entries in the undo log \"" + displayText(keptAt) +
                       "\": " + fileops::describe(ec),
@@ -513,6 +525,16 @@ void removeLeftoverLogTemporaries(const fs::path& folder)
             temporaries.push_back(path);
         }
     }
+    // A prepared log whose journal is still there may yet take its name (settleJournal).
+    std::erase_if(temporaries, [](const fs::path& path) {
+        if (!detail::UndoLogWriter::isUnfinishedLog(path)) {
+            return false;
+        }
+        fs::path journal = path;
+        journal.replace_extension(); // undo_N.json
+        journal.replace_extension(".journal");
+        return fileops::linkKindOf(journal) != EntryKind::none;
+    });
     for (const fs::path& path : temporaries) {
         fileops::removeFile(path);
     }
@@ -527,28 +549,31 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
         if (!detail::isTrustedUndoLogFolder(folder)) {
             return std::nullopt;
         }
-        static const fs::path::string_type logSuffix = fs::path(".json").native();
-        static const fs::path::string_type journalSuffix = fs::path(".journal").native();
+        // Runs are ordered by the number in their names, the time each was started: a log
+        // rewritten by an undo that failed in part keeps its place.
         std::optional<fs::path> newest;
-        fs::file_time_type newestTime;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const fs::path& path = entry.path();
-            const bool journal = endsWith(path.native(), journalSuffix);
-            if (!journal && !endsWith(path.native(), logSuffix)) {
+        long long newestNumber = -1;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            fs::path path = it->path();
+            const auto number = runNumberOf(path);
+            if (!number || !detail::isTrustedUndoLog(path)) {
                 continue;
             }
-            if (!detail::isTrustedUndoLog(path)) {
+            // Every journal met is settled, whatever its place: what a crash left half done goes.
+            if (detail::isJournal(path) && detail::settleJournal(path) != detail::JournalState::record) {
+                // Settled: its log may just have been put in place, where the listing has passed.
+                path = detail::finishedLogOf(path);
+                if (!detail::isTrustedUndoLog(path)) {
+                    continue;
+                }
+            }
+            // A log and its journal share the number: the log is the run's record.
+            if (*number < newestNumber || (*number == newestNumber && detail::isJournal(path))) {
                 continue;
             }
-            if (journal &&
-                (fileops::linkKindOf(finishedLogOf(path)) != EntryKind::none || detail::journalInUse(path))) {
-                continue;
-            }
-            const auto time = entry.last_write_time();
-            if (!newest || time > newestTime) {
-                newest = path;
-                newestTime = time;
-            }
+            newest = path;
+            newestNumber = *number;
         }
         return newest;
     } catch (const std::exception&) {
@@ -560,6 +585,13 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
 {
     refuseUntrusted(logPath);
     refuseJournalNotToUndo(logPath);
+    if (!detail::isJournal(logPath)) {
+        // The journal a crash left beside its finished log goes, so it never stands in for the log.
+        const fs::path journal = fs::path(logPath).replace_extension(".journal");
+        if (fileops::linkKindOf(journal) == EntryKind::file && detail::isTrustedUndoLog(journal)) {
+            detail::settleJournal(journal);
+        }
+    }
     const UndoRecord record = readRecord(logPath);
 
     const auto total = static_cast<std::int64_t>(record.entries.size());

@@ -177,6 +177,8 @@ void layTree(const Sandbox& box)
 struct KillCase {
     const char* name;
     KillAt kill;
+    /// What latest-log names then: the journal of the run that died, or its log once complete.
+    const char* record = ".journal";
     friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -207,7 +209,7 @@ TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas)
 
     const ChildOutput latest = box.run({"latest-log"});
     EXPECT_EQ(latest.exitCode, 0) << latest.err;
-    EXPECT_TRUE(latest.out.ends_with(".journal\n")) << latest.out;
+    EXPECT_TRUE(latest.out.ends_with(std::string(c.record) + "\n")) << latest.out;
 
     const ChildOutput undo = box.run({"undo", "--json"});
     ASSERT_EQ(undo.exitCode, 0) << undo.out << undo.err;
@@ -228,8 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"AtTheLastFile", {"renameat2", movedBeforeKill}},
                       // The sweep removes the emptied folders deepest first; this is the fifth of 11.
                       KillCase{"InTheSweepOfEmptiedFolders", {"unlinkat", 5}},
-                      // Everything is done; the finished log is written aside and renamed into place.
-                      KillCase{"WhileTheFinishedLogIsPutInPlace", {"renameat", 1}}),
+                      // Everything is done; the finished log is written aside and renamed into place:
+                      // the next look puts it in place.
+                      KillCase{"WhileTheFinishedLogIsPutInPlace", {"renameat", 1}, ".json"},
+                      // The log is in place; the journal, the twelfth deletion after the sweep's 11,
+                      // is not removed yet: it must never stand in for the run once its log is undone.
+                      KillCase{"AfterTheFinishedLogIsInPlace", {"unlinkat", 12}, ".json"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- Killed in a copy across file systems ---------------------------------------------------------

@@ -64,10 +64,15 @@ TEST_P(RefusedFolders, AsSourceAndAsDestination)
             continue;
         }
         ASSERT_TRUE(refusal.has_value()) << c.path;
+        std::string reason = c.reason;
+        if (reason == "it is a folder of the operating system" &&
+            isWithin(canonicalPath(m_home), canonicalPath(folder))) {
+            reason = "it holds your home folder"; // the test's home lies below a system folder (TMPDIR=/var/tmp/…)
+        }
         EXPECT_TRUE(hasPrefix(*refusal, "Security restriction: \"" + displayText(normalisedPath(folder)) +
                                             "\" cannot be " +
                                             (role == FolderRole::source ? "flattened" : "the destination") + ": "));
-        EXPECT_TRUE(refusal->ends_with(std::string(c.reason) + ".")) << *refusal;
+        EXPECT_TRUE(refusal->ends_with(reason + ".")) << *refusal;
     }
 }
 
@@ -115,6 +120,7 @@ TEST_F(RecordPlaces, UndoLogFolderAndTrashAreRefusedButTheFoldersAboveThemAreNot
 {
     fs::create_directories(logDir());
     fs::create_directories(trashDir() / "files" / "old");
+    fs::create_directories(trashDir() / "info");
     fs::create_directories(work() / "stick" / ".Trash-1000" / "files");
     fs::create_directories(work() / "plain" / "Trash");
 
@@ -258,7 +264,7 @@ TEST_F(ChangedWhileCopied, IsNeitherMovedNorCopiedAndNoCopyStays)
         GTEST_SKIP() << *reason;
     }
     TempDir other(otherFileSystem());
-    for (const bool moving : {true, false}) {
+    for (const bool moving : {false, true}) {
         SCOPED_TRACE(moving ? "move across file systems" : "copy");
         const std::string content(3 * 1024 * 1024, 'o');
         const fs::path file = root / (moving ? "moved.bin" : "copied.bin");
@@ -275,6 +281,10 @@ TEST_F(ChangedWhileCopied, IsNeitherMovedNorCopiedAndNoCopyStays)
                                                }
                                            }};
         const std::error_code ec = detail::placeFile(file, target, moving, nullptr, nullptr, record);
+        if (moving && !appended && !ec) {
+            fs::remove(target);
+            GTEST_SKIP() << "the second file system took the file by a rename, without a copy";
+        }
 
         EXPECT_TRUE(appended);
         EXPECT_EQ(ec.message(),

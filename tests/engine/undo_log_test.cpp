@@ -301,33 +301,69 @@ TEST_F(LatestUndoLog, LogFolderThatIsAFileGivesNoLogAndRefusesARun)
     EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "A");
 }
 
-TEST_F(LatestUndoLog, PicksTheMostRecentlyModifiedJsonFileWhateverItsName)
+// Runs are ordered by the number in their names, the time each began: a log rewritten later (by
+// an undo that failed in part) keeps its place, and a file of another name is no run's log.
+TEST_F(LatestUndoLog, PicksTheRunWithTheHighestNumberWhateverTheFileTimes)
 {
     QM_SKIP_WITHOUT_SYMLINKS();
-    put("undo_9999999999999.json", 300);
-    fs::path newest = put("undo_1000.json", 10);
+    put("undo_1000.json", 0);
     put("undo_5000.json", 100);
-    put("newer-but-upper.JSON", 0);
+    fs::path newest = put("undo_9999999999999.json", 300);
+    put("notes.json", 0);
+    put("undo_abc.json", 0);
+    put("undo_99999999999999.JSON", 0);
     EXPECT_EQ(FlattenService::getLatestUndoLog(), newest);
 
-    fs::path notes = put("notes.json", 5);
-    EXPECT_EQ(FlattenService::getLatestUndoLog(), notes);
-
-    // A link is no log, however new what it leads to: undo would refuse it.
+    // A link is no log, whatever its number: undo would refuse it.
     TempDir outside;
     writeFile(outside / "linked.json", "{}");
-    fs::last_write_time(outside / "linked.json", fs::file_time_type::clock::now());
-    fs::create_symlink(outside / "linked.json", logDir() / "link.json");
-    EXPECT_EQ(FlattenService::getLatestUndoLog(), notes);
+    fs::create_symlink(outside / "linked.json", logDir() / "undo_99999999999998.json");
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), newest);
+}
+
+// A journal stands for a run that died, and for nothing else: one whose log is in place, or was
+// undone since, and one whose run never wrote its head (so never touched a file) goes at the next
+// look; a prepared log whose journal was marked finished takes its name then.
+TEST_F(LatestUndoLog, JournalsOfFinishedOrUntouchedRunsGoAndAreNeverOffered)
+{
+    const std::string head = R"({"mode":"move","root":"/x","dest":"/x"})";
+    const std::string body = head + "\n" + R"({"src":"/x/a/f","dest":"/x/f"})" + "\n" + R"({"done":true})" + "\n";
+    fs::path oldest = put("undo_100.json", 0);
+    // Without a whole head: gone once too old to be a run that is starting.
+    writeFile(logDir() / "undo_200.journal", "");
+    writeFile(logDir() / "undo_300.journal", head);
+    for (const char* name : {"undo_200.journal", "undo_300.journal"}) {
+        fs::last_write_time(logDir() / name, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    }
+    writeFile(logDir() / "undo_350.journal", head);
+    writeFile(logDir() / "undo_400.journal", body + R"({"finished":true})" + "\n");
+    writeFile(logDir() / "undo_500.journal", body);
+    fs::path newest = put("undo_500.json", 0);
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), newest);
+    for (const char* gone : {"undo_200.journal", "undo_300.journal", "undo_400.journal", "undo_500.journal"}) {
+        EXPECT_FALSE(fs::exists(logDir() / gone)) << gone;
+    }
+    EXPECT_TRUE(fs::exists(logDir() / "undo_350.journal")) << "a run that is starting keeps its journal";
+    fs::remove(newest);
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), oldest);
+
+    // Killed between marking the journal finished and naming the prepared log.
+    writeFile(logDir() / "undo_600.journal", body + R"({"finished":true})" + "\n");
+    writeFile(logDir() / "undo_600.json.part", R"({"mode":"move","root":"/x","dest":"/x","entries":[]})");
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "undo_600.json");
+    EXPECT_FALSE(fs::exists(logDir() / "undo_600.journal"));
+
+    // A run that died keeps its journal as its record.
+    writeFile(logDir() / "undo_700.journal", body);
+    EXPECT_EQ(FlattenService::getLatestUndoLog(), logDir() / "undo_700.journal");
 }
 
 TEST_F(LatestUndoLog, ADanglingLinkOrFolderNamedJsonIsNotALog)
 {
     QM_SKIP_WITHOUT_SYMLINKS();
-    fs::path real = put("real.json", 50);
-    fs::create_symlink(logDir() / "missing.json", logDir() / "dangling.json");
-    fs::create_directories(logDir() / "dir.json");
-    fs::last_write_time(logDir() / "dir.json", fs::file_time_type::clock::now());
+    fs::path real = put("undo_50.json", 50);
+    fs::create_symlink(logDir() / "missing.json", logDir() / "undo_60.json");
+    fs::create_directories(logDir() / "undo_70.json");
     EXPECT_EQ(FlattenService::getLatestUndoLog(), real);
 }
 
