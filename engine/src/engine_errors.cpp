@@ -23,6 +23,8 @@ public:
             return "the file changed while it was being moved";
         case EngineErrc::changedWhileCopied:
             return "the file changed while it was being copied";
+        case EngineErrc::notInTrash:
+            return "the replaced file is no longer in the trash";
         }
         return "unknown error";
     }

@@ -13,6 +13,7 @@ enum class EngineErrc {
     replacedNotTrashed, ///< the file an overwrite would replace cannot be moved to the trash
     changedWhileMoved,  ///< the file was written to while it was copied to another file system
     changedWhileCopied, ///< the file was written to while it was copied
+    notInTrash,         ///< the item is gone from the trash, or another item has its name
 };
 
 /// The category of EngineErrc values.

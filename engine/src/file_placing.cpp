@@ -53,21 +53,22 @@ std::error_code moveFile(const fs::path& from, const fs::path& to, const std::at
 
 } // namespace
 
-std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, fs::path* replaced,
+std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool moving, ReplacedFile* replaced,
                           const std::atomic<bool>* stop, const PlacingRecord& record, const fs::path& recordedTemporary)
 {
     if (replaced) {
         const auto source = fileops::identityOf(file);
-        if (source && source == fileops::identityOf(finalPath)) {
+        replaced->identity = fileops::identityOf(finalPath);
+        if (source && source == replaced->identity) {
             return make_error_code(EngineErrc::sameFile);
         }
-        if (fileops::moveToTrash(finalPath, *replaced)) {
+        if (fileops::moveToTrash(finalPath, replaced->trashed)) {
             return make_error_code(EngineErrc::replacedNotTrashed);
         }
         if (record.replacedTrashed) {
-            if (auto ec = record.replacedTrashed(*replaced)) {
-                fileops::restoreFromTrash(*replaced, finalPath);
-                replaced->clear();
+            if (auto ec = record.replacedTrashed(replaced->trashed, replaced->identity)) {
+                fileops::restoreFromTrash(replaced->trashed, finalPath);
+                replaced->trashed.clear();
                 return ec;
             }
         }
@@ -75,9 +76,9 @@ std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool 
     const std::error_code ec = moving
                                    ? moveFile(file, finalPath, stop, record)
                                    : recordedCopy(file, finalPath, /*durable=*/false, stop, record, recordedTemporary);
-    if (ec && replaced && !replaced->empty()) {
-        fileops::restoreFromTrash(*replaced, finalPath);
-        replaced->clear();
+    if (ec && replaced && !replaced->trashed.empty()) {
+        fileops::restoreFromTrash(replaced->trashed, finalPath);
+        replaced->trashed.clear();
     }
     return ec;
 }

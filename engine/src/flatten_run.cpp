@@ -364,7 +364,9 @@ private:
     {
         const detail::PlacingRecord record{
             [this](const fs::path& temporary) { return m_journal->append(detail::encodeJournalPart(temporary)); },
-            [this](const fs::path& trashed) { return m_journal->append(detail::encodeJournalReplaced(trashed)); },
+            [this](const fs::path& trashed, const std::optional<fileops::Identity>& identity) {
+                return m_journal->append(detail::encodeJournalReplaced(trashed, identity));
+            },
             [this] { m_journal->syncIfDue(); }};
         const std::int64_t total = static_cast<std::int64_t>(m_files.size());
         for (std::size_t index = 0; index < m_files.size(); ++index) {
@@ -450,16 +452,13 @@ private:
         if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath, temporary)))) {
             return {Outcome::unrecorded, m_recordError, {}, {}};
         }
-        fs::path replaced;
+        detail::ReplacedFile replaced;
         const std::error_code ec = detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr,
                                                      m_options.stopNow, record, temporary);
-        std::optional<fileops::Stamp> copy;
-        if (!ec && !m_moving) {
-            copy = fileops::stampOf(finalPath);
-        }
-        const std::optional<std::int64_t> copySize = copy ? std::optional(copy->size) : std::nullopt;
-        const std::optional<std::int64_t> copyTime = copy ? std::optional(copy->mtime) : std::nullopt;
-        m_journal->appendWithNext(detail::encodeJournalOutcome(!ec, copySize, copyTime));
+        // Which file now stands at the final path, so that undo takes back that one and no other.
+        detail::PlacedFacts facts =
+            detail::PlacedFacts::of(ec ? std::nullopt : fileops::versionOf(finalPath), /*copy=*/!m_moving);
+        m_journal->appendWithNext(detail::encodeJournalOutcome(!ec, facts));
         if (ec == std::errc::operation_canceled) {
             return {Outcome::stopped, ec, {}, {}};
         }
@@ -474,7 +473,10 @@ private:
             m_placedInsideSource = true;
         }
         m_entryText.clear();
-        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replaced, copySize, copyTime);
+        if (!replaced.trashed.empty()) {
+            facts.replacedIdentity = replaced.identity;
+        }
+        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replaced.trashed, facts);
         m_log->add(m_entryText);
         if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_ops.h"
+
 #include <optional>
 
 namespace quillmere::fileops {
@@ -21,7 +23,10 @@ std::optional<std::filesystem::path> homeTrashFolder();
 std::error_code moveToTrash(const std::filesystem::path& path, std::filesystem::path& trashed);
 
 /// Puts an item back from the trash at `original`, never replacing anything there, and removes
-/// its record. Only an item of a trash's files/ folder that still has its record is taken.
-std::error_code restoreFromTrash(const std::filesystem::path& trashed, const std::filesystem::path& original);
+/// its record. Only an item of a trash that still has its record, whose record says it came from
+/// `original`, and that is the `expected` item when that is given, is taken; any other fails with
+/// EngineErrc::notInTrash and stays where it is.
+std::error_code restoreFromTrash(const std::filesystem::path& trashed, const std::filesystem::path& original,
+                                 const std::optional<Identity>& expected = std::nullopt);
 
 } // namespace quillmere::fileops

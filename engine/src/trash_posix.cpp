@@ -4,6 +4,7 @@
 #include "file_ops.h"
 #include "name_parts.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -137,6 +138,22 @@ std::string encodedPath(const std::string& path)
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// Undoes encodedPath: every %XX becomes its byte.
+std::string decodedPath(const std::string& encoded)
+{
+    std::string out;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size() && std::isxdigit(static_cast<unsigned char>(encoded[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
+            out += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += encoded[i];
         }
     }
     return out;
@@ -278,14 +295,50 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
     }
 }
 
-std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original)
+std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original,
+                                 const std::optional<Identity>& expected)
 {
+    const auto notInTrash = make_error_code(EngineErrc::notInTrash);
     // Only an item of a trash's files folder that still has its record is taken back.
+    const fs::path trash = trashed.parent_path().parent_path();
     if (trashed.parent_path().filename() != "files" || linkKindOf(recordOf(trashed)) != EntryKind::file) {
-        return std::make_error_code(std::errc::no_such_file_or_directory);
+        return notInTrash;
     }
-    if (auto ec = renameNoReplace(trashed, original)) {
-        return ec;
+    const auto home = homeTrashFolder();
+    const bool inHomeTrash = home && identityOf(*home) && identityOf(*home) == identityOf(trash);
+    const bool inMountTrash =
+        trash.filename().native().starts_with(".Trash-") || trash.parent_path().filename() == ".Trash";
+    if (!inHomeTrash && !inMountTrash) {
+        return notInTrash;
+    }
+    // The record must name `original`: an item that merely has the trash name the run's item had
+    // (after the trash was emptied) belongs to someone else.
+    std::string text;
+    if (readFile(recordOf(trashed), text)) {
+        return notInTrash;
+    }
+    const auto start = text.find("\nPath=");
+    if (start == std::string::npos) {
+        return notInTrash;
+    }
+    const auto end = text.find('\n', start + 6);
+    const fs::path recorded(decodedPath(text.substr(start + 6, end == std::string::npos ? end : end - start - 6)));
+    std::error_code ec;
+    const fs::path folder = fs::canonical(original.parent_path(), ec);
+    if (ec) {
+        return notInTrash;
+    }
+    const fs::path expectedPath = folder / original.filename();
+    const auto folderInfo = linkStatus(folder);
+    const fs::path top = folderInfo ? topFolderOf(folder, folderInfo->st_dev) : fs::path("/");
+    if (recorded != expectedPath && (inHomeTrash || recorded != expectedPath.lexically_relative(top))) {
+        return notInTrash;
+    }
+    if (expected && identityOf(trashed) != expected) {
+        return notInTrash;
+    }
+    if (auto renamed = renameNoReplace(trashed, original)) {
+        return renamed;
     }
     ::unlink(recordOf(trashed).c_str());
     return {};

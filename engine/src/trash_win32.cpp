@@ -8,12 +8,14 @@
 #include "file_ops.h"
 #include "file_ops_win32.h"
 
+#include "quillmere/paths.h"
 #include "quillmere/windows_api.h"
 
 #include <sddl.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 #include <random>
@@ -249,15 +251,34 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
     return make_error_code(EngineErrc::noTrash);
 }
 
-std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original)
+std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original,
+                                 const std::optional<Identity>& expected)
 {
-    // Only an item of a Recycle Bin that still has its record is taken back.
+    const auto notInTrash = make_error_code(EngineErrc::notInTrash);
+    // Only an item of a Recycle Bin that still has its record is taken back, and only when the
+    // record names `original`: another item may have the name after the bin was emptied.
     const auto record = recordOf(trashed);
-    if (!record || linkKindOf(*record) != EntryKind::file) {
-        return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::string text;
+    if (!record || linkKindOf(*record) != EntryKind::file || readFile(*record, text)) {
+        return notInTrash;
     }
-    if (auto ec = renameNoReplace(trashed, original)) {
-        return ec;
+    constexpr std::size_t headSize = 28;
+    if (text.size() < headSize + sizeof(wchar_t)) {
+        return notInTrash;
+    }
+    std::wstring recorded((text.size() - headSize) / sizeof(wchar_t), L'\0');
+    std::memcpy(recorded.data(), text.data() + headSize, recorded.size() * sizeof(wchar_t));
+    recorded.resize(std::wcslen(recorded.c_str()));
+    std::error_code ec;
+    const std::wstring extended = win32::extendedPath(original, ec);
+    if (ec || !pathEquals(fs::path(recorded), fs::path(plainPath(extended)))) {
+        return notInTrash;
+    }
+    if (expected && identityOf(trashed) != expected) {
+        return notInTrash;
+    }
+    if (auto renamed = renameNoReplace(trashed, original)) {
+        return renamed;
     }
     removeFile(*record);
     return {};

@@ -85,6 +85,36 @@ void putNumber(std::string& out, std::string_view key, std::int64_t value)
     out += std::to_string(value);
 }
 
+void putUnsigned(std::string& out, std::string_view key, std::uint64_t value)
+{
+    out += ',';
+    appendJsonString(out, key);
+    out += ':';
+    out += std::to_string(value);
+}
+
+// The members of an entry's facts beyond "src", "dest" and "mode", each only when known.
+void putFacts(std::string& out, const PlacedFacts& facts)
+{
+    if (facts.size) {
+        putNumber(out, "size", *facts.size);
+    }
+    if (facts.mtime) {
+        putNumber(out, "mtime", *facts.mtime);
+    }
+    if (facts.identity) {
+        putUnsigned(out, "dev", facts.identity->device);
+        putUnsigned(out, "ino", facts.identity->inode);
+    }
+    if (facts.ctime) {
+        putNumber(out, "ctime", *facts.ctime);
+    }
+    if (facts.replacedIdentity) {
+        putUnsigned(out, "replacedDev", facts.replacedIdentity->device);
+        putUnsigned(out, "replacedIno", facts.replacedIdentity->inode);
+    }
+}
+
 // `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
 // the order of members does not matter to anyone.
 void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path)
@@ -128,6 +158,37 @@ std::optional<std::int64_t> numberMember(const nlohmann::json& object, const cha
         return std::nullopt;
     }
     return it->get<std::int64_t>();
+}
+
+std::optional<std::uint64_t> unsignedMember(const nlohmann::json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_unsigned()) {
+        return std::nullopt;
+    }
+    return it->get<std::uint64_t>();
+}
+
+std::optional<fileops::Identity> identityMember(const nlohmann::json& object, const char* device, const char* inode)
+{
+    const auto dev = unsignedMember(object, device);
+    const auto ino = unsignedMember(object, inode);
+    if (!dev || !ino) {
+        return std::nullopt;
+    }
+    return fileops::Identity{*dev, *ino};
+}
+
+// The facts an entry (or a journal's outcome line) holds; what it does not hold stays unknown.
+void readFacts(const nlohmann::json& object, PlacedFacts& facts)
+{
+    facts.size = numberMember(object, "size");
+    facts.mtime = numberMember(object, "mtime");
+    facts.identity = identityMember(object, "dev", "ino");
+    facts.ctime = numberMember(object, "ctime");
+    if (auto replaced = identityMember(object, "replacedDev", "replacedIno")) {
+        facts.replacedIdentity = replaced;
+    }
 }
 
 [[noreturn]] void refuse(const fs::path& path, const std::string& what)
@@ -176,8 +237,7 @@ RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
     if (auto part = decodeLogPath(object, "part")) {
         entry.part = std::move(*part).native();
     }
-    entry.size = numberMember(object, "size");
-    entry.mtime = numberMember(object, "mtime");
+    readFacts(object, entry.facts);
     return entry;
 }
 
@@ -285,8 +345,9 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             RecordEntry& last = record.entries.back();
             last.confirmed = true;
             last.part.clear();
-            last.size = numberMember(line, "size");
-            last.mtime = numberMember(line, "mtime");
+            const auto replacedIdentity = last.facts.replacedIdentity;
+            readFacts(line, last.facts);
+            last.facts.replacedIdentity = last.facts.replacedIdentity ? last.facts.replacedIdentity : replacedIdentity;
         } else if (line.contains("part")) {
             if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
@@ -300,6 +361,7 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             }
             if (auto replaced = decodeLogPath(line, "replacedInTrash")) {
                 record.entries.back().replacedInTrash = std::move(*replaced).native();
+                record.entries.back().facts.replacedIdentity = identityMember(line, "replacedDev", "replacedIno");
             }
         } else if (auto folder = readFolder(line)) {
             record.folders.push_back(std::move(*folder));
@@ -314,8 +376,7 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
 } // namespace
 
 void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, const fs::path& dest,
-                    const fs::path& replacedInTrash, std::optional<std::int64_t> size,
-                    std::optional<std::int64_t> mtime)
+                    const fs::path& replacedInTrash, const PlacedFacts& facts)
 {
     out += '{';
     putPath(out, "src", src);
@@ -329,13 +390,22 @@ void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, con
         out += ',';
         putPathWithRaw(out, "replacedInTrash", replacedInTrash);
     }
-    if (size) {
-        putNumber(out, "size", *size);
-    }
-    if (mtime) {
-        putNumber(out, "mtime", *mtime);
-    }
+    putFacts(out, facts);
     out += '}';
+}
+
+PlacedFacts PlacedFacts::of(const std::optional<fileops::Version>& placed, bool copy)
+{
+    PlacedFacts facts;
+    if (placed) {
+        facts.identity = placed->identity;
+        facts.ctime = placed->ctime;
+        if (copy) {
+            facts.size = placed->size;
+            facts.mtime = placed->mtime;
+        }
+    }
+    return facts;
 }
 
 std::string encodeUndoLogHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
@@ -378,7 +448,7 @@ std::string encodeUndoLog(const UndoRecord& record)
         if (!entries.empty()) {
             entries += ',';
         }
-        appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.size, entry.mtime);
+        appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.facts);
     }
     return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders);
 }
@@ -414,9 +484,16 @@ std::string encodeJournalEntry(const RecordEntry& entry)
     return encodeJournalEntry(entry.src, entry.dest, entry.part);
 }
 
-std::string encodeJournalReplaced(const fs::path& trashed)
+std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<fileops::Identity>& identity)
 {
-    return journalPathLine("replacedInTrash", trashed);
+    std::string out = "{";
+    putPathWithRaw(out, "replacedInTrash", trashed);
+    if (identity) {
+        putUnsigned(out, "replacedDev", identity->device);
+        putUnsigned(out, "replacedIno", identity->inode);
+    }
+    out += "}\n";
+    return out;
 }
 
 std::string encodeJournalPart(const fs::path& temporary)
@@ -424,14 +501,13 @@ std::string encodeJournalPart(const fs::path& temporary)
     return journalPathLine("part", temporary);
 }
 
-std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime)
+std::string encodeJournalOutcome(bool done, const PlacedFacts& facts)
 {
     std::string out = done ? "{\"done\":true" : "{\"done\":false";
-    if (size) {
-        putNumber(out, "size", *size);
-    }
-    if (mtime) {
-        putNumber(out, "mtime", *mtime);
+    if (done) {
+        PlacedFacts placed = facts;
+        placed.replacedIdentity.reset(); // told with the replaced file's own line
+        putFacts(out, placed);
     }
     out += "}\n";
     return out;

@@ -4,6 +4,9 @@
 // - "<key>Raw": the exact bytes, in hex, of a path that is not valid UTF-8;
 // - "replacedInTrash": where the file that this entry's file replaced went in the trash;
 // - "size", "mtime": the copy as the run made it (copy runs), so undo can tell it was changed;
+// - "dev", "ino", "ctime": which file the run placed, and its change time then, so undo takes
+//   back only that file and deletes only a copy nobody touched since;
+// - "replacedDev", "replacedIno": which file went to the trash as "replacedInTrash";
 // - "folders": the folders of the source as the run found them, to re-create them as they were.
 //
 // While a run is going its record is a journal beside the logs, "undo_<ms>.journal", one JSON
@@ -13,6 +16,8 @@
 // and undo reads it the same way.
 
 #include "quillmere/records.h"
+
+#include "file_ops.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,16 +37,29 @@ struct FolderRecord {
     bool removed = false;                    ///< the run's sweep removed it
 };
 
+/// What a run knows of a file it placed and of the file it replaced; each may be missing (older
+/// logs, or a stamp that could not be read).
+struct PlacedFacts {
+    std::optional<std::int64_t> size;                  ///< copy runs: the copy's size
+    std::optional<std::int64_t> mtime;                 ///< copy runs: the copy's modification time (ns)
+    std::optional<fileops::Identity> identity;         ///< the placed file
+    std::optional<std::int64_t> ctime;                 ///< the placed file's change time (ns)
+    std::optional<fileops::Identity> replacedIdentity; ///< the file that went to the trash
+
+    /// The facts of a file just placed: its identity and change time, and in a copy run its
+    /// size and time too.
+    static PlacedFacts of(const std::optional<fileops::Version>& placed, bool copy);
+};
+
 /// One file of a run. Paths are plain text: undo holds every entry of a run at once.
 struct RecordEntry {
     using PathText = std::filesystem::path::string_type;
     PathText src;
     PathText dest;
-    PathText replacedInTrash;          ///< empty when the file replaced nothing
-    std::optional<std::int64_t> size;  ///< copy runs: the copy's size
-    std::optional<std::int64_t> mtime; ///< copy runs: the copy's modification time (ns)
-    PathText part;                     ///< a cross-device copy's temporary file, if it may be left
-    bool confirmed = true;             ///< false: the run died before it knew whether the file moved
+    PathText replacedInTrash; ///< empty when the file replaced nothing
+    PlacedFacts facts;
+    PathText part;         ///< a cross-device copy's temporary file, if it may be left
+    bool confirmed = true; ///< false: the run died before it knew whether the file moved
 };
 
 /// What one run did, as a finished log or an unfinished run's journal holds it.
@@ -61,7 +79,7 @@ std::string encodeUndoLog(const UndoRecord& record);
 /// this form to its log as it goes.
 void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::path& src,
                     const std::filesystem::path& dest, const std::filesystem::path& replacedInTrash,
-                    std::optional<std::int64_t> size, std::optional<std::int64_t> mtime);
+                    const PlacedFacts& facts);
 
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
@@ -82,11 +100,12 @@ std::string encodeJournalEntry(const std::filesystem::path& src, const std::file
 /// The same for a whole entry (its temporary file included).
 std::string encodeJournalEntry(const RecordEntry& entry);
 /// The journal line recording where the file a run's file replaces went in the trash.
-std::string encodeJournalReplaced(const std::filesystem::path& trashed);
+std::string encodeJournalReplaced(const std::filesystem::path& trashed,
+                                  const std::optional<fileops::Identity>& identity);
 /// The journal line naming the temporary file a copy of the last entry writes to.
 std::string encodeJournalPart(const std::filesystem::path& temporary);
 /// The journal line closing the last entry: it moved (with the copy's size and time), or not.
-std::string encodeJournalOutcome(bool done, std::optional<std::int64_t> size, std::optional<std::int64_t> mtime);
+std::string encodeJournalOutcome(bool done, const PlacedFacts& facts);
 /// The journal's last line once its run has finished and its log is complete on disk.
 std::string encodeJournalFinished();
 /// The journal line of a source folder.

@@ -271,15 +271,15 @@ TEST_F(ChangedWhileCopied, IsNeitherMovedNorCopiedAndNoCopyStays)
         writeFile(file, content);
         const fs::path target = other / file.filename();
         bool appended = false;
-        const detail::PlacingRecord record{[](const fs::path&) { return std::error_code(); },
-                                           [](const fs::path&) { return std::error_code(); },
-                                           [&] {
-                                               // Another program writes to the file while the first chunk is on its way.
-                                               if (!appended) {
-                                                   std::ofstream(file, std::ios::binary | std::ios::app) << "late";
-                                                   appended = true;
-                                               }
-                                           }};
+        detail::PlacingRecord record;
+        record.copyStarts = [](const fs::path&) { return std::error_code(); };
+        record.copyGoesOn = [&] {
+            // Another program writes to the file while the first chunk is on its way.
+            if (!appended) {
+                std::ofstream(file, std::ios::binary | std::ios::app) << "late";
+                appended = true;
+            }
+        };
         const std::error_code ec = detail::placeFile(file, target, moving, nullptr, nullptr, record);
         if (moving && !appended && !ec) {
             fs::remove(target);

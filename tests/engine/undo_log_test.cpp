@@ -34,11 +34,15 @@ TEST_F(UndoLogFile, MoveRunWritesCompactJsonWithMembersInFixedOrder)
     const std::string r = nlohmann::json(asLoggedFolder(root)).dump();
     const std::string expected = "{\"mode\":\"move\",\"root\":" + r + ",\"dest\":" + r +
                                  ",\"entries\":[{\"src\":" + nlohmann::json(asLogged(root, "sub/a.jpg")).dump() +
-                                 ",\"dest\":" + nlohmann::json(asLogged(root, "a.jpg")).dump() + ",\"mode\":\"move\"}]";
+                                 ",\"dest\":" + nlohmann::json(asLogged(root, "a.jpg")).dump() + ",\"mode\":\"move\"";
     std::string text = readFile(log);
-    // The specified members come first, byte for byte; the folders a move may empty come after.
+    // The specified members come first, byte for byte; which file the entry placed comes after
+    // them, and the folders a move may empty after the entries.
     EXPECT_EQ(text.substr(0, expected.size()), expected);
-    EXPECT_EQ(text.substr(expected.size(), 12), ",\"folders\":[");
+    EXPECT_EQ(text.substr(expected.size(), 7), ",\"dev\":");
+    const auto entriesEnd = text.find("}]", expected.size());
+    ASSERT_NE(entriesEnd, std::string::npos);
+    EXPECT_EQ(text.substr(entriesEnd + 2, 12), ",\"folders\":[");
     EXPECT_EQ(text.back(), '}');
     EXPECT_EQ(text.find_first_of(" \n"), std::string::npos);
 
@@ -84,8 +88,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
         for (auto& [key, value] : entry.items()) {
             entryKeys.push_back(key);
         }
-        EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode", "size", "mtime"}))
-            << "the specified members first, the copy's stamp after them";
+        EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode", "size", "mtime", "dev", "ino", "ctime"}))
+            << "the specified members first, the copy's stamp and identity after them";
         EXPECT_EQ(entry["src"], asLogged(root, where.at(handled[i]).first));
         EXPECT_EQ(entry["dest"], asLogged(dest, where.at(handled[i]).second));
         EXPECT_EQ(entry["mode"], "copy");

@@ -187,7 +187,7 @@ protected:
         for (std::size_t i = 0; i < r.entries.size(); ++i) {
             text += detail::encodeJournalEntry(r.entries[i]);
             if (confirmed[i]) {
-                text += detail::encodeJournalOutcome(true, r.entries[i].size, r.entries[i].mtime);
+                text += detail::encodeJournalOutcome(true, r.entries[i].facts);
             }
         }
         for (const FolderRecord& folder : r.folders) {
@@ -768,8 +768,8 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
     writeFile(out / "differs.txt", "not the run's copy");
     writeFile(out / "done.txt", "original done.txt");
     RecordEntry done = entry(root / "done.txt", out / "done.txt");
-    done.size = static_cast<std::int64_t>(fs::file_size(out / "done.txt"));
-    done.mtime = mtimeNs(out / "done.txt");
+    done.facts.size = static_cast<std::int64_t>(fs::file_size(out / "done.txt"));
+    done.facts.mtime = mtimeNs(out / "done.txt");
     const UndoRecord r =
         record(FlattenMode::copy,
                {done, entry(root / "differs.txt", out / "differs.txt"), entry(root / "same.txt", out / "same.txt"),

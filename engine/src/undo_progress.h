@@ -1,0 +1,53 @@
+#pragma once
+// The record an undo keeps beside the log it applies, "<log>.undoing": which entries it has begun,
+// and the temporary copies it writes when it copies a file back across file systems. An undo that
+// is killed and run again reads it, so entries already back count as restored instead of failing
+// for good, and no temporary copy is left behind.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+namespace quillmere::detail {
+
+class UndoProgress {
+public:
+    /// Takes up what an earlier undo of this very log, as it is now, left, and starts the record
+    /// anew; fails with device_or_resource_busy while another undo of the log is going.
+    static std::error_code open(const std::filesystem::path& log, std::unique_ptr<UndoProgress>& progress);
+    ~UndoProgress();
+    UndoProgress(const UndoProgress&) = delete;
+    UndoProgress& operator=(const UndoProgress&) = delete;
+
+    /// True when an earlier undo began entry `index`.
+    bool begunBefore(std::size_t index) const { return m_begunBefore.contains(index); }
+    /// The temporary copies earlier undos began; they may be left half written.
+    const std::vector<std::filesystem::path>& leftoverParts() const { return m_leftoverParts; }
+
+    /// Notes that entry `index` is about to be undone; on disk within a second.
+    std::error_code begin(std::size_t index);
+    /// Notes that entry `index` is copied back through the temporary file `part`; on disk before
+    /// it returns.
+    std::error_code beginCopy(std::size_t index, const std::filesystem::path& part);
+    /// The undo has settled its log: the record goes.
+    void finish();
+
+    /// The record of an undo of `log`.
+    static std::filesystem::path pathOf(const std::filesystem::path& log);
+    /// True for a record's name.
+    static bool isProgressRecord(const std::filesystem::path& path);
+
+private:
+    UndoProgress() = default;
+
+    struct File;
+    std::unique_ptr<File> m_file;
+    std::filesystem::path m_path;
+    std::unordered_set<std::size_t> m_begunBefore;
+    std::vector<std::filesystem::path> m_leftoverParts;
+};
+
+} // namespace quillmere::detail

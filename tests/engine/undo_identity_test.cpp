@@ -1,0 +1,198 @@
+// Undo takes back only the run's own files: another file that now has the name the run used, a
+// copy rewritten since, or a trash item that merely has the name the run's item had, is left
+// alone with an error; and an undo that was killed half way finishes the job when run again.
+
+#include "engine_test_support.h"
+
+#include "undo_progress.h"
+
+#include <gtest/gtest.h>
+
+namespace qmtest {
+namespace {
+
+class UndoIdentity : public EngineTest {
+protected:
+    /// The home trash's items and records (POSIX), for tests that empty it or plant in it.
+    fs::path trashFiles() const { return trashDir() / "files"; }
+    fs::path trashInfo() const { return trashDir() / "info"; }
+};
+
+TEST_F(UndoIdentity, AnotherFileAtTheRunsNameIsLeftAloneAndStaysInTheLog)
+{
+    write("sub/a.txt", "mine");
+    write("sub/b.txt", "B");
+    RunOutcome run = runFlatten(options());
+    ASSERT_TRUE(run.result.undoLogPath());
+    // Someone deletes the run's file and puts their own under its name.
+    fs::remove(root / "a.txt");
+    writeFile(root / "a.txt", "someone else's");
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.restored(), 1);
+    EXPECT_EQ(undo.result.errors(), 1);
+    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.txt\": the file at ", LogType::error));
+    EXPECT_EQ(readFile(root / "a.txt"), "someone else's");
+    EXPECT_FALSE(fs::exists(root / "sub" / "a.txt"));
+    EXPECT_EQ(readFile(root / "sub" / "b.txt"), "B");
+    EXPECT_TRUE(fs::exists(*run.result.undoLogPath())) << "the entry stays for a later undo";
+}
+
+TEST_F(UndoIdentity, CopyRewrittenWithTheSameSizeAndItsTimeResetIsKept)
+{
+    write("sub/a.txt", "original");
+    FlattenOptions o = options(work() / "out");
+    o.mode = FlattenMode::copy;
+    RunOutcome run = runFlatten(o);
+    ASSERT_TRUE(run.result.undoLogPath());
+    const fs::path copy = work() / "out" / "a.txt";
+    const auto time = fs::last_write_time(copy);
+    writeFile(copy, "EDITED!!"); // same size, rewritten in place
+    fs::last_write_time(copy, time);
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.errors(), 1);
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        "Undo error for \"a.txt\": the copy was changed after the run, so it is kept", LogType::error));
+    EXPECT_EQ(readFile(copy), "EDITED!!");
+}
+
+#ifndef _WIN32
+// After the user emptied the trash, another item may have the trash name the replaced file had.
+TEST_F(UndoIdentity, ReplacedFileIsTakenBackOnlyAsTheItemTheRunSentToTheTrash)
+{
+    write("a.txt", "replaced");
+    write("sub/a.txt", "new");
+    FlattenOptions o = options();
+    o.conflictStrategy = ConflictStrategy::overwrite;
+    RunOutcome run = runFlatten(o);
+    ASSERT_EQ(run.result.processed(), 1);
+    ASSERT_TRUE(fs::exists(trashFiles() / "a.txt"));
+
+    // Emptied, and an unrelated item of the same name trashed since.
+    fs::remove_all(trashFiles() / "a.txt");
+    fs::remove(trashInfo() / "a.txt.trashinfo");
+    writeFile(trashFiles() / "a.txt", "unrelated");
+    writeFile(trashInfo() / "a.txt.trashinfo",
+              "[Trash Info]\nPath=/elsewhere/a.txt\nDeletionDate=2026-01-01T00:00:00\n");
+
+    UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+    EXPECT_EQ(undo.result.errors(), 1);
+    EXPECT_TRUE(oneLine(undo.result.logs(), "Undo error for \"a.txt\": the replaced file is no longer in the trash",
+                        LogType::error));
+    EXPECT_EQ(readFile(root / "sub" / "a.txt"), "new") << "the run's own file went back";
+    EXPECT_FALSE(fs::exists(root / "a.txt"));
+    EXPECT_EQ(readFile(trashFiles() / "a.txt"), "unrelated");
+    EXPECT_TRUE(fs::exists(trashInfo() / "a.txt.trashinfo"));
+}
+
+// A log whose "replacedInTrash" was edited to name a file outside any trash takes nothing.
+TEST_F(UndoIdentity, ReplacedPathOutsideATrashIsNeverTaken)
+{
+    writeFile(work() / "files" / "precious.txt", "precious");
+    writeFile(work() / "info" / "precious.txt.trashinfo", "[Trash Info]\nPath=" + asLogged(root, "x.txt") + "\n");
+    fs::create_directories(logDir());
+    const fs::path log = logDir() / "undo_5.json";
+    writeFile(log, "{\"mode\":\"move\",\"root\":" + jsonPath(root) + ",\"dest\":" + jsonPath(root) +
+                       ",\"entries\":[{\"src\":" + jsonPath(root / "sub" / "x.txt") +
+                       ",\"dest\":" + jsonPath(root / "x.txt") +
+                       ",\"mode\":\"move\",\"replacedInTrash\":" + jsonPath(work() / "files" / "precious.txt") + "}]}");
+    write("x.txt", "X");
+
+    UndoOutcome undo = runUndo(log);
+
+    EXPECT_EQ(undo.result.errors(), 1);
+    EXPECT_EQ(readFile(work() / "files" / "precious.txt"), "precious");
+    EXPECT_EQ(readFile(root / "sub" / "x.txt"), "X");
+}
+#endif
+
+// An undo killed half way left some files back already; run again, it counts them as restored
+// instead of failing on them for good, and finishes the rest.
+TEST_F(UndoIdentity, UndoKilledHalfWayFinishesWhenRunAgain)
+{
+    for (int i = 0; i < 6; ++i) {
+        write("sub" + std::to_string(i) + "/f" + std::to_string(i) + ".txt", std::to_string(i));
+    }
+    const auto before = snapshot(root);
+    RunOutcome run = runFlatten(options());
+    ASSERT_EQ(run.result.processed(), 6);
+    const fs::path log = *run.result.undoLogPath();
+    // What the killed undo did: the last three entries are back (undo goes last entry first).
+    const auto entries = readJson(log)["entries"];
+    for (std::size_t i = 3; i < 6; ++i) {
+        const fs::path src = pathFromUtf8(entries[i]["src"].get<std::string>());
+        fs::create_directories(src.parent_path());
+        fs::rename(pathFromUtf8(entries[i]["dest"].get<std::string>()), src);
+    }
+
+    UndoOutcome undo = runUndo(log);
+
+    EXPECT_EQ(undo.result.restored(), 6) << ::testing::PrintToString(undo.messages());
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(snapshot(root), before);
+    EXPECT_TRUE(logFiles().empty()) << "nothing is left to undo, and no record of the undo stays";
+}
+
+// An undo killed while it copied a file back across file systems leaves a temporary copy, or a
+// complete copy with the run's file still at its place: the next undo cleans up and finishes.
+TEST_F(UndoIdentity, CopyBackAcrossFileSystemsKilledHalfWayIsFinishedCleanly)
+{
+    if (const auto reason = noOtherFileSystem(root)) {
+        GTEST_SKIP() << *reason;
+    }
+    TempDir other(otherFileSystem());
+    write("sub/a.txt", "A");
+    write("sub/b.txt", "B");
+    RunOutcome run = runFlatten(options(other.path()));
+    ASSERT_EQ(run.result.processed(), 2);
+    const fs::path log = *run.result.undoLogPath();
+    const auto entries = readJson(log)["entries"];
+    ASSERT_EQ(entries.size(), 2u);
+
+    // The killed undo: the last entry was copied back whole but not yet deleted at the
+    // destination; the one before had its temporary copy half written. Its record says so.
+    const fs::path lastSrc = pathFromUtf8(entries[1]["src"].get<std::string>());
+    const fs::path lastDest = pathFromUtf8(entries[1]["dest"].get<std::string>());
+    fs::copy_file(lastDest, lastSrc);
+    fs::last_write_time(lastSrc, fs::last_write_time(lastDest));
+    const fs::path firstSrc = pathFromUtf8(entries[0]["src"].get<std::string>());
+    const fs::path part = firstSrc.parent_path() / ".quillmere-0123456789abcdef.part";
+    writeFile(part, "half");
+    {
+        std::unique_ptr<detail::UndoProgress> progress;
+        ASSERT_FALSE(detail::UndoProgress::open(log, progress));
+        progress->beginCopy(1, lastSrc.parent_path() / ".quillmere-fedcba9876543210.part");
+        progress->beginCopy(0, part);
+    } // killed: the record stays
+
+    UndoOutcome undo = runUndo(log);
+
+    EXPECT_EQ(undo.result.restored(), 2) << ::testing::PrintToString(undo.messages());
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
+    EXPECT_EQ(readFile(root / "sub" / "b.txt"), "B");
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_TRUE(fs::is_empty(other.path()));
+    EXPECT_TRUE(logFiles().empty());
+}
+
+TEST_F(UndoIdentity, SecondUndoOfTheSameLogWhileOneIsGoingIsRefused)
+{
+    write("sub/a.txt", "A");
+    RunOutcome run = runFlatten(options());
+    const fs::path log = *run.result.undoLogPath();
+    std::unique_ptr<detail::UndoProgress> going;
+    ASSERT_FALSE(detail::UndoProgress::open(log, going));
+
+    EXPECT_THROW(runUndo(log), FlattenError);
+    EXPECT_TRUE(fs::exists(root / "a.txt"));
+    going->finish();
+    EXPECT_EQ(runUndo(log).result.restored(), 1);
+}
+
+} // namespace
+} // namespace qmtest
