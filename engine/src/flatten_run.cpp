@@ -38,6 +38,7 @@ constexpr std::string_view dryRunBanner = "=== DRY RUN SIMULATION MODE (No files
 constexpr std::string_view refusalLine = "Security restriction: Destination folder cannot be inside the source folder.";
 constexpr std::string_view noFilesLine = "No files found in this folder.";
 constexpr std::string_view cancelledLine = "Cancelled by user.";
+constexpr std::string_view anotherRunLine = "Another run is working in this folder.";
 
 // The plain files below a folder in listing order, the folders met on the way, the folders that
 // could not be read, and how many folders of records were left out.
@@ -193,6 +194,9 @@ public:
             return result();
         }
         startRecord();
+        if (refuseAnotherRunHere()) {
+            return result();
+        }
         makeDestination();
         collect();
         report(static_cast<std::int64_t>(m_files.size()), "");
@@ -263,6 +267,21 @@ private:
         }
         m_log = std::make_unique<detail::UndoLogWriter>(m_journal->logPath(),
                                                         detail::encodeUndoLogHead(m_options.mode, root, dest));
+    }
+
+    // Two runs in one folder would take each other's files for their own: the second is refused.
+    // Asked once this run's journal is there, so of two that start together neither misses the other.
+    bool refuseAnotherRunHere()
+    {
+        if (!m_journal || !detail::anotherRunOverlaps(m_root, m_dest, m_journal->path())) {
+            return false;
+        }
+        std::optional<fs::path> none;
+        m_journal->finish({}, {}, none);
+        m_journal.reset();
+        m_logs.add(anotherRunLine, LogType::error);
+        m_counts.errors = 1;
+        return true;
     }
 
     void makeDestination()
@@ -572,7 +591,15 @@ private:
         } else if (m_dryRun) {
             m_logs.add("[SIMULATED] Would delete source folder: " + displayText(m_root), LogType::info);
         } else {
-            m_logs.add(detail::deleteSourceFolder(m_root, m_sourceRecord));
+            detail::SourceDeletion deletion = detail::deleteSourceFolder(m_root, m_sourceRecord);
+            m_logs.add(std::move(deletion.line));
+            if (!deletion.trashed.empty()) {
+                // Undo brings it back from there, as it was, before the files go back into it.
+                m_trashedSource = {std::move(deletion.trashed), m_root, deletion.identity};
+                if (m_journal) {
+                    m_journal->append(detail::encodeJournalSourceTrashed(m_trashedSource));
+                }
+            }
         }
     }
 
@@ -583,10 +610,11 @@ private:
         }
         std::function<std::error_code()> prepareLog;
         std::function<std::error_code()> commitLog;
-        if (!m_log->empty()) {
+        // A run that trashed its source leaves something to undo even when it placed no file.
+        if (!m_log->empty() || !m_trashedSource.trashed.empty()) {
             prepareLog = [this] {
-                return m_log->prepare(
-                    detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest), m_folderRecords));
+                return m_log->prepare(detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest),
+                                                                m_folderRecords, m_trashedSource));
             };
             commitLog = [this] { return m_log->commit(); };
         }
@@ -639,6 +667,7 @@ private:
     std::string m_entryText;                      ///< one entry's text, its memory reused
     std::vector<detail::FolderRecord> m_folderRecords;
     detail::SourceFolderRecord m_sourceRecord;
+    detail::TrashedSource m_trashedSource;
     std::optional<fs::path> m_undoLogPath;
 };
 

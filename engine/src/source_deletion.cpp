@@ -16,9 +16,9 @@ namespace {
 
 using fileops::EntryKind;
 
-LogEntry kept(const std::string& reason)
+SourceDeletion kept(const std::string& reason)
 {
-    return LogEntry("Could not delete source folder: " + reason, LogType::warning);
+    return {LogEntry("Could not delete source folder: " + reason, LogType::warning), {}, {}};
 }
 
 // What is in the source folder now, as the run's last look before deleting it.
@@ -97,7 +97,7 @@ std::error_code deleteWhatWasSeen(const fs::path& folder, const Remains& remains
 
 } // namespace
 
-LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& record)
+SourceDeletion deleteSourceFolder(const fs::path& root, const SourceFolderRecord& record)
 {
     const Remains remains = lookAgain(root, record);
     if (remains.unreadable) {
@@ -113,11 +113,13 @@ LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& reco
     if (resolveError) {
         return kept(fileops::describe(resolveError));
     }
-    fs::path trashed;
-    const std::error_code trashError = fileops::moveToTrash(folder, trashed);
+    SourceDeletion deleted{
+        LogEntry("Source folder deleted: " + displayText(root), LogType::info), {}, fileops::identityOf(folder)};
+    const std::error_code trashError = fileops::moveToTrash(folder, deleted.trashed);
     if (!trashError) {
-        return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
+        return deleted;
     }
+    deleted.trashed.clear();
 
     // No trash: deleting for good loses nothing only if all that is left exists at the destination.
     if (const std::size_t unplaced = countUnplaced(remains, record); unplaced > 0) {
@@ -129,7 +131,7 @@ LogEntry deleteSourceFolder(const fs::path& root, const SourceFolderRecord& reco
                         ? "something appeared in it while it was being deleted, and stays there"
                         : fileops::describe(ec));
     }
-    return LogEntry("Source folder deleted: " + displayText(root), LogType::info);
+    return deleted;
 }
 
 } // namespace quillmere::detail

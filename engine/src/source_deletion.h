@@ -6,6 +6,10 @@
 
 #include "quillmere/records.h"
 
+#include "file_ops.h"
+
+#include <optional>
+
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,8 +25,14 @@ struct SourceFolderRecord {
     std::unordered_map<std::filesystem::path::string_type, std::filesystem::path::string_type> copies;
 };
 
-/// Deletes the source folder `root` as described above and returns the line that says what
-/// happened ("Source folder deleted: …" or "Could not delete source folder: …").
-LogEntry deleteSourceFolder(const std::filesystem::path& root, const SourceFolderRecord& record);
+/// What became of the source folder.
+struct SourceDeletion {
+    LogEntry line;                 ///< "Source folder deleted: …" or "Could not delete source folder: …"
+    std::filesystem::path trashed; ///< where it went in the trash; empty when it did not
+    std::optional<fileops::Identity> identity; ///< which folder went there
+};
+
+/// Deletes the source folder `root` as described above.
+SourceDeletion deleteSourceFolder(const std::filesystem::path& root, const SourceFolderRecord& record);
 
 } // namespace quillmere::detail

@@ -200,6 +200,40 @@ JournalState settleJournal(const fs::path& path)
     return JournalState::settled;
 }
 
+bool anotherRunOverlaps(const fs::path& root, const fs::path& dest, const fs::path& own)
+{
+    const fs::path ours[] = {canonicalPath(root), canonicalPath(dest)};
+    const auto overlaps = [](const fs::path& a, const fs::path& b) {
+        return a == b || isWithin(a, b) || isWithin(b, a);
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(FlattenService::undoLogDir(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!isJournal(path) || path == own || !isTrustedUndoLog(path) || !journalInUse(path)) {
+            continue;
+        }
+        std::string head;
+        if (fileops::readFilePart(path, 0, 1 << 16, head)) {
+            continue;
+        }
+        const auto lineEnd = head.find('\n');
+        if (lineEnd == std::string::npos) {
+            return true; // a run that is starting: its folders are not known yet
+        }
+        try {
+            const UndoRecord other = parseUndoRecord(head.substr(0, lineEnd + 1), path);
+            for (const fs::path& theirs : {canonicalPath(other.root), canonicalPath(other.dest)}) {
+                if (overlaps(ours[0], theirs) || overlaps(ours[1], theirs)) {
+                    return true;
+                }
+            }
+        } catch (const std::exception&) {
+            // Not a journal this version can read.
+        }
+    }
+    return false;
+}
+
 void removeLeftoverCopies(const fs::path& logFolder)
 {
     std::vector<fs::path> journals;

@@ -81,6 +81,12 @@ enum class JournalState {
 /// does one without a whole head line, whose run never touched a file.
 JournalState settleJournal(const std::filesystem::path& path);
 
+/// True when a run other than the one writing the journal `own` is going in a folder that is,
+/// holds or lies inside `root` or `dest` (as a source or a destination); only the user's own
+/// journals in the undo-log folder count.
+bool anotherRunOverlaps(const std::filesystem::path& root, const std::filesystem::path& dest,
+                        const std::filesystem::path& own = {});
+
 /// The finished log that the journal at `path` becomes.
 std::filesystem::path finishedLogOf(const std::filesystem::path& journal);
 

@@ -151,6 +151,19 @@ void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
     out += ']';
 }
 
+// `,"sourceInTrash":…,"sourceFolder":…` and which folder it was; for a log's tail and a journal line.
+void putSource(std::string& out, const TrashedSource& source)
+{
+    out += ',';
+    putPathWithRaw(out, "sourceInTrash", source.trashed);
+    out += ',';
+    putPathWithRaw(out, "sourceFolder", source.folder);
+    if (source.identity) {
+        putUnsigned(out, "sourceDev", source.identity->device);
+        putUnsigned(out, "sourceIno", source.identity->inode);
+    }
+}
+
 std::optional<std::int64_t> numberMember(const nlohmann::json& object, const char* key)
 {
     const auto it = object.find(key);
@@ -180,6 +193,17 @@ std::optional<fileops::Identity> identityMember(const nlohmann::json& object, co
 }
 
 // The facts an entry (or a journal's outcome line) holds; what it does not hold stays unknown.
+void readSource(const nlohmann::json& object, TrashedSource& source)
+{
+    auto trashed = decodeLogPath(object, "sourceInTrash");
+    auto folder = decodeLogPath(object, "sourceFolder");
+    if (trashed && folder) {
+        source.trashed = std::move(*trashed);
+        source.folder = std::move(*folder);
+        source.identity = identityMember(object, "sourceDev", "sourceIno");
+    }
+}
+
 void readFacts(const nlohmann::json& object, PlacedFacts& facts)
 {
     facts.size = numberMember(object, "size");
@@ -303,6 +327,7 @@ UndoRecord parseLog(const std::string& text, const fs::path& path)
         refuse(path, "has a malformed entry."); // what is left of the list is not an object
     }
     readRun(log, path, record);
+    readSource(log, record.source);
     return record;
 }
 
@@ -363,6 +388,8 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
                 record.entries.back().replacedInTrash = std::move(*replaced).native();
                 record.entries.back().facts.replacedIdentity = identityMember(line, "replacedDev", "replacedIno");
             }
+        } else if (line.contains("sourceInTrash")) {
+            readSource(line, record.source);
         } else if (auto folder = readFolder(line)) {
             record.folders.push_back(std::move(*folder));
         }
@@ -420,7 +447,8 @@ std::string encodeUndoLogHead(FlattenMode mode, const fs::path& root, const fs::
     return out;
 }
 
-std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const std::vector<FolderRecord>& folders)
+std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const std::vector<FolderRecord>& folders,
+                              const TrashedSource& source)
 {
     std::string out = "]";
     putRawPath(out, "root", root);
@@ -428,16 +456,19 @@ std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const 
     if (!folders.empty()) {
         putFolders(out, folders);
     }
+    if (!source.trashed.empty()) {
+        putSource(out, source);
+    }
     out += '}';
     return out;
 }
 
 std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest, std::string_view entries,
-                          const std::vector<FolderRecord>& folders)
+                          const std::vector<FolderRecord>& folders, const TrashedSource& source)
 {
     std::string out = encodeUndoLogHead(mode, root, dest);
     out += entries;
-    out += encodeUndoLogTail(root, dest, folders);
+    out += encodeUndoLogTail(root, dest, folders, source);
     return out;
 }
 
@@ -450,7 +481,7 @@ std::string encodeUndoLog(const UndoRecord& record)
         }
         appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.facts);
     }
-    return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders);
+    return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders, record.source);
 }
 
 std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
@@ -520,6 +551,15 @@ std::string encodeJournalFolder(const FolderRecord& folder)
     putNumber(out, "mode", folder.mode);
     putNumber(out, "mtime", folder.mtime);
     out += folder.removed ? ",\"removed\":true}\n" : "}\n";
+    return out;
+}
+
+std::string encodeJournalSourceTrashed(const TrashedSource& source)
+{
+    std::string out = "{";
+    putSource(out, source);
+    out.erase(1, 1); // the comma putSource begins with
+    out += "}\n";
     return out;
 }
 

@@ -7,6 +7,8 @@
 // - "dev", "ino", "ctime": which file the run placed, and its change time then, so undo takes
 //   back only that file and deletes only a copy nobody touched since;
 // - "replacedDev", "replacedIno": which file went to the trash as "replacedInTrash";
+// - "sourceInTrash", "sourceFolder", "sourceDev", "sourceIno": where a source folder the run
+//   deleted went in the trash, the folder as the user spelled it, and which folder it was;
 // - "folders": the folders of the source as the run found them, to re-create them as they were.
 //
 // While a run is going its record is a journal beside the logs, "undo_<ms>.journal", one JSON
@@ -62,6 +64,13 @@ struct RecordEntry {
     bool confirmed = true; ///< false: the run died before it knew whether the file moved
 };
 
+/// A source folder a run sent to the trash.
+struct TrashedSource {
+    std::filesystem::path trashed; ///< where it is in the trash; empty when the run deleted none
+    std::filesystem::path folder;  ///< the folder as the user spelled it
+    std::optional<fileops::Identity> identity;
+};
+
 /// What one run did, as a finished log or an unfinished run's journal holds it.
 struct UndoRecord {
     FlattenMode mode = FlattenMode::move;
@@ -69,6 +78,7 @@ struct UndoRecord {
     std::filesystem::path dest;
     std::vector<RecordEntry> entries;
     std::vector<FolderRecord> folders;
+    TrashedSource source;
     bool unfinished = false; ///< read from the journal of a run that did not end
 };
 
@@ -83,13 +93,14 @@ void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::p
 
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
-                          std::string_view entries, const std::vector<FolderRecord>& folders);
+                          std::string_view entries, const std::vector<FolderRecord>& folders,
+                          const TrashedSource& source = {});
 /// The finished log's text before its entries; with the entries and encodeUndoLogTail after it,
 /// the whole log, for writing a large log without joining it in memory.
 std::string encodeUndoLogHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
 /// The finished log's text after its entries.
 std::string encodeUndoLogTail(const std::filesystem::path& root, const std::filesystem::path& dest,
-                              const std::vector<FolderRecord>& folders);
+                              const std::vector<FolderRecord>& folders, const TrashedSource& source = {});
 
 /// The journal's first line for a run (with its line break).
 std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
@@ -106,6 +117,8 @@ std::string encodeJournalReplaced(const std::filesystem::path& trashed,
 std::string encodeJournalPart(const std::filesystem::path& temporary);
 /// The journal line closing the last entry: it moved (with the copy's size and time), or not.
 std::string encodeJournalOutcome(bool done, const PlacedFacts& facts);
+/// The journal line recording where the source folder went in the trash.
+std::string encodeJournalSourceTrashed(const TrashedSource& source);
 /// The journal's last line once its run has finished and its log is complete on disk.
 std::string encodeJournalFinished();
 /// The journal line of a source folder.

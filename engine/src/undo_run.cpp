@@ -8,7 +8,9 @@
 #include "quillmere/flatten_service.h"
 #include "quillmere/paths.h"
 
+#include "engine_errors.h"
 #include "file_ops.h"
+#include "trash.h"
 #include "undo_entry.h"
 #include "undo_journal.h"
 #include "undo_log.h"
@@ -104,13 +106,14 @@ UndoRecord readRecord(const fs::path& logPath)
     return detail::parseUndoRecord(text, logPath);
 }
 
-// Deletes the log when every entry was undone; otherwise keeps exactly the failed entries in it
-// (a journal becomes the finished log beside it), so the next undo offers them again.
+// Deletes the log when every entry was undone (and a trashed source is back); otherwise keeps
+// exactly what is left in it (a journal becomes the finished log beside it), so the next undo
+// offers it again.
 void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<RecordEntry> failedEntries,
-               LogLines& lines)
+               bool sourceLeft, LogLines& lines)
 {
     // A log that cannot be deleted stays the newest and is offered again: nothing to report.
-    if (failedEntries.empty()) {
+    if (failedEntries.empty() && !sourceLeft) {
         fileops::removeFile(logPath);
         return;
     }
@@ -120,6 +123,7 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
                           .dest = record.dest,
                           .entries = std::move(failedEntries),
                           .folders = record.folders,
+                          .source = sourceLeft ? record.source : detail::TrashedSource{},
                           .unfinished = false};
     const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
@@ -131,6 +135,41 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
     if (keptAt != logPath) {
         fileops::removeFile(logPath);
     }
+}
+
+// Brings a source folder the run sent to the trash back as it was (its empty folders, links and
+// the files the run left in it), before the run's files go back into it; where it cannot come
+// back, the folders the files need are made again instead. True when it is still in the trash
+// and worth another try.
+bool restoreTrashedSource(const UndoRecord& record, LogLines& lines)
+{
+    const detail::TrashedSource& source = record.source;
+    if (source.trashed.empty() || !source.folder.is_absolute() || !pathEquals(source.folder, record.root)) {
+        return false;
+    }
+    const fs::path folder = normalisedPath(source.folder);
+    const bool inTrash = fileops::linkKindOf(source.trashed) != EntryKind::none;
+    const bool taken = fileops::linkKindOf(folder) != EntryKind::none;
+    if (!inTrash) {
+        if (!taken) {
+            lines.add("Warning: the source folder is no longer in the trash; its folders are made again as the "
+                      "files need them",
+                      LogType::warning);
+        }
+        return false; // or an earlier undo brought it back already
+    }
+    std::error_code ec = taken ? std::make_error_code(std::errc::file_exists)
+                               : fileops::restoreFromTrash(source.trashed, folder, source.identity);
+    if (ec) {
+        lines.add("Warning: the source folder could not come back from the trash (" +
+                      (ec == std::errc::file_exists ? "the original path is taken: " + displayText(folder)
+                                                    : fileops::describe(ec)) +
+                      "); its folders are made again as the files need them",
+                  LogType::warning);
+        return ec != EngineErrc::notInTrash;
+    }
+    lines.add("Restored source folder: " + displayText(folder), LogType::success);
+    return false;
 }
 
 // Removes the temporary copies an earlier undo of the same log was killed while writing: only
@@ -234,6 +273,10 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         }
     }
     const UndoRecord record = readRecord(logPath);
+    // Files a run is still moving are not this run's to take back yet.
+    if (detail::anotherRunOverlaps(record.root, record.dest)) {
+        throw FlattenError("Another run is working in this folder; undo this run when it has finished.");
+    }
     std::unique_ptr<detail::UndoProgress> progress;
     if (auto ec = detail::UndoProgress::open(logPath, progress)) {
         throw FlattenError(ec == std::errc::device_or_resource_busy
@@ -242,6 +285,8 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
                                      fileops::describe(ec) + "); nothing was changed.");
     }
     removeLeftoverParts(*progress, record);
+    LogLines lines;
+    const bool sourceLeft = restoreTrashedSource(record, lines);
 
     const auto total = static_cast<std::int64_t>(record.entries.size());
     if (onProgress) {
@@ -249,7 +294,6 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     }
 
     detail::FolderMaker folders(record);
-    LogLines lines;
     std::vector<std::size_t> failedIndexes;
     // Targets where a later entry of the run could not be undone: what is there is not an
     // earlier entry's file.
@@ -291,7 +335,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         failedEntries.push_back(record.entries[*i]);
     }
     const auto errors = static_cast<std::int64_t>(failedEntries.size());
-    settleLog(logPath, record, std::move(failedEntries), lines);
+    settleLog(logPath, record, std::move(failedEntries), sourceLeft, lines);
     progress->finish();
     if (record.unfinished) {
         removeLeftoverLogTemporaries(logPath.has_parent_path() ? logPath.parent_path() : fs::path("."));

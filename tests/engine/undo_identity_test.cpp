@@ -4,6 +4,7 @@
 
 #include "engine_test_support.h"
 
+#include "undo_journal.h"
 #include "undo_progress.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,38 @@ TEST_F(UndoIdentity, SecondUndoOfTheSameLogWhileOneIsGoingIsRefused)
     EXPECT_TRUE(fs::exists(root / "a.txt"));
     going->finish();
     EXPECT_EQ(runUndo(log).result.restored(), 1);
+}
+
+// While a run is going in a folder, a second run there is refused and so is an undo of a run
+// there; runs elsewhere and undos of them go on.
+TEST_F(UndoIdentity, RunsInOneFolderAreKeptApart)
+{
+    write("sub/a.txt", "A");
+    RunOutcome earlier = runFlatten(options());
+    ASSERT_TRUE(earlier.result.undoLogPath());
+    write("sub/b.txt", "B");
+    const fs::path elsewhere = work() / "elsewhere";
+    writeFile(elsewhere / "sub" / "c.txt", "C");
+
+    std::unique_ptr<detail::UndoJournal> going;
+    ASSERT_FALSE(
+        detail::UndoJournal::start(FlattenMode::move, canonicalPath(root / "sub"), canonicalPath(root / "sub"), going));
+
+    RunOutcome second = runFlatten(options());
+    expectCounts(second.result, 0, 0, 1);
+    EXPECT_TRUE(oneLine(second.result.logs(), "Another run is working in this folder.", LogType::error));
+    EXPECT_TRUE(fs::exists(root / "sub" / "b.txt"));
+    EXPECT_THROW(runUndo(*earlier.result.undoLogPath()), FlattenError);
+    EXPECT_TRUE(fs::exists(root / "a.txt"));
+
+    FlattenOptions other;
+    other.sourcePath = elsewhere;
+    other.allFiles = true;
+    EXPECT_EQ(runFlatten(other).result.processed(), 1);
+
+    std::optional<fs::path> none;
+    going->finish({}, {}, none);
+    EXPECT_EQ(runUndo(*earlier.result.undoLogPath()).result.restored(), 1);
 }
 
 } // namespace

@@ -81,24 +81,76 @@ TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog)
     EXPECT_TRUE(std::find(expectedLines.begin(), expectedLines.end(), "Restored: a (1).jpg") != expectedLines.end());
 }
 
-TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedMakesTheNeededFoldersAgain)
+// The source folder comes back from the trash as it was, with the folders and files the run left
+// in it, and the files go back into it; where it is no longer in the trash, the folders the files
+// need are made again.
+TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedBringsItBackFromTheTrash)
 {
-    write("top.txt", "T");
-    write("sub/deep/a.jpg", "A");
-    fs::create_directories(root / "never-held-files");
+    for (const bool trashEmptied : {false, true}) {
+        SCOPED_TRACE(trashEmptied ? "trash emptied" : "source in the trash");
+        fs::remove_all(root);
+        write("top.txt", "T");
+        write("sub/deep/a.jpg", "A");
+        write("unticked.txt", "U");
+        fs::create_directories(root / "never-held-files");
+        fs::path dest = work() / "out";
+        FlattenOptions o = options(dest);
+        o.selectedPaths = {root / "top.txt", root / "sub" / "deep" / "a.jpg"};
+        o.deleteSource = true;
+        RunOutcome run = runFlatten(o);
+        ASSERT_FALSE(fs::exists(root));
+        ASSERT_TRUE(run.result.undoLogPath().has_value());
+        if (trashEmptied) {
+            fs::remove_all(trashDir());
+        }
+
+        UndoOutcome undo = runUndo(*run.result.undoLogPath());
+
+        EXPECT_EQ(undo.result.restored(), 2);
+        EXPECT_EQ(undo.result.errors(), 0);
+        if (trashEmptied) {
+            EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Warning: the source folder is no longer in the trash",
+                                          LogType::warning));
+            EXPECT_EQ(snapshot(root),
+                      (Files{{"top.txt", "T"}, {"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
+        } else {
+            EXPECT_TRUE(oneLine(undo.result.logs(), "Restored source folder: " + asLogged(root), LogType::success));
+            EXPECT_EQ(snapshot(root), (Files{{"top.txt", "T"},
+                                             {"unticked.txt", "U"},
+                                             {"never-held-files/", ""},
+                                             {"sub/", ""},
+                                             {"sub/deep/", ""},
+                                             {"sub/deep/a.jpg", "A"}}));
+#ifndef _WIN32
+            EXPECT_TRUE(fs::is_empty(trashDir() / "files"));
+            EXPECT_TRUE(fs::is_empty(trashDir() / "info"));
+#endif
+        }
+        EXPECT_TRUE(fs::is_directory(dest)) << "the destination made by the run stays";
+        EXPECT_TRUE(fs::is_empty(dest));
+        EXPECT_TRUE(logFiles().empty());
+    }
+}
+
+// A run that placed nothing (every file skipped) but sent its source to the trash can be undone.
+TEST_F(UndoRun, RunThatOnlyTrashedItsSourceWritesALogAndUndoBringsItBack)
+{
+    write("a.txt", "new");
     fs::path dest = work() / "out";
+    writeFile(dest / "a.txt", "already there");
     FlattenOptions o = options(dest);
+    o.conflictStrategy = ConflictStrategy::skip;
     o.deleteSource = true;
     RunOutcome run = runFlatten(o);
+    expectCounts(run.result, 0, 1, 0);
     ASSERT_FALSE(fs::exists(root));
     ASSERT_TRUE(run.result.undoLogPath().has_value());
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
 
-    EXPECT_EQ(undo.result.restored(), 2);
-    EXPECT_EQ(snapshot(root), (Files{{"top.txt", "T"}, {"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
-    EXPECT_TRUE(fs::is_directory(dest)) << "the destination made by the run stays";
-    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(snapshot(root), (Files{{"a.txt", "new"}}));
+    EXPECT_EQ(readFile(dest / "a.txt"), "already there");
 }
 
 TEST_F(UndoRun, UndoOfACategoryRunLeavesTheEmptyCategoryFoldersBehind)
@@ -174,7 +226,17 @@ TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives)
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_EQ(undo.result.errors(), 0);
-    EXPECT_EQ(undo.messages(), std::vector<std::string>{"Restored: a.jpg"});
+    EXPECT_EQ(undo.messages(),
+              (std::vector<std::string>{"Restored source folder: " + asLogged(root), "Restored: a.jpg"}));
+    EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
+    EXPECT_FALSE(fs::exists(dest / "a.jpg"));
+
+    // With the original gone from the trash too, the copy is all there is: it goes back.
+    RunOutcome again = runFlatten(o);
+    ASSERT_FALSE(fs::exists(root));
+    fs::remove_all(trashDir());
+    UndoOutcome lastCopy = runUndo(*again.result.undoLogPath());
+    EXPECT_EQ(lastCopy.result.restored(), 1);
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
     EXPECT_FALSE(fs::exists(dest / "a.jpg"));
 }

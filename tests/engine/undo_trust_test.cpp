@@ -819,10 +819,14 @@ TEST_F(UndoTrust, JournalOfARunStillGoingIsRefusedNotOfferedAndItsTemporaryFiles
     EXPECT_EQ(readFile(root / "a.txt"), "A");
     EXPECT_TRUE(fs::exists(journalPath));
 
-    // A dead run's journal is undone meanwhile; the log folder's temporary file may be the going run's.
+    // A dead run's journal of another folder is undone meanwhile (one of the same folder waits for
+    // the going run); the log folder's temporary file may be the going run's.
     const fs::path temporary = logDir() / ".quillmere-0123456789ab.part";
     writeFile(temporary, "a log being written");
-    runUndo(writeJournal(record(FlattenMode::move, {}), {}, "undo_3.journal"));
+    UndoRecord elsewhere = record(FlattenMode::move, {});
+    elsewhere.root = elsewhere.dest = work() / "elsewhere";
+    EXPECT_THROW(runUndo(writeJournal(record(FlattenMode::move, {}), {}, "undo_2.journal")), FlattenError);
+    runUndo(writeJournal(elsewhere, {}, "undo_3.journal"));
     EXPECT_TRUE(fs::exists(temporary));
 
     journal.close();
