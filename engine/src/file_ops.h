@@ -182,6 +182,9 @@ namespace quillmere::fileops {
 /// the umask; fails with file_exists when anything is at `path`.
 std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode);
 
+/// Sets the permission bits of the folder at `path` itself (never through a link).
+std::error_code setFolderPermissions(const fs::path& path, std::uint32_t mode);
+
 /// The permission bits of the entry at `path`, following links; nothing when it cannot be read.
 std::optional<std::uint32_t> permissionsOf(const fs::path& path);
 

@@ -897,6 +897,15 @@ std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode
     return {};
 }
 
+std::error_code setFolderPermissions(const fs::path& path, std::uint32_t mode)
+{
+    const Fd folder = openAt(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (!folder.valid() || ::fchmod(folder.get(), static_cast<mode_t>(mode & 07777)) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
 std::optional<std::uint32_t> permissionsOf(const fs::path& path)
 {
     struct stat info {};

@@ -1030,6 +1030,11 @@ std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode
     return ::CreateDirectoryW(name.c_str(), nullptr) ? std::error_code() : lastError();
 }
 
+std::error_code setFolderPermissions(const fs::path&, std::uint32_t)
+{
+    return {}; // a folder's read-only attribute means nothing to what it holds
+}
+
 std::optional<std::uint32_t> permissionsOf(const fs::path& path)
 {
     const Handle file = openForInfo(path, /*followLink=*/true);

@@ -62,6 +62,11 @@ std::error_code placeFile(const fs::path& file, const fs::path& finalPath, bool 
         if (source && source == replaced->identity) {
             return make_error_code(EngineErrc::sameFile);
         }
+        if (record.replacing) {
+            if (auto ec = record.replacing(replaced->identity)) {
+                return ec;
+            }
+        }
         if (fileops::moveToTrash(finalPath, replaced->trashed)) {
             return make_error_code(EngineErrc::replacedNotTrashed);
         }

@@ -15,6 +15,9 @@ namespace quillmere::detail {
 /// What a file's placing tells the run's record before each step that could be cut short.
 struct PlacingRecord {
     std::function<std::error_code(const std::filesystem::path& temporary)> copyStarts;
+    /// Before the file at the final path goes to the trash: which file it is, so a run killed
+    /// before it can say where it went still leaves it to be found.
+    std::function<std::error_code(const std::optional<fileops::Identity>& identity)> replacing;
     std::function<std::error_code(const std::filesystem::path& trashed,
                                   const std::optional<fileops::Identity>& identity)>
         replacedTrashed;

@@ -383,6 +383,9 @@ private:
     {
         const detail::PlacingRecord record{
             [this](const fs::path& temporary) { return m_journal->append(detail::encodeJournalPart(temporary)); },
+            [this](const std::optional<fileops::Identity>& identity) {
+                return m_journal->append(detail::encodeJournalReplacing(identity));
+            },
             [this](const fs::path& trashed, const std::optional<fileops::Identity>& identity) {
                 return m_journal->append(detail::encodeJournalReplaced(trashed, identity));
             },

@@ -22,6 +22,10 @@ std::optional<std::filesystem::path> homeTrashFolder();
 /// went in `trashed`. Fails, moving nothing, when no trash can be used on that volume.
 std::error_code moveToTrash(const std::filesystem::path& path, std::filesystem::path& trashed);
 
+/// The item of the trash that `original` goes to whose record names `original` and that is the
+/// file `identity`; nothing when there is none (or the system keeps no such records to search).
+std::optional<std::filesystem::path> findInTrash(const std::filesystem::path& original, const Identity& identity);
+
 /// Puts an item back from the trash at `original`, never replacing anything there, and removes
 /// its record. Only an item of a trash that still has its record, whose record says it came from
 /// `original`, and that is the `expected` item when that is given, is taken; any other fails with

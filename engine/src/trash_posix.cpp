@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -293,6 +294,31 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
             return ec == std::errc::cross_device_link ? make_error_code(EngineErrc::noTrash) : ec;
         }
     }
+}
+
+std::optional<fs::path> findInTrash(const fs::path& original, const Identity& identity)
+{
+    std::vector<fs::path> trashes;
+    if (const auto home = homeTrashFolder()) {
+        trashes.push_back(*home);
+    }
+    std::error_code ec;
+    const fs::path folder = fs::canonical(original.parent_path(), ec);
+    if (const auto info = ec ? std::nullopt : linkStatus(folder)) {
+        const fs::path top = topFolderOf(folder, info->st_dev);
+        const std::string uid = std::to_string(::getuid());
+        trashes.push_back(top / ".Trash" / uid);
+        trashes.push_back(top / (".Trash-" + uid));
+    }
+    for (const fs::path& trash : trashes) {
+        std::error_code listing;
+        for (fs::directory_iterator it(trash / "files", listing), end; !listing && it != end; it.increment(listing)) {
+            if (identityOf(it->path()) == identity && linkKindOf(recordOf(it->path())) == EntryKind::file) {
+                return it->path();
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original,

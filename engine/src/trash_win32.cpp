@@ -251,6 +251,11 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
     return make_error_code(EngineErrc::noTrash);
 }
 
+std::optional<fs::path> findInTrash(const fs::path&, const Identity&)
+{
+    return std::nullopt; // a Recycle Bin item is found by the name its run recorded
+}
+
 std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original,
                                  const std::optional<Identity>& expected)
 {

@@ -135,15 +135,17 @@ bool alreadyBack(const RecordEntry& entry, const EntryPaths& paths, const EntryU
            (entry.facts.identity && fileops::identityOf(paths.src) == entry.facts.identity);
 }
 
-// True when an earlier undo that was killed put back both the entry's file and the file it
-// replaced, which now stands at "dest" again.
-bool replacedAlreadyBack(const RecordEntry& entry, const EntryPaths& paths, const EntryUndo& context)
+// True when an earlier undo that was killed went through the whole entry: it began it, the file
+// it replaced has left the trash, and the run's file is back at "src" (in a copy run, the
+// original is there). What stands at "dest" now may be the work of later steps of that undo.
+bool wholeEntryUndoneBefore(const RecordEntry& entry, const EntryPaths& paths, const EntryUndo& context)
 {
     if (entry.replacedInTrash.empty() || !context.progress.begunBefore(context.index) || !isPlainFile(paths.src) ||
-        !isPlainFile(paths.dest) || fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none) {
+        fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none) {
         return false;
     }
-    return !entry.facts.replacedIdentity || fileops::identityOf(paths.dest) == entry.facts.replacedIdentity;
+    return context.record.mode == FlattenMode::copy || !entry.facts.identity ||
+           fileops::identityOf(paths.src) == entry.facts.identity;
 }
 
 bool stampIs(const fs::path& path, std::int64_t size, std::int64_t mtime)
@@ -300,14 +302,24 @@ EntryOutcome restoreReplaced(const RecordEntry& entry, const fs::path& dest)
 
 } // namespace
 
-EntryOutcome undoEntry(const RecordEntry& entry, const EntryUndo& context)
+EntryOutcome undoEntry(const RecordEntry& recorded, const EntryUndo& context)
 {
+    // A run killed while it sent the replaced file to the trash did not get to say where it went:
+    // the trash is searched for that very file.
+    RecordEntry found;
+    if (recorded.replacing && recorded.replacedInTrash.empty() && recorded.facts.replacedIdentity) {
+        if (auto trashed = fileops::findInTrash(fs::path(recorded.dest), *recorded.facts.replacedIdentity)) {
+            found = recorded;
+            found.replacedInTrash = std::move(*trashed).native();
+        }
+    }
+    const RecordEntry& entry = found.replacedInTrash.empty() ? recorded : found;
     const auto paths = pathsWithinRun(entry, context.record);
     if (!paths) {
         return failed("it lies outside the run's folders");
     }
     removeLeftoverPart(entry, context.record);
-    if (replacedAlreadyBack(entry, *paths, context)) {
+    if (wholeEntryUndoneBefore(entry, *paths, context)) {
         return restored();
     }
     const EntryOutcome outcome =

@@ -33,8 +33,9 @@ std::uint32_t inheritedMode(const fs::path& parent)
 
 } // namespace
 
-FolderMaker::FolderMaker(const UndoRecord& record)
+FolderMaker::FolderMaker(const UndoRecord& record, bool resuming)
     : m_root(record.root.is_absolute() ? normalisedPath(record.root) : fs::path())
+    , m_resuming(resuming)
 {
     for (const FolderRecord& folder : record.folders) {
         m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
@@ -90,6 +91,14 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder)
 {
     const EntryKind kind = fileops::linkKindOf(folder);
     if (kind == EntryKind::directory) {
+        // An undo killed between making a folder and giving it its mode left it owner-only.
+        const FolderRecord* known = m_resuming ? recorded(folder) : nullptr;
+        if (known && known->removed && std::find(m_made.begin(), m_made.end(), folder) == m_made.end()) {
+            if (fileops::permissionsOf(folder) != known->mode) {
+                fileops::setFolderPermissions(folder, known->mode);
+            }
+            m_made.push_back(folder);
+        }
         return {};
     }
     // The root itself may be reached through a link, as the run reached it.
@@ -129,7 +138,8 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLi
             continue;
         }
         const fs::path path = normalisedPath(folder.path);
-        if (fileops::linkKindOf(path) != EntryKind::none) {
+        const EntryKind kind = fileops::linkKindOf(path);
+        if (kind != EntryKind::none && kind != EntryKind::directory) {
             continue;
         }
         if (auto ec = folders.ensure(path)) {

@@ -18,7 +18,9 @@ namespace quillmere::detail {
 /// the ones it made so that their times can be set once nothing more goes into them.
 class FolderMaker {
 public:
-    explicit FolderMaker(const UndoRecord& record);
+    /// `resuming`: an earlier undo of the record was killed, and the folders the run's sweep
+    /// removed that exist now are taken for ones it made (their modes and times are set again).
+    FolderMaker(const UndoRecord& record, bool resuming);
 
     /// True when folders may be made at `folder`: the root or below it.
     bool mayMake(const std::filesystem::path& folder) const;
@@ -42,6 +44,7 @@ private:
     std::map<std::filesystem::path::string_type, const FolderRecord*> m_recorded;
     std::vector<std::filesystem::path> m_made;
     std::filesystem::path m_failedAt;
+    bool m_resuming = false;
 };
 
 /// "could not make the folder …: …" for the folder the last failed ensure() could not make.

@@ -20,6 +20,13 @@ using fileops::EntryKind;
 // A run's journal may lose at most this much of its end to a power cut.
 constexpr auto syncInterval = std::chrono::seconds(1);
 
+fs::path freshJournalPathOf(const fs::path& journal)
+{
+    fs::path fresh = journal;
+    fresh += ".new";
+    return fresh;
+}
+
 fs::path withStem(const fs::path& folder, long long milliseconds, const char* extension)
 {
     return folder / ("undo_" + std::to_string(milliseconds) + extension);
@@ -44,31 +51,40 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
     made->m_handle = std::make_unique<Handle>();
     using namespace std::chrono;
     long long milliseconds = duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
-    // Two runs within one millisecond must not share a name, as a journal or as a log.
+    // Two runs within one millisecond must not share a name, as a journal or as a log. The
+    // journal takes its name only with its head on disk and its lock held, so no one ever meets
+    // a journal that says nothing, or one whose run is starting but not yet locked.
     for (;; ++milliseconds) {
         made->m_path = withStem(folder, milliseconds, ".journal");
         made->m_logPath = withStem(folder, milliseconds, ".json");
-        if (fileops::linkKindOf(made->m_logPath) != EntryKind::none) {
+        if (fileops::linkKindOf(made->m_logPath) != EntryKind::none ||
+            fileops::linkKindOf(made->m_path) != EntryKind::none) {
             continue;
         }
-        const std::error_code ec = made->m_handle->file.create(made->m_path);
+        const fs::path fresh = freshJournalPathOf(made->m_path);
+        std::error_code ec = made->m_handle->file.create(fresh);
         if (ec == std::errc::file_exists) {
             continue;
         }
         if (ec) {
             return ec;
         }
+        ec = made->m_handle->file.append(encodeJournalHead(mode, root, dest));
+        if (!ec) {
+            ec = made->m_handle->file.sync();
+        }
+        if (!ec) {
+            ec = fileops::renameNoReplace(fresh, made->m_path);
+        }
+        if (ec) {
+            made->m_handle->file.close();
+            fileops::removeFile(fresh);
+            if (ec == std::errc::file_exists) {
+                continue;
+            }
+            return ec;
+        }
         break;
-    }
-    // The head must be on disk before any file is touched.
-    std::error_code ec = made->m_handle->file.append(encodeJournalHead(mode, root, dest));
-    if (!ec) {
-        ec = made->m_handle->file.sync();
-    }
-    if (ec) {
-        made->m_handle->file.close();
-        fileops::removeFile(made->m_path);
-        return ec;
     }
     made->m_lastSync = steady_clock::now();
     journal = std::move(made);
@@ -172,17 +188,10 @@ JournalState settleJournal(const fs::path& path)
         fileops::removeFile(path);
         return JournalState::settled;
     }
-    // The head is on disk before a run touches anything: without a whole head line, nothing was.
-    // A run that is starting has made its journal but may not hold its lock yet: a young one is
-    // left alone.
+    // A journal takes its name with its head on disk: without a whole head line, its run (of an
+    // older version, or a damaged disk) never touched a file.
     std::string head;
     if (!fileops::readFilePart(path, 0, 1 << 16, head) && head.find('\n') == std::string::npos) {
-        const auto stamp = fileops::stampOf(path);
-        const auto age =
-            std::chrono::system_clock::now().time_since_epoch() - std::chrono::nanoseconds(stamp ? stamp->mtime : 0);
-        if (age < std::chrono::minutes(1)) {
-            return JournalState::running;
-        }
         fileops::removeFile(prepared);
         fileops::removeFile(path);
         return JournalState::settled;

@@ -70,7 +70,7 @@ bool journalInUse(const std::filesystem::path& path);
 
 /// What a journal met in the undo-log folder stands for.
 enum class JournalState {
-    running, ///< its run is still going, or may be starting
+    running, ///< its run is still going
     settled, ///< its run finished (its log is in place, or was undone) or never touched a file:
              ///< the journal is gone now, or its log was put in place
     record,  ///< the record of a run that died: undo reads it

@@ -380,6 +380,12 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             if (auto part = decodeLogPath(line, "part")) {
                 record.entries.back().part = std::move(*part).native();
             }
+        } else if (line.contains("replacing")) {
+            if (record.entries.empty()) {
+                refuse(path, "has a malformed entry.");
+            }
+            record.entries.back().facts.replacedIdentity = identityMember(line, "replacedDev", "replacedIno");
+            record.entries.back().replacing = true;
         } else if (line.contains("replacedInTrash")) {
             if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
@@ -519,6 +525,17 @@ std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<f
 {
     std::string out = "{";
     putPathWithRaw(out, "replacedInTrash", trashed);
+    if (identity) {
+        putUnsigned(out, "replacedDev", identity->device);
+        putUnsigned(out, "replacedIno", identity->inode);
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity)
+{
+    std::string out = "{\"replacing\":true";
     if (identity) {
         putUnsigned(out, "replacedDev", identity->device);
         putUnsigned(out, "replacedIno", identity->inode);

@@ -60,8 +60,9 @@ struct RecordEntry {
     PathText dest;
     PathText replacedInTrash; ///< empty when the file replaced nothing
     PlacedFacts facts;
-    PathText part;         ///< a cross-device copy's temporary file, if it may be left
-    bool confirmed = true; ///< false: the run died before it knew whether the file moved
+    PathText part;          ///< a cross-device copy's temporary file, if it may be left
+    bool confirmed = true;  ///< false: the run died before it knew whether the file moved
+    bool replacing = false; ///< a dead run was sending the file at "dest" to the trash
 };
 
 /// A source folder a run sent to the trash.
@@ -110,6 +111,8 @@ std::string encodeJournalEntry(const std::filesystem::path& src, const std::file
                                const std::filesystem::path& part = {});
 /// The same for a whole entry (its temporary file included).
 std::string encodeJournalEntry(const RecordEntry& entry);
+/// The journal line written before the file a run's file replaces goes to the trash: which file.
+std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity);
 /// The journal line recording where the file a run's file replaces went in the trash.
 std::string encodeJournalReplaced(const std::filesystem::path& trashed,
                                   const std::optional<fileops::Identity>& identity);

@@ -24,6 +24,8 @@ public:
 
     /// True when an earlier undo began entry `index`.
     bool begunBefore(std::size_t index) const { return m_begunBefore.contains(index); }
+    /// True when an earlier undo of the log was killed after it began.
+    bool resuming() const { return !m_begunBefore.empty(); }
     /// The temporary copies earlier undos began; they may be left half written.
     const std::vector<std::filesystem::path>& leftoverParts() const { return m_leftoverParts; }
 

@@ -200,8 +200,13 @@ void removeLeftoverLogTemporaries(const fs::path& folder)
         if (detail::isJournal(path) && detail::journalInUse(path)) {
             return;
         }
-        if ((fileops::isTemporarySiblingName(path) || detail::UndoLogWriter::isUnfinishedLog(path)) &&
-            fileops::linkKindOf(path) == EntryKind::file) {
+        const bool startedJournal = path.extension() == fs::path(".new") && detail::isJournal(path.stem());
+        // The record of an undo whose log is gone (settled, or removed by hand).
+        const bool strayProgress = detail::UndoProgress::isProgressRecord(path) &&
+                                   fileops::linkKindOf(fs::path(path).replace_extension()) == EntryKind::none;
+        if ((fileops::isTemporarySiblingName(path) || detail::UndoLogWriter::isUnfinishedLog(path) || startedJournal ||
+             strayProgress) &&
+            fileops::linkKindOf(path) == EntryKind::file && !fileops::isLockedForAppend(path)) {
             temporaries.push_back(path);
         }
     }
@@ -293,7 +298,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         onProgress(FlattenProgress(0, total, ""));
     }
 
-    detail::FolderMaker folders(record);
+    detail::FolderMaker folders(record, progress->resuming());
     std::vector<std::size_t> failedIndexes;
     // Targets where a later entry of the run could not be undone: what is there is not an
     // earlier entry's file.

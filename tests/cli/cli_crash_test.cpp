@@ -2,6 +2,7 @@
 // moment, the run's record on disk lets a plain `undo` put the tree back as it was, with honest
 // counts and no temporary copy left. And a run whose undo-log folder cannot be used touches nothing.
 
+#include "crash_support.h"
 #include "sandbox.h"
 
 #include <gtest/gtest.h>
@@ -21,132 +22,6 @@ namespace quillmere::test {
 namespace {
 
 using Json = nlohmann::json;
-using Tree = std::map<std::string, std::string>;
-
-/// The program `name` as found on PATH.
-std::optional<std::string> onPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-    }
-    return std::nullopt;
-}
-
-/// strace's path, or why it cannot kill a run here (not installed, or tracing is not allowed).
-struct Tracer {
-    std::string path;
-    std::string whyNot;
-};
-
-const Tracer& tracer()
-{
-    static const Tracer found = [] {
-        const auto path = onPath("strace");
-        if (!path) {
-            return Tracer{"", "strace is not installed"};
-        }
-        ChildLaunch trial;
-        trial.program = *path;
-        trial.args = {"-f", "-qq", "-o", "/dev/null", "true"};
-        const ChildOutput run = runChild(trial);
-        if (run.exitCode != 0) {
-            return Tracer{"", "strace cannot trace here: " + run.err};
-        }
-        return Tracer{*path, ""};
-    }();
-    return found;
-}
-
-/// Where the run dies: at the `when`-th call of `call`. strace counts each kind of call on its
-/// own; with `on` set, only calls on that file count ("dest/…" lies below the destination, any
-/// other path below the sandbox).
-struct KillAt {
-    std::string call;
-    int when;
-    std::string on = {};
-};
-
-/// Runs `quillmere-cli flatten args…` under strace, which kills it as `kill` says.
-ChildOutput flattenKilled(const Sandbox& box, const KillAt& kill, const std::vector<std::string>& args,
-                          const fs::path& destRoot = {})
-{
-    std::vector<std::string> traced = {"-f", "-qq", "-o", "/dev/null"};
-    if (!kill.on.empty()) {
-        const bool inDest = kill.on.rfind("dest/", 0) == 0;
-        traced.push_back("-P");
-        traced.push_back((inDest ? destRoot / kill.on.substr(5) : box / kill.on).string());
-    }
-    traced.insert(traced.end(), {"-e", "trace=" + kill.call, "-e",
-                                 "inject=" + kill.call + ":signal=SIGKILL:when=" + std::to_string(kill.when),
-                                 QUILLMERE_CLI_PATH, "flatten"});
-    traced.insert(traced.end(), args.begin(), args.end());
-    ChildLaunch launch = box.launch(std::move(traced));
-    launch.program = tracer().path;
-    return runChild(launch);
-}
-
-/// What differs between two snapshots, one line per path; empty when they are the same.
-std::string treeDifference(const Tree& expected, const Tree& actual)
-{
-    std::string lines;
-    for (const auto& [path, content] : expected) {
-        const auto found = actual.find(path);
-        if (found == actual.end()) {
-            lines += "missing: " + path + "\n";
-        } else if (found->second != content) {
-            lines += "changed: " + path + "\n";
-        }
-    }
-    for (const auto& [path, content] : actual) {
-        if (expected.count(path) == 0) {
-            lines += "extra: " + path + "\n";
-        }
-    }
-    return lines;
-}
-
-/// The files (not folders) below `folder`, none when it is missing.
-std::vector<std::string> filesBelow(const fs::path& folder)
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_directory()) {
-            files.push_back(it->path().string());
-        }
-    }
-    return files;
-}
-
-/// The temporary copies (".quillmere-*.part") anywhere below `folder`.
-std::vector<std::string> leftoverCopies(const fs::path& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& file : filesBelow(folder)) {
-        const std::string name = fs::path(file).filename().string();
-        if (name.starts_with(".quillmere-") && name.ends_with(".part")) {
-            found.push_back(file);
-        }
-    }
-    return found;
-}
-
-/// The undo logs and journals in the undo-log folder.
-std::vector<std::string> records(const Sandbox& box)
-{
-    std::vector<std::string> found;
-    for (const auto& path : box.logs()) {
-        if (path.extension() == ".json" || path.extension() == ".journal") {
-            found.push_back(path.string());
-        }
-    }
-    return found;
-}
 
 // --- Killed at a rename or in the sweep, within one file system -----------------------------------
 
@@ -225,9 +100,10 @@ TEST_P(KilledFlatten, PlainUndoPutsBackTheTreeAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KilledFlatten,
-    ::testing::Values(KillCase{"AtTheFirstFile", {"renameat2", 1}}, KillCase{"AtTheSecondFile", {"renameat2", 2}},
-                      KillCase{"AtAFileInTheMiddle", {"renameat2", movedBeforeKill / 2}},
-                      KillCase{"AtTheLastFile", {"renameat2", movedBeforeKill}},
+    // The first rename gives the run's journal its name; each file's move is one rename after it.
+    ::testing::Values(KillCase{"AtTheFirstFile", {"renameat2", 2}}, KillCase{"AtTheSecondFile", {"renameat2", 3}},
+                      KillCase{"AtAFileInTheMiddle", {"renameat2", 1 + movedBeforeKill / 2}},
+                      KillCase{"AtTheLastFile", {"renameat2", 1 + movedBeforeKill}},
                       // The sweep removes the emptied folders deepest first; this is the fifth of 11.
                       KillCase{"InTheSweepOfEmptiedFolders", {"unlinkat", 5}},
                       // Everything is done; the finished log is written aside and renamed into place:
@@ -239,31 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // --- Killed in a copy across file systems ---------------------------------------------------------
-
-/// A folder of its own on /dev/shm, removed with all it holds.
-class ShmFolder {
-public:
-    ShmFolder()
-    {
-        std::string pattern = "/dev/shm/quillmere-cli-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
-        }
-    }
-    ~ShmFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty()) {
-            fs::remove_all(m_path, ignored);
-        }
-    }
-    ShmFolder(const ShmFolder&) = delete;
-    ShmFolder& operator=(const ShmFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 bool sameDevice(const fs::path& a, const fs::path& b)
 {
