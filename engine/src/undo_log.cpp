@@ -590,6 +590,17 @@ bool isJournal(const fs::path& path)
     return path.extension() == ".journal";
 }
 
+RecordEntry parseLogEntry(std::string_view text, const fs::path& path)
+{
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        refuse(path, "is not valid JSON.");
+    }
+    return readEntry(object, path);
+}
+
 UndoRecord parseUndoRecord(const std::string& text, const fs::path& path)
 {
     return isJournal(path) ? parseJournal(text, path) : parseLog(text, path);

@@ -134,6 +134,10 @@ bool isJournal(const std::filesystem::path& path);
 /// (a journal cut short by a crash is read up to its last whole line).
 UndoRecord parseUndoRecord(const std::string& text, const std::filesystem::path& path);
 
+/// One entry of a finished log from its JSON object's text. Throws FlattenError naming `path` when
+/// it is not a well-formed entry.
+RecordEntry parseLogEntry(std::string_view text, const std::filesystem::path& path);
+
 /// The path stored under `key` of a log object: the raw bytes when a "<key>Raw" member holds
 /// bytes whose readable form is the text member, else the text; nothing when the member is
 /// missing or not text.

@@ -15,6 +15,7 @@
 #include "undo_journal.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
+#include "undo_log_reader.h"
 #include "undo_log_writer.h"
 #include "undo_progress.h"
 
@@ -95,15 +96,6 @@ void refuseJournalNotToUndo(const fs::path& logPath)
         throw FlattenError("The undo log \"" + displayText(logPath) + "\" was finished as \"" +
                            displayText(detail::finishedLogOf(logPath)) + "\"; undo that one.");
     }
-}
-
-UndoRecord readRecord(const fs::path& logPath)
-{
-    std::string text;
-    if (auto ec = fileops::readFile(logPath, text)) {
-        throw FlattenError("Could not read undo log \"" + displayText(logPath) + "\": " + fileops::describe(ec));
-    }
-    return detail::parseUndoRecord(text, logPath);
 }
 
 // Deletes the log when every entry was undone (and a trashed source is back); otherwise keeps
@@ -277,7 +269,8 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
             detail::settleJournal(journal);
         }
     }
-    const UndoRecord record = readRecord(logPath);
+    detail::UndoRecordReader reader(logPath);
+    const UndoRecord& record = reader.run();
     // Files a run is still moving are not this run's to take back yet.
     if (detail::anotherRunOverlaps(record.root, record.dest)) {
         throw FlattenError("Another run is working in this folder; undo this run when it has finished.");
@@ -293,7 +286,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     LogLines lines;
     const bool sourceLeft = restoreTrashedSource(record, lines);
 
-    const auto total = static_cast<std::int64_t>(record.entries.size());
+    const auto total = static_cast<std::int64_t>(reader.size());
     if (onProgress) {
         onProgress(FlattenProgress(0, total, ""));
     }
@@ -305,8 +298,8 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     std::set<fs::path::string_type> blockedTargets;
     std::int64_t restoredCount = 0;
     std::int64_t handled = 0;
-    for (std::size_t i = record.entries.size(); i-- > 0;) {
-        const RecordEntry& entry = record.entries[i];
+    for (std::size_t i = reader.size(); i-- > 0;) {
+        const RecordEntry entry = reader.entry(i);
         const std::string name = entryName(entry.dest);
         const fs::path target = canonicalPath(entry.dest);
         EntryOutcome outcome;
@@ -337,7 +330,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
 
     std::vector<RecordEntry> failedEntries;
     for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i) {
-        failedEntries.push_back(record.entries[*i]);
+        failedEntries.push_back(reader.entry(*i));
     }
     const auto errors = static_cast<std::int64_t>(failedEntries.size());
     settleLog(logPath, record, std::move(failedEntries), sourceLeft, lines);
