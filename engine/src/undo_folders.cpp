@@ -50,12 +50,19 @@ bool FolderMaker::mayMake(const fs::path& folder) const
 std::error_code FolderMaker::ensure(const fs::path& folder)
 {
     const fs::path target = normalisedPath(folder);
+    // Most entries go back into a folder an earlier entry needed too: it is known to be there.
+    if (m_ready.contains(target.native())) {
+        return {};
+    }
     if (!mayMake(target)) {
         m_failedAt = target;
         return std::make_error_code(std::errc::operation_not_permitted);
     }
     std::vector<fs::path> chain;
     for (fs::path step = target;; step = step.parent_path()) {
+        if (m_ready.contains(step.native())) {
+            break;
+        }
         chain.push_back(step);
         if (pathEquals(step, m_root)) {
             break;
@@ -66,6 +73,7 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
             m_failedAt = *step;
             return ec;
         }
+        m_ready.insert(step->native());
     }
     return {};
 }

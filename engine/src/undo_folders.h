@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace quillmere::detail {
@@ -43,6 +44,7 @@ private:
     std::filesystem::path m_root;
     std::map<std::filesystem::path::string_type, const FolderRecord*> m_recorded;
     std::vector<std::filesystem::path> m_made;
+    std::unordered_set<std::filesystem::path::string_type> m_ready; ///< known to be folders now
     std::filesystem::path m_failedAt;
     bool m_resuming = false;
 };

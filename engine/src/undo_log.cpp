@@ -432,10 +432,12 @@ PlacedFacts PlacedFacts::of(const std::optional<fileops::Version>& placed, bool 
     PlacedFacts facts;
     if (placed) {
         facts.identity = placed->identity;
-        facts.ctime = placed->ctime;
+        // A moved file is the user's own however it changes: only which file it is counts. A
+        // copy is deleted by undo, so everything that shows it was touched is kept.
         if (copy) {
             facts.size = placed->size;
             facts.mtime = placed->mtime;
+            facts.ctime = placed->ctime;
         }
     }
     return facts;

@@ -48,8 +48,8 @@ struct PlacedFacts {
     std::optional<std::int64_t> ctime;                 ///< the placed file's change time (ns)
     std::optional<fileops::Identity> replacedIdentity; ///< the file that went to the trash
 
-    /// The facts of a file just placed: its identity and change time, and in a copy run its
-    /// size and time too.
+    /// The facts of a file just placed: its identity, and in a copy run its size, time and
+    /// change time too.
     static PlacedFacts of(const std::optional<fileops::Version>& placed, bool copy);
 };
 

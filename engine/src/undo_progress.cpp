@@ -35,7 +35,7 @@ std::string begunLine(std::size_t index)
 
 struct UndoProgress::File {
     fileops::LockedAppendFile file;
-    bool unsynced = false;
+    std::string pending; ///< lines not written yet
     std::chrono::steady_clock::time_point lastSync = std::chrono::steady_clock::now();
 };
 
@@ -101,29 +101,36 @@ UndoProgress::~UndoProgress() = default;
 
 std::error_code UndoProgress::begin(std::size_t index)
 {
-    const std::error_code ec = m_file->file.append(begunLine(index));
-    m_file->unsynced = true;
+    // Written at once, so a killed undo leaves it behind; flushed to the disk once a second, as an
+    // entry whose line a power cut takes is mostly recognised from the disk by its file's identity.
+    m_file->pending += begunLine(index);
     if (std::chrono::steady_clock::now() - m_file->lastSync >= syncInterval) {
-        m_file->file.sync();
-        m_file->unsynced = false;
-        m_file->lastSync = std::chrono::steady_clock::now();
+        return flush();
     }
+    const std::error_code ec = m_file->file.append(m_file->pending);
+    m_file->pending.clear();
+    return ec;
+}
+
+std::error_code UndoProgress::flush()
+{
+    std::error_code ec = m_file->file.append(m_file->pending);
+    m_file->pending.clear();
+    if (!ec) {
+        ec = m_file->file.sync();
+    }
+    m_file->lastSync = std::chrono::steady_clock::now();
     return ec;
 }
 
 std::error_code UndoProgress::beginCopy(std::size_t index, const fs::path& part)
 {
     std::string line = begunLine(index);
-    line.pop_back(); // the closing brace and line break
-    line.pop_back();
-    std::string entry = encodeJournalPart(part); // {"part":"…"}\n
-    line += "," + entry.substr(1);
-    if (auto ec = m_file->file.append(line)) {
-        return ec;
-    }
-    m_file->lastSync = std::chrono::steady_clock::now();
-    m_file->unsynced = false;
-    return m_file->file.sync();
+    line.resize(line.size() - 2);                         // the closing brace and line break
+    const std::string partLine = encodeJournalPart(part); // {"part":"…"}\n
+    line += "," + partLine.substr(1);
+    m_file->pending += line;
+    return flush();
 }
 
 void UndoProgress::finish()

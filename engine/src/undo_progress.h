@@ -44,6 +44,7 @@ public:
 
 private:
     UndoProgress() = default;
+    std::error_code flush();
 
     struct File;
     std::unique_ptr<File> m_file;

@@ -115,10 +115,12 @@ private Q_SLOTS:
         const QString logDir = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Quillmere/undo_logs");
 
         QProcess run;
-        run.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
-                           QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("trace=renameat2"),
-                           QStringLiteral("-e"), QStringLiteral("inject=renameat2:signal=SIGKILL:when=%1").arg(killAt),
-                           QStringLiteral(QUILLMERE_CLI_PATH), QStringLiteral("flatten"), tree.path()});
+        run.start(strace,
+                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                   QStringLiteral("-e"), QStringLiteral("trace=renameat2"),
+                   QStringLiteral("-e"), // The first rename names the run's journal; each file's move is one after it.
+                   QStringLiteral("inject=renameat2:signal=SIGKILL:when=%1").arg(killAt + 1),
+                   QStringLiteral(QUILLMERE_CLI_PATH), QStringLiteral("flatten"), tree.path()});
         QVERIFY(run.waitForFinished(-1));
         QVERIFY2(run.exitStatus() == QProcess::CrashExit, run.readAllStandardError().constData());
         QCOMPARE(QDir(logDir).entryList({QStringLiteral("*.journal")}, QDir::Files).size(), 1);
