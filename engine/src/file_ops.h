@@ -34,12 +34,14 @@ struct Identity {
 std::optional<Identity> identityOf(const fs::path& path);
 
 /// What shows that a file's content may have changed: which file it is, its size, and its
-/// modification and change times (nanoseconds since the epoch).
+/// modification and change times (nanoseconds since the epoch), and its birth time where the file
+/// system keeps one (a file made later under a freed inode number has another).
 struct Version {
     Identity identity;
     std::int64_t size = 0;
     std::int64_t mtime = 0;
     std::int64_t ctime = 0;
+    std::optional<std::int64_t> btime;
     bool operator==(const Version&) const = default;
 };
 

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -348,19 +349,25 @@ std::optional<Identity> identityOf(const fs::path& path)
 
 std::optional<Version> versionOf(const fs::path& path)
 {
-    struct stat info {};
+    struct statx info {};
+    const unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
     if (atPath(path, [&](int folder, const char* name) {
-            return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW);
+            return ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, wanted, &info);
         }) != 0) {
         return std::nullopt;
     }
-    auto nanoseconds = [](const struct timespec& time) {
+    auto nanoseconds = [](const struct statx_timestamp& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     };
-    return Version{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
-                   static_cast<std::int64_t>(info.st_size),
-                   nanoseconds(info.st_mtim),
-                   nanoseconds(info.st_ctim)};
+    Version version{{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino},
+                    static_cast<std::int64_t>(info.stx_size),
+                    nanoseconds(info.stx_mtime),
+                    nanoseconds(info.stx_ctime),
+                    std::nullopt};
+    if (info.stx_mask & STATX_BTIME) {
+        version.btime = nanoseconds(info.stx_btime);
+    }
+    return version;
 }
 
 std::error_code createDirectories(const fs::path& path)

@@ -251,9 +251,24 @@ std::error_code moveToTrash(const fs::path& path, fs::path& trashed)
     return make_error_code(EngineErrc::noTrash);
 }
 
-std::optional<fs::path> findInTrash(const fs::path&, const Identity&)
+std::optional<fs::path> findInTrash(const fs::path& original, const Identity& identity)
 {
-    return std::nullopt; // a Recycle Bin item is found by the name its run recorded
+    std::error_code ec;
+    const std::wstring extended = win32::extendedPath(original, ec);
+    const auto root = ec ? std::nullopt : volumeRootOf(extended);
+    const auto sid = userSid();
+    if (!root || !sid) {
+        return std::nullopt;
+    }
+    std::error_code listing;
+    for (fs::directory_iterator it(fs::path(*root) / binFolderName / *sid, listing), end; !listing && it != end;
+         it.increment(listing)) {
+        const auto record = recordOf(it->path());
+        if (record && identityOf(it->path()) == identity && linkKindOf(*record) == EntryKind::file) {
+            return it->path();
+        }
+    }
+    return std::nullopt;
 }
 
 std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& original,

@@ -65,7 +65,12 @@ bool isPlainFile(const fs::path& path)
 // of an older version, which does not say, takes any plain file.
 bool isRunsFile(const RecordEntry& entry, const fs::path& path)
 {
-    return !entry.facts.identity || fileops::identityOf(path) == entry.facts.identity;
+    if (!entry.facts.identity) {
+        return true;
+    }
+    const auto now = fileops::versionOf(path);
+    return now && now->identity == *entry.facts.identity &&
+           (!entry.facts.btime || !now->btime || now->btime == entry.facts.btime);
 }
 
 // Removes the temporary copy a run that died may have left beside the entry's target.
@@ -131,8 +136,7 @@ bool alreadyBack(const RecordEntry& entry, const EntryPaths& paths, const EntryU
     if (!isPlainFile(paths.src)) {
         return false;
     }
-    return context.progress.begunBefore(context.index) ||
-           (entry.facts.identity && fileops::identityOf(paths.src) == entry.facts.identity);
+    return context.progress.begunBefore(context.index) || (entry.facts.identity && isRunsFile(entry, paths.src));
 }
 
 // True when an earlier undo that was killed went through the whole entry: it began it, the file
@@ -144,8 +148,7 @@ bool wholeEntryUndoneBefore(const RecordEntry& entry, const EntryPaths& paths, c
         fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none) {
         return false;
     }
-    return context.record.mode == FlattenMode::copy || !entry.facts.identity ||
-           fileops::identityOf(paths.src) == entry.facts.identity;
+    return context.record.mode == FlattenMode::copy || isRunsFile(entry, paths.src);
 }
 
 bool stampIs(const fs::path& path, std::int64_t size, std::int64_t mtime)
@@ -170,7 +173,8 @@ std::optional<std::string> notTheRunsCopy(const RecordEntry& entry, const EntryP
             return std::nullopt; // all an older log can tell
         }
         const auto now = fileops::versionOf(paths.dest);
-        if (now && *now == fileops::Version{*facts.identity, *facts.size, *facts.mtime, *facts.ctime}) {
+        if (now && *now == fileops::Version{*facts.identity, *facts.size, *facts.mtime, *facts.ctime,
+                                            facts.btime ? facts.btime : now->btime}) {
             return std::nullopt;
         }
         // Touched since, if only by a rename through the trash and back: it may still go only if

@@ -106,6 +106,9 @@ void putFacts(std::string& out, const PlacedFacts& facts)
         putUnsigned(out, "dev", facts.identity->device);
         putUnsigned(out, "ino", facts.identity->inode);
     }
+    if (facts.btime) {
+        putNumber(out, "btime", *facts.btime);
+    }
     if (facts.ctime) {
         putNumber(out, "ctime", *facts.ctime);
     }
@@ -210,6 +213,7 @@ void readFacts(const nlohmann::json& object, PlacedFacts& facts)
     facts.mtime = numberMember(object, "mtime");
     facts.identity = identityMember(object, "dev", "ino");
     facts.ctime = numberMember(object, "ctime");
+    facts.btime = numberMember(object, "btime");
     if (auto replaced = identityMember(object, "replacedDev", "replacedIno")) {
         facts.replacedIdentity = replaced;
     }
@@ -432,6 +436,7 @@ PlacedFacts PlacedFacts::of(const std::optional<fileops::Version>& placed, bool 
     PlacedFacts facts;
     if (placed) {
         facts.identity = placed->identity;
+        facts.btime = placed->btime;
         // A moved file is the user's own however it changes: only which file it is counts. A
         // copy is deleted by undo, so everything that shows it was touched is kept.
         if (copy) {

@@ -4,8 +4,9 @@
 // - "<key>Raw": the exact bytes, in hex, of a path that is not valid UTF-8;
 // - "replacedInTrash": where the file that this entry's file replaced went in the trash;
 // - "size", "mtime": the copy as the run made it (copy runs), so undo can tell it was changed;
-// - "dev", "ino", "ctime": which file the run placed, and its change time then, so undo takes
-//   back only that file and deletes only a copy nobody touched since;
+// - "dev", "ino", "btime", "ctime": which file the run placed (with its birth time where the
+//   file system keeps one), and a copy's change time then, so undo takes back only that file and
+//   deletes only a copy nobody touched since;
 // - "replacedDev", "replacedIno": which file went to the trash as "replacedInTrash";
 // - "sourceInTrash", "sourceFolder", "sourceDev", "sourceIno": where a source folder the run
 //   deleted went in the trash, the folder as the user spelled it, and which folder it was;
@@ -45,7 +46,8 @@ struct PlacedFacts {
     std::optional<std::int64_t> size;                  ///< copy runs: the copy's size
     std::optional<std::int64_t> mtime;                 ///< copy runs: the copy's modification time (ns)
     std::optional<fileops::Identity> identity;         ///< the placed file
-    std::optional<std::int64_t> ctime;                 ///< the placed file's change time (ns)
+    std::optional<std::int64_t> ctime;                 ///< copy runs: the copy's change time (ns)
+    std::optional<std::int64_t> btime;                 ///< the placed file's birth time (ns)
     std::optional<fileops::Identity> replacedIdentity; ///< the file that went to the trash
 
     /// The facts of a file just placed: its identity, and in a copy run its size, time and

@@ -4,7 +4,9 @@
 
 #include "engine_test_support.h"
 
+#include "trash.h"
 #include "undo_journal.h"
+#include "undo_log.h"
 #include "undo_progress.h"
 
 #include <gtest/gtest.h>
@@ -158,8 +160,7 @@ TEST_F(UndoIdentity, CopyBackAcrossFileSystemsKilledHalfWayIsFinishedCleanly)
     // destination; the one before had its temporary copy half written. Its record says so.
     const fs::path lastSrc = pathFromUtf8(entries[1]["src"].get<std::string>());
     const fs::path lastDest = pathFromUtf8(entries[1]["dest"].get<std::string>());
-    fs::copy_file(lastDest, lastSrc);
-    fs::last_write_time(lastSrc, fs::last_write_time(lastDest));
+    ASSERT_FALSE(fileops::copyFile(lastDest, lastSrc, /*replace=*/false, /*durable=*/true));
     const fs::path firstSrc = pathFromUtf8(entries[0]["src"].get<std::string>());
     const fs::path part = firstSrc.parent_path() / ".quillmere-0123456789abcdef.part";
     writeFile(part, "half");
@@ -226,6 +227,67 @@ TEST_F(UndoIdentity, RunsInOneFolderAreKeptApart)
     going->finish({}, {}, none);
     EXPECT_EQ(runUndo(*earlier.result.undoLogPath()).result.restored(), 1);
 }
+
+// A run killed after it sent the file it replaces to the trash, but before its own file arrived:
+// undo brings the replaced file back, whether or not the run got to say where it went.
+TEST_F(UndoIdentity, ReplacedFileOfARunKilledBeforeItsOwnFileArrivedComesBack)
+{
+    for (const bool whereRecorded : {true, false}) {
+        SCOPED_TRACE(whereRecorded ? "where it went recorded" : "only which file recorded");
+        fs::remove_all(root);
+        write("a.txt", "replaced");
+        write("sub/a.txt", "new");
+        const auto identity = fileops::identityOf(root / "a.txt");
+        fs::path trashed;
+        ASSERT_FALSE(fileops::moveToTrash(root / "a.txt", trashed));
+        std::string journal = detail::encodeJournalHead(FlattenMode::move, canonicalPath(root), canonicalPath(root)) +
+                              detail::encodeJournalEntry(root / "sub" / "a.txt", root / "a.txt") +
+                              detail::encodeJournalReplacing(identity);
+        if (whereRecorded) {
+            journal += detail::encodeJournalReplaced(trashed, identity);
+        }
+        fs::create_directories(logDir());
+        writeFile(logDir() / "undo_7.journal", journal);
+
+        UndoOutcome undo = runUndo(logDir() / "undo_7.journal");
+
+        EXPECT_EQ(undo.result.restored(), 1);
+        EXPECT_EQ(undo.result.errors(), 0);
+        EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: a.txt", LogType::success));
+        EXPECT_EQ(readFile(root / "a.txt"), "replaced");
+        EXPECT_EQ(readFile(root / "sub" / "a.txt"), "new");
+        EXPECT_FALSE(fs::exists(trashed));
+    }
+}
+
+#ifndef _WIN32
+// The cleanup of dead runs' temporary copies reads only the user's own journals, and removes only
+// copies below that run's destination.
+TEST_F(UndoIdentity, CleanupOfDeadRunsTouchesOnlyTheirOwnCopies)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a journal to another user";
+    }
+    const fs::path elsewhere = work() / "elsewhere" / ".quillmere-00112233aabbccdd.part";
+    const fs::path outside = work() / "outside" / ".quillmere-44556677aabbccdd.part";
+    writeFile(elsewhere, "someone's file");
+    writeFile(outside, "another file");
+    fs::create_directories(logDir());
+    const auto journalNaming = [&](const fs::path& part) {
+        return detail::encodeJournalHead(FlattenMode::copy, canonicalPath(root), canonicalPath(work() / "out")) +
+               detail::encodeJournalEntry(root / "a.txt", work() / "out" / "a.txt", part);
+    };
+    writeFile(logDir() / "undo_1.journal", journalNaming(elsewhere));
+    ASSERT_EQ(::chown((logDir() / "undo_1.journal").c_str(), 65534, 65534), 0);
+    writeFile(logDir() / "undo_2.journal", journalNaming(outside)); // the user's, but outside its "dest"
+
+    write("a.txt", "A");
+    RunOutcome run = runFlatten(options(work() / "next"));
+    EXPECT_EQ(run.result.processed(), 1);
+    EXPECT_EQ(readFile(elsewhere), "someone's file");
+    EXPECT_EQ(readFile(outside), "another file");
+}
+#endif
 
 } // namespace
 } // namespace qmtest

@@ -88,6 +88,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
         for (auto& [key, value] : entry.items()) {
             entryKeys.push_back(key);
         }
+        // The birth time only where the file system keeps one.
+        std::erase(entryKeys, "btime");
         EXPECT_EQ(entryKeys, (std::vector<std::string>{"src", "dest", "mode", "size", "mtime", "dev", "ino", "ctime"}))
             << "the specified members first, the copy's stamp and identity after them";
         EXPECT_EQ(entry["src"], asLogged(root, where.at(handled[i]).first));
