@@ -6,6 +6,7 @@
 #include "quillmere/flatten_service.h"
 #include "quillmere/paths.h"
 
+#include "environment.h"
 #include "file_ops.h"
 #include "trash.h"
 
@@ -25,17 +26,11 @@ namespace fs = std::filesystem;
 namespace quillmere {
 namespace {
 
+// An environment variable that is set and not empty.
 std::optional<fs::path> environment(const char* name)
 {
-#ifdef _WIN32
-    const wchar_t* value = ::_wgetenv(fs::path(name).c_str());
-#else
-    const char* value = std::getenv(name);
-#endif
-    if (!value || !*value) {
-        return std::nullopt;
-    }
-    return fs::path(value);
+    auto value = detail::environmentPath(name);
+    return value && !value->empty() ? value : std::nullopt;
 }
 
 // The folders of the operating system: refused with all they hold (`trees`) or as themselves only

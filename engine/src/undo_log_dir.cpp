@@ -1,5 +1,7 @@
 #include "quillmere/flatten_service.h"
 
+#include "environment.h"
+
 #include <cstdlib>
 
 #ifndef _WIN32
@@ -9,40 +11,22 @@
 namespace fs = std::filesystem;
 
 namespace quillmere {
-namespace {
-
-std::optional<fs::path> environment(const char* name)
-{
-#ifdef _WIN32
-    // Read as wide text: the narrow form keeps only what the ANSI code page can spell.
-    if (const wchar_t* value = ::_wgetenv(fs::path(name).c_str())) {
-        return fs::path(value);
-    }
-#else
-    if (const char* value = std::getenv(name)) {
-        return fs::path(value);
-    }
-#endif
-    return std::nullopt;
-}
-
-} // namespace
 
 fs::path FlattenService::undoLogDir()
 {
     // A set but empty variable still counts as set.
     std::optional<fs::path> base;
-    if (auto local = environment("LOCALAPPDATA")) {
+    if (auto local = detail::environmentPath("LOCALAPPDATA")) {
         base = *local;
-    } else if (auto roaming = environment("APPDATA")) {
+    } else if (auto roaming = detail::environmentPath("APPDATA")) {
         base = *roaming;
     }
 #ifndef _WIN32
     // The user's own state folder: never a shared, world-writable place where another user could
     // plant or swap logs that an undo would then follow.
-    else if (auto state = environment("XDG_STATE_HOME"); state && !state->empty()) {
+    else if (auto state = detail::environmentPath("XDG_STATE_HOME"); state && !state->empty()) {
         base = *state;
-    } else if (auto home = environment("HOME"); home && !home->empty()) {
+    } else if (auto home = detail::environmentPath("HOME"); home && !home->empty()) {
         base = *home / ".local" / "state";
     }
 #endif

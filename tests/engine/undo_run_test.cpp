@@ -101,11 +101,7 @@ TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedBringsItBackFromTheTrash)
         ASSERT_FALSE(fs::exists(root));
         ASSERT_TRUE(run.result.undoLogPath().has_value());
         if (trashEmptied) {
-#ifdef _WIN32
-            removeRecycledFrom(root);
-#else
-            fs::remove_all(trashDir());
-#endif
+            emptyTrashOf(root);
         }
 
         UndoOutcome undo = runUndo(*run.result.undoLogPath());
@@ -238,11 +234,7 @@ TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives)
     // With the original gone from the trash too, the copy is all there is: it goes back.
     RunOutcome again = runFlatten(o);
     ASSERT_FALSE(fs::exists(root));
-#ifdef _WIN32
-    removeRecycledFrom(root);
-#else
-    fs::remove_all(trashDir());
-#endif
+    emptyTrashOf(root);
     UndoOutcome lastCopy = runUndo(*again.result.undoLogPath());
     EXPECT_EQ(lastCopy.result.restored(), 1);
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));

@@ -487,6 +487,10 @@ inline void waitForNextMillisecond()
     }
 }
 
+#ifdef _WIN32
+inline void removeRecycledFrom(const fs::path& folder); // below, with the other Windows helpers
+#endif
+
 /// Base fixture: a work folder holding the source folder `root`, and LOCALAPPDATA and
 /// XDG_DATA_HOME pointed at a private folder so that undo logs and the trash never reach the
 /// real home.
@@ -522,6 +526,16 @@ protected:
     }
 
     void write(const fs::path& rel, std::string_view content) { writeFile(root / rel, content); }
+
+    /// Empties the trash, as a user may between a run and its undo, of what came from `folder`.
+    void emptyTrashOf([[maybe_unused]] const fs::path& folder) const
+    {
+#ifdef _WIN32
+        removeRecycledFrom(folder);
+#else
+        fs::remove_all(trashDir());
+#endif
+    }
 
     /// Options for a run over `root` with every plain file currently below it selected.
     FlattenOptions options(std::optional<fs::path> dest = std::nullopt) const
