@@ -206,7 +206,10 @@ bool isTrashFolder(const fs::path& folder)
     if (isTrashFolderName(name)) {
         return true;
     }
-    return name == fs::path("Trash") && fileops::linkKindOf(folder / "files") == fileops::EntryKind::directory &&
+    // Windows compares names without letter case, and canonical paths there are lower-cased.
+    const bool namedTrash = hostPathStyle() == PathStyle::windows ? equalsIgnoringCase(displayText(name), "Trash")
+                                                                  : name == fs::path("Trash");
+    return namedTrash && fileops::linkKindOf(folder / "files") == fileops::EntryKind::directory &&
            fileops::linkKindOf(folder / "info") == fileops::EntryKind::directory;
 }
 
