@@ -81,7 +81,7 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
 void FolderMaker::restoreTimes() const
 {
     std::vector<const FolderRecord*> timed;
-    for (const fs::path& made : m_made) {
+    for (const fs::path::string_type& made : m_made) {
         const FolderRecord* folder = recorded(made);
         if (folder && folder->mtime != 0) {
             timed.push_back(folder);
@@ -101,11 +101,11 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder)
     if (kind == EntryKind::directory) {
         // An undo killed between making a folder and giving it its mode left it owner-only.
         const FolderRecord* known = m_resuming ? recorded(folder) : nullptr;
-        if (known && known->removed && std::find(m_made.begin(), m_made.end(), folder) == m_made.end()) {
+        if (known && known->removed) { // met once: ensure() knows the folders it has seen
             if (fileops::permissionsOf(folder) != known->mode) {
                 fileops::setFolderPermissions(folder, known->mode);
             }
-            m_made.push_back(folder);
+            m_made.push_back(folder.native());
         }
         return {};
     }
@@ -121,7 +121,7 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder)
     if (auto ec = fileops::createDirectoryWithMode(folder, mode)) {
         return ec;
     }
-    m_made.push_back(folder);
+    m_made.push_back(folder.native());
     return {};
 }
 

@@ -43,7 +43,7 @@ private:
 
     std::filesystem::path m_root;
     std::map<std::filesystem::path::string_type, const FolderRecord*> m_recorded;
-    std::vector<std::filesystem::path> m_made;
+    std::vector<std::filesystem::path::string_type> m_made;         ///< plain text: an undo may make many
     std::unordered_set<std::filesystem::path::string_type> m_ready; ///< known to be folders now
     std::filesystem::path m_failedAt;
     bool m_resuming = false;
