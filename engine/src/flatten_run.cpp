@@ -261,7 +261,7 @@ private:
         }
         const fs::path root = canonicalPath(m_root);
         const fs::path dest = canonicalPath(m_dest);
-        if (auto ec = detail::UndoJournal::start(m_options.mode, root, dest, m_journal)) {
+        if (auto ec = detail::UndoJournal::start(m_options.mode, root, dest, m_journal, m_options.organizeByCategory)) {
             throw FlattenError("Could not keep an undo record in \"" + displayText(FlattenService::undoLogDir()) +
                                "\" (" + fileops::describe(ec) + "); nothing was changed.");
         }
@@ -616,8 +616,10 @@ private:
         // A run that trashed its source leaves something to undo even when it placed no file.
         if (!m_log->empty() || !m_trashedSource.trashed.empty()) {
             prepareLog = [this] {
+                const detail::RunFacts facts{m_options.organizeByCategory, static_cast<std::int64_t>(m_log->count()),
+                                             false};
                 return m_log->prepare(detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest),
-                                                                m_folderRecords, m_trashedSource));
+                                                                m_folderRecords, m_trashedSource, facts));
             };
             commitLog = [this] { return m_log->commit(); };
         }

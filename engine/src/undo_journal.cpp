@@ -39,7 +39,7 @@ struct UndoJournal::Handle {
 };
 
 std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const fs::path& dest,
-                                   std::unique_ptr<UndoJournal>& journal)
+                                   std::unique_ptr<UndoJournal>& journal, bool byCategory)
 {
     const fs::path folder = FlattenService::undoLogDir();
     if (auto ec = prepareUndoLogFolder(folder)) {
@@ -69,7 +69,7 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
         if (ec) {
             return ec;
         }
-        ec = made->m_handle->file.append(encodeJournalHead(mode, root, dest));
+        ec = made->m_handle->file.append(encodeJournalHead(mode, root, dest, byCategory));
         if (!ec) {
             ec = made->m_handle->file.sync();
         }

@@ -20,7 +20,7 @@ public:
     /// Vets (and if needed creates) the undo-log folder and starts a run's journal in it, held
     /// locked while the run goes. Nothing is touched by the run when this fails.
     static std::error_code start(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
-                                 std::unique_ptr<UndoJournal>& journal);
+                                 std::unique_ptr<UndoJournal>& journal, bool byCategory = false);
     ~UndoJournal();
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;

@@ -167,6 +167,25 @@ void putSource(std::string& out, const TrashedSource& source)
     }
 }
 
+// `,"run":{…}`: what a history shows of the run.
+void putRunFacts(std::string& out, const RunFacts& facts)
+{
+    if (!facts.byCategory && !facts.placed && !facts.partlyUndone) {
+        return;
+    }
+    std::string inner;
+    if (facts.byCategory) {
+        inner += *facts.byCategory ? ",\"byCategory\":true" : ",\"byCategory\":false";
+    }
+    if (facts.placed) {
+        putNumber(inner, "placed", *facts.placed);
+    }
+    if (facts.partlyUndone) {
+        inner += ",\"partlyUndone\":true";
+    }
+    out += ",\"run\":{" + inner.substr(1) + "}";
+}
+
 std::optional<std::int64_t> numberMember(const nlohmann::json& object, const char* key)
 {
     const auto it = object.find(key);
@@ -196,6 +215,18 @@ std::optional<fileops::Identity> identityMember(const nlohmann::json& object, co
 }
 
 // The facts an entry (or a journal's outcome line) holds; what it does not hold stays unknown.
+RunFacts readRunFacts(const nlohmann::json& object)
+{
+    RunFacts facts;
+    if (const auto byCategory = object.find("byCategory"); byCategory != object.end() && byCategory->is_boolean()) {
+        facts.byCategory = byCategory->get<bool>();
+    }
+    facts.placed = numberMember(object, "placed");
+    const auto partly = object.find("partlyUndone");
+    facts.partlyUndone = partly != object.end() && partly->is_boolean() && partly->get<bool>();
+    return facts;
+}
+
 void readSource(const nlohmann::json& object, TrashedSource& source)
 {
     auto trashed = decodeLogPath(object, "sourceInTrash");
@@ -332,6 +363,9 @@ UndoRecord parseLog(const std::string& text, const fs::path& path)
     }
     readRun(log, path, record);
     readSource(log, record.source);
+    if (const auto run = log.find("run"); run != log.end() && run->is_object()) {
+        record.facts = readRunFacts(*run);
+    }
     return record;
 }
 
@@ -358,6 +392,8 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
         }
         if (!headRead) {
             readRun(line, path, record);
+            record.facts = readRunFacts(line);
+            record.facts.byCategory = record.facts.byCategory.value_or(false);
             headRead = true;
         } else if (line.contains("src")) {
             record.entries.push_back(readEntry(line, path));
@@ -461,7 +497,7 @@ std::string encodeUndoLogHead(FlattenMode mode, const fs::path& root, const fs::
 }
 
 std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const std::vector<FolderRecord>& folders,
-                              const TrashedSource& source)
+                              const TrashedSource& source, const RunFacts& facts)
 {
     std::string out = "]";
     putRawPath(out, "root", root);
@@ -472,16 +508,17 @@ std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const 
     if (!source.trashed.empty()) {
         putSource(out, source);
     }
+    putRunFacts(out, facts);
     out += '}';
     return out;
 }
 
 std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest, std::string_view entries,
-                          const std::vector<FolderRecord>& folders, const TrashedSource& source)
+                          const std::vector<FolderRecord>& folders, const TrashedSource& source, const RunFacts& facts)
 {
     std::string out = encodeUndoLogHead(mode, root, dest);
     out += entries;
-    out += encodeUndoLogTail(root, dest, folders, source);
+    out += encodeUndoLogTail(root, dest, folders, source, facts);
     return out;
 }
 
@@ -494,10 +531,10 @@ std::string encodeUndoLog(const UndoRecord& record)
         }
         appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.facts);
     }
-    return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders, record.source);
+    return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders, record.source, record.facts);
 }
 
-std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
+std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::path& dest, bool byCategory)
 {
     std::string out = "{\"mode\":";
     appendJsonString(out, modeName(mode));
@@ -505,6 +542,9 @@ std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::
     putPathWithRaw(out, "root", root);
     out += ',';
     putPathWithRaw(out, "dest", dest);
+    if (byCategory) {
+        out += ",\"byCategory\":true";
+    }
     out += "}\n";
     return out;
 }
@@ -590,6 +630,23 @@ std::string encodeJournalSourceTrashed(const TrashedSource& source)
 std::string encodeJournalFinished()
 {
     return "{\"finished\":true}\n";
+}
+
+std::optional<RunFacts> findRunFacts(std::string_view logEnd)
+{
+    const auto start = logEnd.rfind("\"run\":{");
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto end = logEnd.find('}', start);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto run = nlohmann::json::parse(logEnd.substr(start + 6, end - start - 5), nullptr, false);
+    if (!run.is_object()) {
+        return std::nullopt;
+    }
+    return readRunFacts(run);
 }
 
 bool isJournal(const fs::path& path)

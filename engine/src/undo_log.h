@@ -10,7 +10,9 @@
 // - "replacedDev", "replacedIno": which file went to the trash as "replacedInTrash";
 // - "sourceInTrash", "sourceFolder", "sourceDev", "sourceIno": where a source folder the run
 //   deleted went in the trash, the folder as the user spelled it, and which folder it was;
-// - "folders": the folders of the source as the run found them, to re-create them as they were.
+// - "folders": the folders of the source as the run found them, to re-create them as they were;
+// - "run", last of all so a history reads it from the file's end: {"byCategory","placed"} and,
+//   once an undo failed on some entries and kept only those, "partlyUndone".
 //
 // While a run is going its record is a journal beside the logs, "undo_<ms>.journal", one JSON
 // object per line: a head with the run's "mode", "root" and "dest"; for each file, its entry
@@ -74,6 +76,13 @@ struct TrashedSource {
     std::optional<fileops::Identity> identity;
 };
 
+/// What a history of runs shows of a run beyond its folders and mode; unknown in older logs.
+struct RunFacts {
+    std::optional<bool> byCategory;
+    std::optional<std::int64_t> placed; ///< files the run placed
+    bool partlyUndone = false;          ///< an undo failed on some entries: only those are left
+};
+
 /// What one run did, as a finished log or an unfinished run's journal holds it.
 struct UndoRecord {
     FlattenMode mode = FlattenMode::move;
@@ -82,6 +91,7 @@ struct UndoRecord {
     std::vector<RecordEntry> entries;
     std::vector<FolderRecord> folders;
     TrashedSource source;
+    RunFacts facts;
     bool unfinished = false; ///< read from the journal of a run that did not end
 };
 
@@ -97,16 +107,18 @@ void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::p
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
                           std::string_view entries, const std::vector<FolderRecord>& folders,
-                          const TrashedSource& source = {});
+                          const TrashedSource& source = {}, const RunFacts& facts = {});
 /// The finished log's text before its entries; with the entries and encodeUndoLogTail after it,
 /// the whole log, for writing a large log without joining it in memory.
 std::string encodeUndoLogHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
 /// The finished log's text after its entries.
 std::string encodeUndoLogTail(const std::filesystem::path& root, const std::filesystem::path& dest,
-                              const std::vector<FolderRecord>& folders, const TrashedSource& source = {});
+                              const std::vector<FolderRecord>& folders, const TrashedSource& source = {},
+                              const RunFacts& facts = {});
 
 /// The journal's first line for a run (with its line break).
-std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest);
+std::string encodeJournalHead(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
+                              bool byCategory = false);
 /// The journal line of a file about to be handled, with the temporary file its copy will write to
 /// when `part` is given.
 std::string encodeJournalEntry(const std::filesystem::path& src, const std::filesystem::path& dest,
@@ -128,6 +140,10 @@ std::string encodeJournalSourceTrashed(const TrashedSource& source);
 std::string encodeJournalFinished();
 /// The journal line of a source folder.
 std::string encodeJournalFolder(const FolderRecord& folder);
+
+/// The "run" member of a log's last bytes (at least the whole member), or nothing when they hold
+/// none (a log of an older version).
+std::optional<RunFacts> findRunFacts(std::string_view logEnd);
 
 /// True when `path` names a journal rather than a finished log.
 bool isJournal(const std::filesystem::path& path);

@@ -24,6 +24,8 @@ public:
     void add(std::string_view entry);
     /// True while no entry was added.
     bool empty() const { return m_entries == 0; }
+    /// The number of entries added.
+    std::size_t count() const { return m_entries; }
     /// Ends the log with `tail` (encodeUndoLogTail) and flushes it to disk under its unfinished
     /// name; commit() then gives it its name.
     std::error_code prepare(std::string_view tail);

@@ -101,8 +101,8 @@ void refuseJournalNotToUndo(const fs::path& logPath)
 // Deletes the log when every entry was undone (and a trashed source is back); otherwise keeps
 // exactly what is left in it (a journal becomes the finished log beside it), so the next undo
 // offers it again.
-void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<RecordEntry> failedEntries,
-               bool sourceLeft, LogLines& lines)
+void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t placedCount,
+               std::vector<RecordEntry> failedEntries, bool sourceLeft, LogLines& lines)
 {
     // A log that cannot be deleted stays the newest and is offered again: nothing to report.
     if (failedEntries.empty() && !sourceLeft) {
@@ -116,6 +116,7 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::vector<Re
                           .entries = std::move(failedEntries),
                           .folders = record.folders,
                           .source = sourceLeft ? record.source : detail::TrashedSource{},
+                          .facts = {record.facts.byCategory, record.facts.placed.value_or(placedCount), true},
                           .unfinished = false};
     const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
@@ -333,7 +334,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         failedEntries.push_back(reader.entry(*i));
     }
     const auto errors = static_cast<std::int64_t>(failedEntries.size());
-    settleLog(logPath, record, std::move(failedEntries), sourceLeft, lines);
+    settleLog(logPath, record, total, std::move(failedEntries), sourceLeft, lines);
     progress->finish();
     if (record.unfinished) {
         removeLeftoverLogTemporaries(logPath.has_parent_path() ? logPath.parent_path() : fs::path("."));

@@ -68,7 +68,8 @@ TEST_F(UndoLogFile, CopyRunIntoAnotherFolderRecordsEveryFileInHandlingOrder)
     for (auto& [key, value] : log.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "root", "dest", "entries"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "root", "dest", "entries", "run"}))
+        << "the specified members first, what a history shows of the run last";
     EXPECT_EQ(log["mode"], "copy");
     EXPECT_EQ(log["root"], asLoggedFolder(root));
     EXPECT_EQ(log["dest"], asLoggedFolder(dest));

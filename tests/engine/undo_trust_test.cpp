@@ -337,7 +337,9 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
         EXPECT_EQ(snapshot(root), rootBefore);
         EXPECT_EQ(snapshot(out), outBefore);
         EXPECT_EQ(readFile(work() / "target"), "T");
-        EXPECT_EQ(readFile(log), detail::encodeUndoLog(r)) << "every entry stays for the next undo";
+        UndoRecord kept = r;
+        kept.facts = {std::nullopt, static_cast<std::int64_t>(names.size()), /*partlyUndone=*/true};
+        EXPECT_EQ(readFile(log), detail::encodeUndoLog(kept)) << "every entry stays for the next undo";
     }
 }
 

@@ -38,6 +38,25 @@ struct FlattenOptions {
     const std::atomic<bool>* stopNow = nullptr;
 };
 
+/// One run as a history of runs shows it.
+struct RunSummary {
+    enum class State {
+        finished,     ///< its log holds every file it placed
+        interrupted,  ///< it died: its journal holds what it did
+        partlyUndone, ///< an undo failed on some entries: only those are left
+        running,      ///< it is going now
+    };
+    std::filesystem::path logPath; ///< its log, or its journal while it has none
+    std::int64_t startedAt = 0;    ///< milliseconds since the epoch, the number in its log's name
+    FlattenMode mode = FlattenMode::move;
+    std::filesystem::path source;
+    std::filesystem::path destination;
+    bool byCategory = false;
+    std::int64_t placed = 0;     ///< files it placed (0 while it is running)
+    std::int64_t leftToUndo = 0; ///< entries its record still holds
+    State state = State::finished;
+};
+
 using ProgressCallback = std::function<void(const FlattenProgress&)>;
 using CancelCallback = std::function<bool()>;
 
@@ -50,8 +69,13 @@ public:
     static FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
                                  const CancelCallback& isCancelled);
 
-    /// The newest undo log by modification time, or nothing; never throws.
+    /// The newest undo log by the number in its name, or nothing; never throws.
     static std::optional<std::filesystem::path> getLatestUndoLog();
+
+    /// The runs recorded in the undo-log folder, newest first by the number in their names. Reads
+    /// only the head and the end of each log (a whole log only when it is of an older version, a
+    /// journal only for a run that died); a record that cannot be read is left out. Never throws.
+    static std::vector<RunSummary> listRuns();
 
     /// Applies the undo log at `logPath` backwards and deletes it. Throws FlattenError when the
     /// log cannot be read or does not have the expected shape (nothing touched, log kept).

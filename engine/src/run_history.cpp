@@ -1,0 +1,180 @@
+// The history of runs: every record in the undo-log folder, read as little as tells what it is.
+
+#include "quillmere/flatten_service.h"
+#include "quillmere/paths.h"
+
+#include "file_ops.h"
+#include "undo_journal.h"
+#include "undo_log.h"
+#include "undo_log_folder.h"
+#include "undo_log_reader.h"
+
+#include <algorithm>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace quillmere {
+namespace {
+
+using detail::RunFacts;
+using detail::UndoRecord;
+
+// A log's head holds its members before "entries" and its end the "run" member: enough for a
+// history. Logs of older versions have no "run" and are counted whole.
+constexpr std::size_t headBytes = 1 << 16;
+constexpr std::size_t endBytes = 1 << 10;
+
+std::optional<long long> runNumberOf(const fs::path& path)
+{
+    const std::string stem = displayText(path.stem());
+    if (!stem.starts_with("undo_") || stem.size() == 5 || stem.size() > 5 + 18) {
+        return std::nullopt;
+    }
+    long long number = 0;
+    for (const char c : std::string_view(stem).substr(5)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+RunSummary summaryOf(const UndoRecord& record, const fs::path& path, long long number)
+{
+    RunSummary run;
+    run.logPath = path;
+    run.startedAt = number;
+    run.mode = record.mode;
+    run.source = record.root;
+    run.destination = record.dest;
+    run.byCategory = record.facts.byCategory.value_or(false);
+    return run;
+}
+
+// The run of a journal whose run is going: its head line alone.
+std::optional<RunSummary> runningRun(const fs::path& path, long long number)
+{
+    std::string head;
+    if (fileops::readFilePart(path, 0, headBytes, head)) {
+        return std::nullopt;
+    }
+    const auto lineEnd = head.find('\n');
+    if (lineEnd == std::string::npos) {
+        return std::nullopt;
+    }
+    RunSummary run = summaryOf(detail::parseUndoRecord(head.substr(0, lineEnd + 1), path), path, number);
+    run.state = RunSummary::State::running;
+    return run;
+}
+
+// The run of a journal left by a run that died: what it did, entry by entry.
+RunSummary interruptedRun(const fs::path& path, long long number)
+{
+    std::string text;
+    if (auto ec = fileops::readFile(path, text)) {
+        throw FlattenError(fileops::describe(ec));
+    }
+    const UndoRecord record = detail::parseUndoRecord(text, path);
+    RunSummary run = summaryOf(record, path, number);
+    run.state = RunSummary::State::interrupted;
+    run.placed = static_cast<std::int64_t>(
+        std::count_if(record.entries.begin(), record.entries.end(), [](const auto& entry) { return entry.confirmed; }));
+    run.leftToUndo = static_cast<std::int64_t>(record.entries.size());
+    return run;
+}
+
+RunSummary finishedRun(const fs::path& path, long long number)
+{
+    std::string head;
+    std::string end;
+    if (auto ec = fileops::readFilePart(path, 0, headBytes, head)) {
+        throw FlattenError(fileops::describe(ec));
+    }
+    fileops::readFilePart(path, -static_cast<std::int64_t>(endBytes), endBytes, end);
+    const auto entries = head.find(",\"entries\":[");
+    const std::optional<RunFacts> facts = detail::findRunFacts(end);
+    if (entries == std::string::npos || !facts || facts->partlyUndone || !facts->placed) {
+        // A log of an older version, or one an undo rewrote (few entries): counted whole.
+        detail::UndoRecordReader reader(path);
+        RunSummary run = summaryOf(reader.run(), path, number);
+        run.leftToUndo = static_cast<std::int64_t>(reader.size());
+        run.placed = reader.run().facts.placed.value_or(run.leftToUndo);
+        run.state = reader.run().facts.partlyUndone ? RunSummary::State::partlyUndone : RunSummary::State::finished;
+        return run;
+    }
+    UndoRecord record = detail::parseUndoRecord(head.substr(0, entries) + ",\"entries\":[]}", path);
+    record.facts = *facts;
+    RunSummary run = summaryOf(record, path, number);
+    run.placed = *facts->placed;
+    run.leftToUndo = *facts->placed;
+    return run;
+}
+
+} // namespace
+
+std::vector<RunSummary> FlattenService::listRuns()
+{
+    std::vector<RunSummary> runs;
+    try {
+        const fs::path folder = undoLogDir();
+        if (!detail::isTrustedUndoLogFolder(folder)) {
+            return runs;
+        }
+        std::vector<std::pair<long long, fs::path>> records;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            const bool journal = detail::isJournal(path);
+            if (!journal && path.extension() != fs::path(".json")) {
+                continue;
+            }
+            if (const auto number = runNumberOf(path); number && detail::isTrustedUndoLog(path)) {
+                records.emplace_back(*number, path);
+            }
+        }
+        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [number, path] : records) {
+            try {
+                if (!detail::isJournal(path)) {
+                    // A journal that stands beside its log settles into it below.
+                    if (fileops::linkKindOf(path) == fileops::EntryKind::file) {
+                        runs.push_back(finishedRun(path, number));
+                    }
+                    continue;
+                }
+                switch (detail::settleJournal(path)) {
+                case detail::JournalState::running:
+                    if (auto run = runningRun(path, number)) {
+                        runs.push_back(std::move(*run));
+                    }
+                    break;
+                case detail::JournalState::record:
+                    runs.push_back(interruptedRun(path, number));
+                    break;
+                case detail::JournalState::settled:
+                    // Its log may just have been put in place, where the listing had passed.
+                    if (const fs::path log = detail::finishedLogOf(path);
+                        detail::isTrustedUndoLog(log) &&
+                        std::none_of(records.begin(), records.end(), [&](const auto& r) { return r.second == log; })) {
+                        runs.push_back(finishedRun(log, number));
+                    }
+                    break;
+                }
+            } catch (const std::exception&) {
+                // A record this version cannot read has no place in the history.
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    // A journal and its log share a number: the log, put in place by settling, stands for the run.
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const RunSummary& a, const RunSummary& b) { return a.startedAt > b.startedAt; });
+    runs.erase(std::unique(runs.begin(), runs.end(),
+                           [](const RunSummary& a, const RunSummary& b) { return a.logPath == b.logPath; }),
+               runs.end());
+    return runs;
+}
+
+} // namespace quillmere
