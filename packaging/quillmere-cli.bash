@@ -1,6 +1,6 @@
 # bash completion for quillmere-cli                            -*- shell-script -*-
 # Commands, options, the --conflict values, folders for SOURCE and --dest, files for --only and
-# for undo's LOGFILE. Installed as quillmere-cli, where bash-completion loads it on first use.
+# for the LOGFILE of undo and forget. Installed as quillmere-cli, where bash-completion loads it on first use.
 
 _quillmere_cli()
 {
@@ -11,7 +11,7 @@ _quillmere_cli()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '--help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'flatten undo latest-log scan help' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'flatten undo latest-log history forget scan help' -- "$cur")
         fi
         return
     fi
@@ -19,8 +19,8 @@ _quillmere_cli()
     local command=${words[1]} options i
     case $command in
         flatten) options='--dest --copy --conflict --by-category --dry-run --delete-source --only --json --help' ;;
-        undo | scan) options='--json --help' ;;
-        latest-log) options='--help' ;;
+        undo | scan | history) options='--json --help' ;;
+        latest-log | forget) options='--help' ;;
         *) return ;;
     esac
 
@@ -55,7 +55,7 @@ _quillmere_cli()
     fi
     case $command in
         flatten | scan) _filedir -d ;;
-        undo) _filedir ;;
+        undo | forget) _filedir ;;
     esac
 } &&
     complete -F _quillmere_cli quillmere-cli

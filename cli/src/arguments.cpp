@@ -16,6 +16,8 @@ constexpr std::string_view usage =
     "                               [--only PATH]... [--json]\n"
     "  quillmere-cli undo [LOGFILE] [--json]\n"
     "  quillmere-cli latest-log\n"
+    "  quillmere-cli history [--json]\n"
+    "  quillmere-cli forget LOGFILE\n"
     "  quillmere-cli scan SOURCE [--json]\n"
     "  quillmere-cli --help\n"
     "  quillmere-cli --version\n"
@@ -24,6 +26,8 @@ constexpr std::string_view usage =
     "  flatten     Move (or copy) every file below SOURCE into one folder.\n"
     "  undo        Put back the files of one run; default: the newest undo log.\n"
     "  latest-log  Print the path of the newest undo log (exit 1 when there is none).\n"
+    "  history     List the recorded runs, newest first: time, state, mode, counts, folders.\n"
+    "  forget      Set a run aside: its log goes to the trash, its files stay where they are.\n"
     "  scan        List the files below SOURCE: size, category, relative path.\n"
     "\n"
     "Flatten options:\n"
@@ -308,6 +312,32 @@ ParseResult parseLatestLog(const std::vector<Argument>& args)
     return Command{LatestLogCommand{}};
 }
 
+ParseResult parseHistory(const std::vector<Argument>& args)
+{
+    HistoryCommand command;
+    const auto onPositional = [](const Value& token) -> TokenError { return extraArgument(token.text); };
+    if (auto error = walkTokens(args, onPositional, jsonOnly("history", command.json))) {
+        return *error;
+    }
+    return Command{command};
+}
+
+ParseResult parseForget(const std::vector<Argument>& args)
+{
+    std::optional<std::filesystem::path> logFile;
+    const auto onPositional = [&logFile](const Value& token) { return takePath(logFile, token, "LOGFILE"); };
+    const auto onOption = [](const OptionToken& option, TokenWalker&) -> TokenError {
+        return unknownOption("forget", option.name);
+    };
+    if (auto error = walkTokens(args, onPositional, onOption)) {
+        return *error;
+    }
+    if (!logFile) {
+        return UsageError{"forget needs a LOGFILE"};
+    }
+    return Command{ForgetCommand{std::move(*logFile)}};
+}
+
 ParseResult parseScan(const std::vector<Argument>& args)
 {
     ScanCommand command;
@@ -364,6 +394,12 @@ ParseResult parseArguments(const std::vector<Argument>& args)
     }
     if (name == "latest-log") {
         return parseLatestLog(args);
+    }
+    if (name == "history") {
+        return parseHistory(args);
+    }
+    if (name == "forget") {
+        return parseForget(args);
     }
     if (name == "scan") {
         return parseScan(args);

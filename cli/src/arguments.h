@@ -41,12 +41,23 @@ struct UndoCommand {
 
 struct LatestLogCommand {};
 
+/// `history`: the recorded runs, newest first.
+struct HistoryCommand {
+    bool json = false;
+};
+
+/// `forget LOGFILE`: set a run aside; its log goes to the trash.
+struct ForgetCommand {
+    std::filesystem::path logFile;
+};
+
 struct ScanCommand {
     std::filesystem::path source;
     bool json = false;
 };
 
-using Command = std::variant<HelpCommand, VersionCommand, FlattenCommand, UndoCommand, LatestLogCommand, ScanCommand>;
+using Command = std::variant<HelpCommand, VersionCommand, FlattenCommand, UndoCommand, LatestLogCommand, HistoryCommand,
+                             ForgetCommand, ScanCommand>;
 
 /// Bad arguments; `message` is one line without the program name.
 struct UsageError {

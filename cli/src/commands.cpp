@@ -158,6 +158,27 @@ int runLatestLog(const LatestLogCommand&)
     return exitOk;
 }
 
+int runHistory(const HistoryCommand& command)
+{
+    const std::vector<RunSummary> runs = FlattenService::listRuns();
+    if (command.json) {
+        writeHistoryJson(runs, writeStandardOutput);
+    } else {
+        for (const RunSummary& run : runs) {
+            writeStandardOutput(historyLine(run) + '\n');
+        }
+    }
+    return exitOk;
+}
+
+int runForget(const ForgetCommand& command)
+{
+    FlattenService::forget(command.logFile);
+    writeStandardOutput("Set aside: " + printableText(displayText(command.logFile)) +
+                        " is in the trash; the run's files stay where they are.\n");
+    return exitOk;
+}
+
 int runScan(const ScanCommand& command)
 {
     if (!isFolder(command.source)) {

@@ -27,6 +27,10 @@ FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std
 int runFlatten(const FlattenCommand& command);
 int runUndo(const UndoCommand& command);
 int runLatestLog(const LatestLogCommand& command);
+/// `history`: one line a run, newest first, or a JSON array of them.
+int runHistory(const HistoryCommand& command);
+/// `forget`: the run's log goes to the trash.
+int runForget(const ForgetCommand& command);
 int runScan(const ScanCommand& command);
 
 } // namespace quillmere::cli

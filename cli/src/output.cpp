@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace quillmere::cli {
 
@@ -153,6 +154,80 @@ void writeUndoJson(const UndoResult& result, const TextSink& sink)
     writeLogsJson(out, result.logs(), sink);
     out += "}\n";
     sink(out);
+}
+
+namespace {
+
+const char* stateName(RunSummary::State state)
+{
+    switch (state) {
+    case RunSummary::State::finished:
+        return "finished";
+    case RunSummary::State::interrupted:
+        return "interrupted";
+    case RunSummary::State::partlyUndone:
+        return "partly undone";
+    case RunSummary::State::running:
+        return "running";
+    }
+    return "finished";
+}
+
+// "2026-12-17 22:56:13" in local time.
+std::string localTime(std::int64_t milliseconds)
+{
+    const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
+    std::tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &seconds);
+#else
+    ::localtime_r(&seconds, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+} // namespace
+
+std::string historyLine(const RunSummary& run)
+{
+    std::string line = localTime(run.startedAt) + "  " + stateName(run.state) + "  " + std::string(modeName(run.mode));
+    if (run.byCategory) {
+        line += " by category";
+    }
+    line += "  " + std::to_string(run.placed) + " placed, " + std::to_string(run.leftToUndo) + " to undo  ";
+    line += printableText(displayText(run.source));
+    if (run.destination != run.source) {
+        line += " -> " + printableText(displayText(run.destination));
+    }
+    return line;
+}
+
+void writeHistoryJson(const std::vector<RunSummary>& runs, const TextSink& sink)
+{
+    std::string chunk = "[";
+    const char* separator = "";
+    for (const RunSummary& run : runs) {
+        chunk += separator;
+        separator = ",";
+        chunk += "{\"log\":";
+        appendJsonString(chunk, utf8FromPath(run.logPath));
+        chunk += ",\"startedAt\":" + std::to_string(run.startedAt) + ",\"state\":";
+        appendJsonString(chunk, stateName(run.state));
+        chunk += ",\"mode\":";
+        appendJsonString(chunk, modeName(run.mode));
+        chunk += ",\"source\":";
+        appendJsonString(chunk, utf8FromPath(run.source));
+        chunk += ",\"destination\":";
+        appendJsonString(chunk, utf8FromPath(run.destination));
+        chunk += std::string(",\"byCategory\":") + (run.byCategory ? "true" : "false");
+        chunk +=
+            ",\"placed\":" + std::to_string(run.placed) + ",\"leftToUndo\":" + std::to_string(run.leftToUndo) + "}";
+        flushWhenFull(chunk, sink);
+    }
+    chunk += "]\n";
+    sink(chunk);
 }
 
 void writeScanJson(const FolderListing& listing, const TextSink& sink)

@@ -3,6 +3,7 @@
 // and the scan listing. Pure text builders, plus the one place that decides about colour.
 // The texts for people show control characters escaped (printable_text.h); JSON keeps them.
 
+#include "quillmere/flatten_service.h"
 #include "quillmere/folder_scan.h"
 
 #include "quillmere/records.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmere::cli {
 
@@ -37,6 +39,13 @@ using TextSink = std::function<void(std::string_view)>;
 void writeFlattenJson(const FlattenResult& result, const TextSink& sink);
 /// {"restored","errors","logs"} in this order, with a line break, handed to `sink` in pieces.
 void writeUndoJson(const UndoResult& result, const TextSink& sink);
+
+/// One run of the history for people: local time, state, mode, counts, source → destination,
+/// control characters escaped. No line break.
+std::string historyLine(const RunSummary& run);
+/// The runs as a JSON array, one object each: {"log","startedAt","state","mode","source",
+/// "destination","byCategory","placed","leftToUndo"}, with a line break.
+void writeHistoryJson(const std::vector<RunSummary>& runs, const TextSink& sink);
 
 /// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break,
 /// handed to `sink` in pieces of a few kilobytes.

@@ -35,6 +35,10 @@ int dispatch(const Command& command)
                 return runUndo(parsed);
             } else if constexpr (std::is_same_v<T, LatestLogCommand>) {
                 return runLatestLog(parsed);
+            } else if constexpr (std::is_same_v<T, HistoryCommand>) {
+                return runHistory(parsed);
+            } else if constexpr (std::is_same_v<T, ForgetCommand>) {
+                return runForget(parsed);
             } else {
                 return runScan(parsed);
             }

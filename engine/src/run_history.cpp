@@ -4,10 +4,12 @@
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
+#include "trash.h"
 #include "undo_journal.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
 #include "undo_log_reader.h"
+#include "undo_progress.h"
 
 #include <algorithm>
 #include <string>
@@ -175,6 +177,28 @@ std::vector<RunSummary> FlattenService::listRuns()
                            [](const RunSummary& a, const RunSummary& b) { return a.logPath == b.logPath; }),
                runs.end());
     return runs;
+}
+
+void FlattenService::forget(const fs::path& logPath)
+{
+    const fs::path folder = logPath.parent_path();
+    const bool isRecord = (detail::isJournal(logPath) || logPath.extension() == fs::path(".json")) &&
+                          runNumberOf(logPath) && pathEquals(folder, undoLogDir()) &&
+                          detail::isTrustedUndoLogFolder(folder) && detail::isTrustedUndoLog(logPath);
+    if (!isRecord) {
+        throw FlattenError("\"" + displayText(logPath) + "\" is not a run's record in your undo-log folder.");
+    }
+    if (detail::isJournal(logPath) && detail::journalInUse(logPath)) {
+        throw FlattenError("The run of \"" + displayText(logPath) + "\" is still going.");
+    }
+    if (fileops::isLockedForAppend(detail::UndoProgress::pathOf(logPath))) {
+        throw FlattenError("The run of \"" + displayText(logPath) + "\" is being undone.");
+    }
+    fs::path trashed;
+    if (auto ec = fileops::moveToTrash(logPath, trashed)) {
+        throw FlattenError("Could not move \"" + displayText(logPath) + "\" to the trash: " + fileops::describe(ec));
+    }
+    fileops::removeFile(detail::UndoProgress::pathOf(logPath));
 }
 
 } // namespace quillmere

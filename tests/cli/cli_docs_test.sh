@@ -13,7 +13,7 @@ fail() {
 usage=$("$cli" --help)
 mapfile -t options < <(grep -oE -- '--[a-z][a-z-]*' <<<"$usage" | sort -u)
 ((${#options[@]} >= 10)) || fail "found only ${#options[@]} options in the usage"
-for word in "${options[@]}" flatten undo latest-log scan; do
+for word in "${options[@]}" flatten undo latest-log history forget scan; do
   grep -qF -- "*$word*" "$man_page" || fail "the man page does not describe $word"
   grep -qwF -- "$word" "$completion" || fail "the completion does not offer $word"
 done
@@ -31,7 +31,7 @@ mkdir "$work/album" && touch "$work/notes.json"
 
 # Each case: the command line up to the cursor, then the sorted offers.
 cases=(
-  'quillmere-cli |flatten help latest-log scan undo'
+  'quillmere-cli |flatten forget help history latest-log scan undo'
   'quillmere-cli --v|--version'
   'quillmere-cli flatten src --conflict |overwrite rename skip'
   'quillmere-cli flatten src --conflict=s|skip'
@@ -43,6 +43,8 @@ cases=(
   'quillmere-cli undo -|--help --json'
   'quillmere-cli scan -- -|'
   'quillmere-cli latest-log -|--help'
+  'quillmere-cli history -|--help --json'
+  'quillmere-cli forget |album notes.json'
 )
 results=$(cd "$work" && bash --norc --noprofile -c '
   source "$1" && source "$2" || exit 1

@@ -77,6 +77,11 @@ public:
     /// journal only for a run that died); a record that cannot be read is left out. Never throws.
     static std::vector<RunSummary> listRuns();
 
+    /// Sets a run aside: its log (or a dead run's journal) goes to the trash, where it can be
+    /// recovered; its files stay where they are. Throws FlattenError, changing nothing, for a run
+    /// that is going or a record that is not the user's own in the undo-log folder.
+    static void forget(const std::filesystem::path& logPath);
+
     /// Applies the undo log at `logPath` backwards and deletes it. Throws FlattenError when the
     /// log cannot be read or does not have the expected shape (nothing touched, log kept).
     static UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath);

@@ -1,0 +1,71 @@
+// quillmere-cli history and forget: the recorded runs newest first, and a run set aside whose log
+// goes to the trash while its files stay where they are.
+
+#include "sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quillmere::test {
+namespace {
+
+using Json = nlohmann::json;
+
+TEST(CliHistory, ListsTheRunsNewestFirstAndForgetSetsOneAside)
+{
+    Sandbox box;
+    box.write("src/a/one.txt", "1");
+    box.write("src/b/two.jpg", "2");
+    const ChildOutput moved = box.run({"flatten", text(box / "src"), "--json"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    const std::string movedLog = parseJson(moved).at("undoLogPath");
+    const ChildOutput copied =
+        box.run({"flatten", text(box / "src"), "--dest", text(box / "out"), "--copy", "--by-category", "--json"});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err;
+    const std::string copiedLog = parseJson(copied).at("undoLogPath");
+
+    const ChildOutput listed = box.run({"history", "--json"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const Json runs = parseJson(listed);
+    ASSERT_TRUE(runs.is_array());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].at("log"), copiedLog);
+    EXPECT_EQ(runs[0].at("state"), "finished");
+    EXPECT_EQ(runs[0].at("mode"), "copy");
+    EXPECT_EQ(runs[0].at("byCategory"), true);
+    EXPECT_EQ(runs[0].at("placed"), 2);
+    EXPECT_EQ(runs[0].at("leftToUndo"), 2);
+    EXPECT_EQ(runs[1].at("log"), movedLog);
+    EXPECT_EQ(runs[1].at("mode"), "move");
+    EXPECT_EQ(runs[1].at("byCategory"), false);
+    EXPECT_GT(runs[0].at("startedAt").get<std::int64_t>(), runs[1].at("startedAt").get<std::int64_t>());
+    for (const auto& run : runs) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : run.items()) {
+            keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<std::string>{"byCategory", "destination", "leftToUndo", "log", "mode", "placed",
+                                                  "source", "startedAt", "state"}));
+    }
+    const std::vector<std::string> people = lines(box.run({"history"}).out);
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_NE(people[0].find("finished  copy by category  2 placed, 2 to undo"), std::string::npos) << people[0];
+
+    const auto before = snapshot(box.root() / "src");
+    const ChildOutput forgot = box.run({"forget", movedLog});
+    EXPECT_EQ(forgot.exitCode, 0) << forgot.err;
+    EXPECT_FALSE(fs::exists(fs::path(movedLog)));
+    EXPECT_EQ(snapshot(box.root() / "src"), before) << "the run's files stay where they are";
+    const Json left = parseJson(box.run({"history", "--json"}));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].at("log"), copiedLog);
+
+    const ChildOutput refused = box.run({"forget", text(box / "src/one.txt")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(fs::exists(box / "src/one.txt")) << "only a run's record is ever set aside";
+}
+
+} // namespace
+} // namespace quillmere::test
