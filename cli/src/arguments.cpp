@@ -24,7 +24,7 @@ constexpr std::string_view usage =
     "\n"
     "Commands:\n"
     "  flatten     Move (or copy) every file below SOURCE into one folder.\n"
-    "  undo        Put back the files of one run; default: the newest undo log.\n"
+    "  undo        Put back the files of one run; default: the newest with anything left.\n"
     "  latest-log  Print the path of the newest undo log (exit 1 when there is none).\n"
     "  history     List the recorded runs, newest first: time, state, mode, counts, folders.\n"
     "  forget      Set a run aside: its log goes to the trash, its files stay where they are.\n"

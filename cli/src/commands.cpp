@@ -123,12 +123,17 @@ int runUndo(const UndoCommand& command)
         }
         logPath = *command.logFile;
     } else {
-        const auto latest = FlattenService::getLatestUndoLog();
-        if (!latest) {
+        // The newest run there is anything left to undo of: a run whose every file is gone or
+        // changed since would only give errors, and would hide every older run for good.
+        const auto run = FlattenService::newestRunToUndo();
+        if (!run) {
             reportFailure("no undo log to apply in " + displayText(FlattenService::undoLogDir()));
             return exitFailed;
         }
-        logPath = *latest;
+        logPath = run->logPath;
+        if (!command.json) {
+            writeStandardOutput("Undoing the run of " + historyLine(*run) + "\n");
+        }
     }
 
     std::optional<UndoResult> result;

@@ -5,6 +5,7 @@
 
 #include "file_ops.h"
 #include "trash.h"
+#include "undo_entry.h"
 #include "undo_journal.h"
 #include "undo_log.h"
 #include "undo_log_folder.h"
@@ -177,6 +178,35 @@ std::vector<RunSummary> FlattenService::listRuns()
                            [](const RunSummary& a, const RunSummary& b) { return a.logPath == b.logPath; }),
                runs.end());
     return runs;
+}
+
+std::optional<RunSummary> FlattenService::newestRunToUndo()
+{
+    for (RunSummary& run : listRuns()) {
+        if (run.state == RunSummary::State::running) {
+            continue;
+        }
+        if (run.state != RunSummary::State::partlyUndone) {
+            // Its files were in place when it ended (or it died, and its undo settles what it
+            // did): undo says what became of each.
+            return run;
+        }
+        try {
+            // A run an undo kept the failed entries of: worth undoing again while any entry is.
+            detail::UndoRecordReader reader(run.logPath);
+            if (!reader.run().source.trashed.empty()) {
+                return run;
+            }
+            for (std::size_t i = reader.size(); i-- > 0;) {
+                if (detail::entryCanBeUndone(reader.entry(i), reader.run())) {
+                    return run;
+                }
+            }
+        } catch (const std::exception&) {
+            // Unreadable: undo of it would fail as a whole, so it is passed over too.
+        }
+    }
+    return std::nullopt;
 }
 
 void FlattenService::forget(const fs::path& logPath)

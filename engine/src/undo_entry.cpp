@@ -306,6 +306,21 @@ EntryOutcome restoreReplaced(const RecordEntry& entry, const fs::path& dest)
 
 } // namespace
 
+bool entryCanBeUndone(const RecordEntry& entry, const UndoRecord& record)
+{
+    const auto paths = pathsWithinRun(entry, record);
+    if (!paths) {
+        return false;
+    }
+    if (!entry.replacedInTrash.empty() && fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none) {
+        return true;
+    }
+    if (!isPlainFile(paths->dest) || !isRunsFile(entry, paths->dest)) {
+        return false;
+    }
+    return record.mode == FlattenMode::move || !notTheRunsCopy(entry, *paths, isPlainFile(paths->src));
+}
+
 EntryOutcome undoEntry(const RecordEntry& recorded, const EntryUndo& context)
 {
     // A run killed while it sent the replaced file to the trash did not get to say where it went:

@@ -32,6 +32,10 @@ struct EntryUndo {
     std::size_t index; ///< the entry's place in the record
 };
 
+/// True when undo could still act on the entry: its file stands where the run put it and is the
+/// run's own (for a copy, unchanged), or the file it replaced waits in the trash. Touches nothing.
+bool entryCanBeUndone(const RecordEntry& entry, const UndoRecord& record);
+
 /// Undoes one entry, as the header says.
 EntryOutcome undoEntry(const RecordEntry& entry, const EntryUndo& context);
 

@@ -67,5 +67,30 @@ TEST(CliHistory, ListsTheRunsNewestFirstAndForgetSetsOneAside)
     EXPECT_TRUE(fs::exists(box / "src/one.txt")) << "only a run's record is ever set aside";
 }
 
+// A run whose every file is gone or changed since stays in the history, but plain `undo` passes
+// over it to the newest run it can still act on, and says which.
+TEST(CliHistory, PlainUndoPassesOverARunWithNothingLeftToUndo)
+{
+    Sandbox box;
+    box.write("src/a/one.txt", "1");
+    const ChildOutput older = box.run({"flatten", text(box / "src"), "--json"});
+    ASSERT_EQ(older.exitCode, 0) << older.err;
+    const ChildOutput newer = box.run({"flatten", text(box / "src"), "--dest", text(box / "out"), "--copy", "--json"});
+    ASSERT_EQ(newer.exitCode, 0) << newer.err;
+    box.write("out/one.txt", "edited"); // the copy changed: its undo keeps it, with an error
+    ASSERT_EQ(box.run({"undo"}).exitCode, 1);
+
+    const ChildOutput undo = box.run({"undo"});
+
+    EXPECT_EQ(undo.exitCode, 0) << undo.out << undo.err;
+    EXPECT_TRUE(undo.out.starts_with("Undoing the run of ")) << undo.out;
+    EXPECT_NE(undo.out.find("finished  move"), std::string::npos) << undo.out;
+    EXPECT_EQ(snapshot(box / "src"), (std::map<std::string, std::string>{{"a/", ""}, {"a/one.txt", "1"}}));
+    const nlohmann::json runs = parseJson(box.run({"history", "--json"}));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].at("state"), "partly undone");
+    EXPECT_EQ(runs[0].at("leftToUndo"), 1);
+}
+
 } // namespace
 } // namespace quillmere::test

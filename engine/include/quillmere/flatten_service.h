@@ -77,6 +77,11 @@ public:
     /// journal only for a run that died); a record that cannot be read is left out. Never throws.
     static std::vector<RunSummary> listRuns();
 
+    /// The newest run that undo could still act on, passing over runs that are going and runs
+    /// whose every file is gone or changed since (which an undo could only report as errors);
+    /// nothing when there is none. Never throws.
+    static std::optional<RunSummary> newestRunToUndo();
+
     /// Sets a run aside: its log (or a dead run's journal) goes to the trash, where it can be
     /// recovered; its files stay where they are. Throws FlattenError, changing nothing, for a run
     /// that is going or a record that is not the user's own in the undo-log folder.
