@@ -28,22 +28,6 @@ using detail::UndoRecord;
 constexpr std::size_t headBytes = 1 << 16;
 constexpr std::size_t endBytes = 1 << 10;
 
-std::optional<long long> runNumberOf(const fs::path& path)
-{
-    const std::string stem = displayText(path.stem());
-    if (!stem.starts_with("undo_") || stem.size() == 5 || stem.size() > 5 + 18) {
-        return std::nullopt;
-    }
-    long long number = 0;
-    for (const char c : std::string_view(stem).substr(5)) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
 RunSummary summaryOf(const UndoRecord& record, const fs::path& path, long long number)
 {
     RunSummary run;
@@ -133,7 +117,7 @@ std::vector<RunSummary> FlattenService::listRuns()
             if (!journal && path.extension() != fs::path(".json")) {
                 continue;
             }
-            if (const auto number = runNumberOf(path); number && detail::isTrustedUndoLog(path)) {
+            if (const auto number = detail::runNumberOf(path); number && detail::isTrustedUndoLog(path)) {
                 records.emplace_back(*number, path);
             }
         }
@@ -213,7 +197,7 @@ void FlattenService::forget(const fs::path& logPath)
 {
     const fs::path folder = logPath.parent_path();
     const bool isRecord = (detail::isJournal(logPath) || logPath.extension() == fs::path(".json")) &&
-                          runNumberOf(logPath) && pathEquals(folder, undoLogDir()) &&
+                          detail::runNumberOf(logPath) && pathEquals(folder, undoLogDir()) &&
                           detail::isTrustedUndoLogFolder(folder) && detail::isTrustedUndoLog(logPath);
     if (!isRecord) {
         throw FlattenError("\"" + displayText(logPath) + "\" is not a run's record in your undo-log folder.");

@@ -649,6 +649,26 @@ std::optional<RunFacts> findRunFacts(std::string_view logEnd)
     return readRunFacts(run);
 }
 
+std::optional<long long> runNumberOf(const fs::path& path)
+{
+    const fs::path extension = path.extension();
+    if (extension != fs::path(".json") && extension != fs::path(".journal")) {
+        return std::nullopt;
+    }
+    const std::string stem = displayText(path.stem());
+    if (!stem.starts_with("undo_") || stem.size() == 5 || stem.size() > 5 + 18) {
+        return std::nullopt;
+    }
+    long long number = 0;
+    for (const char c : std::string_view(stem).substr(5)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 bool isJournal(const fs::path& path)
 {
     return path.extension() == ".journal";

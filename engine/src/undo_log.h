@@ -145,6 +145,10 @@ std::string encodeJournalFolder(const FolderRecord& folder);
 /// none (a log of an older version).
 std::optional<RunFacts> findRunFacts(std::string_view logEnd);
 
+/// The run's number (when it began, in milliseconds since the epoch) of a log or journal name,
+/// "undo_" + number + ".json" or ".journal"; nothing for any other name.
+std::optional<long long> runNumberOf(const std::filesystem::path& path);
+
 /// True when `path` names a journal rather than a finished log.
 bool isJournal(const std::filesystem::path& path);
 

@@ -40,28 +40,6 @@ std::string entryName(const fs::path& dest)
     return displayText(dest.filename());
 }
 
-// The run's number of a log or journal name, "undo_" + number + ".json" or ".journal"; nothing for
-// any other name.
-std::optional<long long> runNumberOf(const fs::path& path)
-{
-    const fs::path extension = path.extension();
-    if (extension != fs::path(".json") && extension != fs::path(".journal")) {
-        return std::nullopt;
-    }
-    const std::string stem = displayText(path.stem());
-    if (!stem.starts_with("undo_") || stem.size() == 5 || stem.size() > 5 + 18) {
-        return std::nullopt;
-    }
-    long long number = 0;
-    for (const char c : std::string_view(stem).substr(5)) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
 // --- The log itself --------------------------------------------------------------------------------
 
 // Refuses a log that someone other than the user could have written or swapped.
@@ -234,7 +212,7 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             fs::path path = it->path();
-            const auto number = runNumberOf(path);
+            const auto number = detail::runNumberOf(path);
             if (!number || !detail::isTrustedUndoLog(path)) {
                 continue;
             }
