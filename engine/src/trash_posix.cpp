@@ -331,7 +331,8 @@ std::error_code restoreFromTrash(const fs::path& trashed, const fs::path& origin
         return notInTrash;
     }
     const auto home = homeTrashFolder();
-    const bool inHomeTrash = home && identityOf(*home) && identityOf(*home) == identityOf(trash);
+    const auto homeIdentity = home ? identityOf(*home) : std::nullopt;
+    const bool inHomeTrash = homeIdentity && homeIdentity == identityOf(trash);
     const bool inMountTrash =
         trash.filename().native().starts_with(".Trash-") || trash.parent_path().filename() == ".Trash";
     if (!inHomeTrash && !inMountTrash) {

@@ -93,6 +93,17 @@ void putUnsigned(std::string& out, std::string_view key, std::uint64_t value)
     out += std::to_string(value);
 }
 
+// The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known; the
+// reading side is identityMember.
+void putIdentity(std::string& out, std::string_view device, std::string_view inode,
+                 const std::optional<fileops::Identity>& identity)
+{
+    if (identity) {
+        putUnsigned(out, device, identity->device);
+        putUnsigned(out, inode, identity->inode);
+    }
+}
+
 // The members of an entry's facts beyond "src", "dest" and "mode", each only when known.
 void putFacts(std::string& out, const PlacedFacts& facts)
 {
@@ -102,20 +113,14 @@ void putFacts(std::string& out, const PlacedFacts& facts)
     if (facts.mtime) {
         putNumber(out, "mtime", *facts.mtime);
     }
-    if (facts.identity) {
-        putUnsigned(out, "dev", facts.identity->device);
-        putUnsigned(out, "ino", facts.identity->inode);
-    }
+    putIdentity(out, "dev", "ino", facts.identity);
     if (facts.btime) {
         putNumber(out, "btime", *facts.btime);
     }
     if (facts.ctime) {
         putNumber(out, "ctime", *facts.ctime);
     }
-    if (facts.replacedIdentity) {
-        putUnsigned(out, "replacedDev", facts.replacedIdentity->device);
-        putUnsigned(out, "replacedIno", facts.replacedIdentity->inode);
-    }
+    putIdentity(out, "replacedDev", "replacedIno", facts.replacedIdentity);
 }
 
 // `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
@@ -161,10 +166,7 @@ void putSource(std::string& out, const TrashedSource& source)
     putPathWithRaw(out, "sourceInTrash", source.trashed);
     out += ',';
     putPathWithRaw(out, "sourceFolder", source.folder);
-    if (source.identity) {
-        putUnsigned(out, "sourceDev", source.identity->device);
-        putUnsigned(out, "sourceIno", source.identity->inode);
-    }
+    putIdentity(out, "sourceDev", "sourceIno", source.identity);
 }
 
 // `,"run":{…}`: what a history shows of the run.
@@ -572,10 +574,7 @@ std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<f
 {
     std::string out = "{";
     putPathWithRaw(out, "replacedInTrash", trashed);
-    if (identity) {
-        putUnsigned(out, "replacedDev", identity->device);
-        putUnsigned(out, "replacedIno", identity->inode);
-    }
+    putIdentity(out, "replacedDev", "replacedIno", identity);
     out += "}\n";
     return out;
 }
@@ -583,10 +582,7 @@ std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<f
 std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity)
 {
     std::string out = "{\"replacing\":true";
-    if (identity) {
-        putUnsigned(out, "replacedDev", identity->device);
-        putUnsigned(out, "replacedIno", identity->inode);
-    }
+    putIdentity(out, "replacedDev", "replacedIno", identity);
     out += "}\n";
     return out;
 }
