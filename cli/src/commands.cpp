@@ -10,6 +10,7 @@
 #include "quillmere/folder_scan.h"
 #include "quillmere/paths.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -112,6 +113,27 @@ int runFlatten(const FlattenCommand& command)
     return stoppedBySignal ? exitInterrupted : exitStatusFor(result->errors());
 }
 
+namespace {
+
+// Undoing a run that newer runs built on cannot give back the tree from before it: says so.
+void warnOfNewerRuns(const std::filesystem::path& logPath)
+{
+    const std::vector<RunSummary> runs = FlattenService::listRuns();
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [&](const RunSummary& candidate) { return pathEquals(candidate.logPath, logPath); });
+    if (run == runs.end()) {
+        return;
+    }
+    const auto newer = FlattenService::newerRunsInSameFolders(runs, *run);
+    if (!newer.empty()) {
+        writeStandardOutput("Note: " + std::to_string(newer.size()) + " newer run(s) also changed files in " +
+                            printableText(displayText(run->destination)) +
+                            "; undo them first to get back exactly the tree before this run.\n");
+    }
+}
+
+} // namespace
+
 int runUndo(const UndoCommand& command)
 {
     std::filesystem::path logPath;
@@ -122,6 +144,9 @@ int runUndo(const UndoCommand& command)
             return exitFailure;
         }
         logPath = *command.logFile;
+        if (!command.json) {
+            warnOfNewerRuns(logPath);
+        }
     } else {
         // The newest run there is anything left to undo of: a run whose every file is gone or
         // changed since would only give errors, and would hide every older run for good.

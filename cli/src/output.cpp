@@ -196,7 +196,8 @@ std::string historyLine(const RunSummary& run)
     if (run.byCategory) {
         line += " by category";
     }
-    line += "  " + std::to_string(run.placed) + " placed, " + std::to_string(run.leftToUndo) + " to undo  ";
+    line += "  " + std::to_string(run.placed) + (run.total > 0 ? " of " + std::to_string(run.total) : std::string()) +
+            " placed, " + std::to_string(run.leftToUndo) + " to undo  ";
     line += printableText(displayText(run.source));
     if (run.destination != run.source) {
         line += " -> " + printableText(displayText(run.destination));
@@ -222,8 +223,8 @@ void writeHistoryJson(const std::vector<RunSummary>& runs, const TextSink& sink)
         chunk += ",\"destination\":";
         appendJsonString(chunk, utf8FromPath(run.destination));
         chunk += std::string(",\"byCategory\":") + (run.byCategory ? "true" : "false");
-        chunk +=
-            ",\"placed\":" + std::to_string(run.placed) + ",\"leftToUndo\":" + std::to_string(run.leftToUndo) + "}";
+        chunk += ",\"placed\":" + std::to_string(run.placed) + ",\"leftToUndo\":" + std::to_string(run.leftToUndo) +
+                 ",\"total\":" + std::to_string(run.total) + "}";
         flushWhenFull(chunk, sink);
     }
     chunk += "]\n";

@@ -391,6 +391,10 @@ private:
             },
             [this] { m_journal->syncIfDue(); }};
         const std::int64_t total = static_cast<std::int64_t>(m_files.size());
+        if (m_journal) {
+            // Goes out with the first entry: a run that dies can then say how far it got.
+            m_journal->appendWithNext(detail::encodeJournalTotal(total));
+        }
         for (std::size_t index = 0; index < m_files.size(); ++index) {
             if (m_recordError) {
                 // Nothing is touched that the record could not hold.
@@ -616,8 +620,9 @@ private:
         // A run that trashed its source leaves something to undo even when it placed no file.
         if (!m_log->empty() || !m_trashedSource.trashed.empty()) {
             prepareLog = [this] {
-                const detail::RunFacts facts{m_options.organizeByCategory, static_cast<std::int64_t>(m_log->count()),
-                                             false};
+                detail::RunFacts facts;
+                facts.byCategory = m_options.organizeByCategory;
+                facts.placed = static_cast<std::int64_t>(m_log->count());
                 return m_log->prepare(detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest),
                                                                 m_folderRecords, m_trashedSource, facts));
             };

@@ -69,6 +69,8 @@ RunSummary interruptedRun(const fs::path& path, long long number)
     run.placed = static_cast<std::int64_t>(
         std::count_if(record.entries.begin(), record.entries.end(), [](const auto& entry) { return entry.confirmed; }));
     run.leftToUndo = static_cast<std::int64_t>(record.entries.size());
+    run.total = record.facts.total.value_or(0);
+    run.kept = record.facts.kept;
     return run;
 }
 
@@ -193,11 +195,15 @@ std::optional<RunSummary> FlattenService::newestRunToUndo()
     return std::nullopt;
 }
 
-void FlattenService::forget(const fs::path& logPath)
+namespace {
+
+// Throws unless `logPath` names a run's record, the user's own, in the undo-log folder, whose
+// run is not going and is not being undone.
+void vetRecordAtRest(const fs::path& logPath)
 {
     const fs::path folder = logPath.parent_path();
     const bool isRecord = (detail::isJournal(logPath) || logPath.extension() == fs::path(".json")) &&
-                          detail::runNumberOf(logPath) && pathEquals(folder, undoLogDir()) &&
+                          detail::runNumberOf(logPath) && pathEquals(folder, FlattenService::undoLogDir()) &&
                           detail::isTrustedUndoLogFolder(folder) && detail::isTrustedUndoLog(logPath);
     if (!isRecord) {
         throw FlattenError("\"" + displayText(logPath) + "\" is not a run's record in your undo-log folder.");
@@ -208,6 +214,69 @@ void FlattenService::forget(const fs::path& logPath)
     if (fileops::isLockedForAppend(detail::UndoProgress::pathOf(logPath))) {
         throw FlattenError("The run of \"" + displayText(logPath) + "\" is being undone.");
     }
+}
+
+} // namespace
+
+std::vector<RunSummary> FlattenService::newerRunsInSameFolders(const std::vector<RunSummary>& runs,
+                                                               const RunSummary& run)
+{
+    const auto shares = [](const RunSummary& a, const RunSummary& b) {
+        for (const fs::path* x : {&a.source, &a.destination}) {
+            for (const fs::path* y : {&b.source, &b.destination}) {
+                const fs::path p = normalisedPath(*x);
+                const fs::path q = normalisedPath(*y);
+                if (!p.empty() && !q.empty() && (p == q || isWithin(p, q) || isWithin(q, p))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<RunSummary> newer;
+    for (const RunSummary& other : runs) {
+        if (other.startedAt > run.startedAt && other.logPath != run.logPath && shares(other, run)) {
+            newer.push_back(other);
+        }
+    }
+    std::stable_sort(newer.begin(), newer.end(),
+                     [](const RunSummary& a, const RunSummary& b) { return a.startedAt > b.startedAt; });
+    return newer;
+}
+
+std::vector<EntryLeft> FlattenService::entriesLeft(const fs::path& logPath, std::size_t limit)
+{
+    detail::UndoRecordReader reader(logPath);
+    std::vector<EntryLeft> left;
+    for (std::size_t i = reader.size(); i-- > 0 && left.size() < limit;) {
+        const detail::RecordEntry entry = reader.entry(i);
+        left.push_back({fs::path(entry.src), fs::path(entry.dest),
+                        detail::undoBlocker(entry, reader.run()).value_or(std::string())});
+    }
+    return left;
+}
+
+void FlattenService::keep(const fs::path& journalPath)
+{
+    vetRecordAtRest(journalPath);
+    if (!detail::isJournal(journalPath) || detail::settleJournal(journalPath) != detail::JournalState::record) {
+        throw FlattenError("\"" + displayText(journalPath) + "\" is not the record of a run that stopped.");
+    }
+    std::string text;
+    if (auto ec = fileops::readFile(journalPath, text)) {
+        throw FlattenError("Could not read \"" + displayText(journalPath) + "\": " + fileops::describe(ec));
+    }
+    // A line the crash cut short was never acted on: it goes, so the mark stands on a line of its own.
+    text.erase(text.rfind('\n') + 1);
+    text += detail::encodeJournalKept();
+    if (auto ec = fileops::writeFileAtomically(journalPath, text)) {
+        throw FlattenError("Could not mark \"" + displayText(journalPath) + "\": " + fileops::describe(ec));
+    }
+}
+
+void FlattenService::forget(const fs::path& logPath)
+{
+    vetRecordAtRest(logPath);
     fs::path trashed;
     if (auto ec = fileops::moveToTrash(logPath, trashed)) {
         throw FlattenError("Could not move \"" + displayText(logPath) + "\" to the trash: " + fileops::describe(ec));

@@ -36,6 +36,16 @@ std::string noLongerThere(const fs::path& dest)
     return "the file is no longer at " + displayText(dest);
 }
 
+std::string notRunsFile(const fs::path& dest)
+{
+    return "the file at " + displayText(dest) + " is not the one the run put there, so it is left alone";
+}
+
+std::string takenText(const fs::path& src)
+{
+    return "the original path is taken: " + displayText(src);
+}
+
 // The entry's paths as undo uses them; nothing when the entry does not lie within the run's
 // folders ("src" below the root, "dest" below the run's "dest"; relative paths never do).
 struct EntryPaths {
@@ -92,14 +102,14 @@ void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
 EntryOutcome moveBack(const EntryPaths& paths, const EntryUndo& context)
 {
     if (fileops::linkKindOf(paths.src) != EntryKind::none) {
-        return failed("the original path is taken: " + displayText(paths.src));
+        return failed(takenText(paths.src));
     }
     if (auto ec = context.folders.ensure(paths.src.parent_path())) {
         return failed(folderFailure(context.folders, ec));
     }
     std::error_code ec = fileops::renameNoReplace(paths.dest, paths.src);
     if (ec == std::errc::file_exists) {
-        return failed("the original path is taken: " + displayText(paths.src));
+        return failed(takenText(paths.src));
     }
     if (ec && ec != std::errc::cross_device_link) {
         return failed(fileops::describe(ec));
@@ -248,8 +258,7 @@ EntryOutcome undoMove(const RecordEntry& entry, const EntryPaths& paths, const E
         return failed(noLongerThere(paths.dest));
     }
     if (!isRunsFile(entry, paths.dest)) {
-        return failed("the file at " + displayText(paths.dest) +
-                      " is not the one the run put there, so it is left alone");
+        return failed(notRunsFile(paths.dest));
     }
     if (copiedBackBefore(paths, context)) {
         if (auto ec = fileops::removeFile(paths.dest)) {
@@ -293,7 +302,7 @@ EntryOutcome restoreReplaced(const RecordEntry& entry, const fs::path& dest)
 {
     const std::error_code ec = fileops::restoreFromTrash(entry.replacedInTrash, dest, entry.facts.replacedIdentity);
     if (ec == std::errc::file_exists) {
-        return failed("the original path is taken: " + displayText(dest));
+        return failed(takenText(dest));
     }
     if (ec == EngineErrc::notInTrash) {
         return failed(fileops::describe(ec));
@@ -306,19 +315,34 @@ EntryOutcome restoreReplaced(const RecordEntry& entry, const fs::path& dest)
 
 } // namespace
 
-bool entryCanBeUndone(const RecordEntry& entry, const UndoRecord& record)
+std::optional<std::string> undoBlocker(const RecordEntry& entry, const UndoRecord& record)
 {
     const auto paths = pathsWithinRun(entry, record);
     if (!paths) {
-        return false;
+        return "it lies outside the run's folders";
     }
     if (!entry.replacedInTrash.empty() && fileops::linkKindOf(entry.replacedInTrash) != EntryKind::none) {
-        return true;
+        return std::nullopt;
     }
-    if (!isPlainFile(paths->dest) || !isRunsFile(entry, paths->dest)) {
-        return false;
+    if (!isPlainFile(paths->dest)) {
+        return noLongerThere(paths->dest);
     }
-    return record.mode == FlattenMode::move || !notTheRunsCopy(entry, *paths, isPlainFile(paths->src));
+    if (!isRunsFile(entry, paths->dest)) {
+        return notRunsFile(paths->dest);
+    }
+    const bool originalThere = isPlainFile(paths->src);
+    if (record.mode == FlattenMode::copy) {
+        return notTheRunsCopy(entry, *paths, originalThere);
+    }
+    if (fileops::linkKindOf(paths->src) != EntryKind::none) {
+        return takenText(paths->src);
+    }
+    return std::nullopt;
+}
+
+bool entryCanBeUndone(const RecordEntry& entry, const UndoRecord& record)
+{
+    return !undoBlocker(entry, record);
 }
 
 EntryOutcome undoEntry(const RecordEntry& recorded, const EntryUndo& context)

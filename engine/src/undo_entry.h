@@ -9,6 +9,7 @@
 #include "undo_progress.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace quillmere::detail {
@@ -31,6 +32,10 @@ struct EntryUndo {
     UndoProgress& progress;
     std::size_t index; ///< the entry's place in the record
 };
+
+/// What would keep undo from acting on the entry now, in the words undo would use; nothing when
+/// it could. Touches nothing.
+std::optional<std::string> undoBlocker(const RecordEntry& entry, const UndoRecord& record);
 
 /// True when undo could still act on the entry: its file stands where the run put it and is the
 /// run's own (for a copy, unchanged), or the file it replaced waits in the trash. Touches nothing.

@@ -438,6 +438,10 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             }
         } else if (line.contains("sourceInTrash")) {
             readSource(line, record.source);
+        } else if (line.contains("total")) {
+            record.facts.total = numberMember(line, "total");
+        } else if (line.contains("kept")) {
+            record.facts.kept = line["kept"].is_boolean() && line["kept"].get<bool>();
         } else if (auto folder = readFolder(line)) {
             record.folders.push_back(std::move(*folder));
         }
@@ -621,6 +625,16 @@ std::string encodeJournalSourceTrashed(const TrashedSource& source)
     out.erase(1, 1); // the comma putSource begins with
     out += "}\n";
     return out;
+}
+
+std::string encodeJournalTotal(std::int64_t total)
+{
+    return "{\"total\":" + std::to_string(total) + "}\n";
+}
+
+std::string encodeJournalKept()
+{
+    return "{\"kept\":true}\n";
 }
 
 std::string encodeJournalFinished()

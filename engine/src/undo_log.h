@@ -81,6 +81,8 @@ struct RunFacts {
     std::optional<bool> byCategory;
     std::optional<std::int64_t> placed; ///< files the run placed
     bool partlyUndone = false;          ///< an undo failed on some entries: only those are left
+    std::optional<std::int64_t> total;  ///< files a run that died set out to handle (its journal)
+    bool kept = false;                  ///< the user chose to keep what a run that died did
 };
 
 /// What one run did, as a finished log or an unfinished run's journal holds it.
@@ -136,6 +138,10 @@ std::string encodeJournalPart(const std::filesystem::path& temporary);
 std::string encodeJournalOutcome(bool done, const PlacedFacts& facts);
 /// The journal line recording where the source folder went in the trash.
 std::string encodeJournalSourceTrashed(const TrashedSource& source);
+/// The journal line telling how many files the run sets out to handle.
+std::string encodeJournalTotal(std::int64_t total);
+/// The line added to a dead run's journal once the user chose to keep what it did.
+std::string encodeJournalKept();
 /// The journal's last line once its run has finished and its log is complete on disk.
 std::string encodeJournalFinished();
 /// The journal line of a source folder.

@@ -87,6 +87,10 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t p
         fileops::removeFile(logPath);
         return;
     }
+    detail::RunFacts keptFacts;
+    keptFacts.byCategory = record.facts.byCategory;
+    keptFacts.placed = record.facts.placed.value_or(placedCount);
+    keptFacts.partlyUndone = true;
     // The run's other members, not a copy of all its entries only to drop them.
     const UndoRecord rest{.mode = record.mode,
                           .root = record.root,
@@ -94,7 +98,7 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t p
                           .entries = std::move(failedEntries),
                           .folders = record.folders,
                           .source = sourceLeft ? record.source : detail::TrashedSource{},
-                          .facts = {record.facts.byCategory, record.facts.placed.value_or(placedCount), true},
+                          .facts = keptFacts,
                           .unfinished = false};
     const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {

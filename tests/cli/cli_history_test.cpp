@@ -47,7 +47,7 @@ TEST(CliHistory, ListsTheRunsNewestFirstAndForgetSetsOneAside)
         }
         std::sort(keys.begin(), keys.end());
         EXPECT_EQ(keys, (std::vector<std::string>{"byCategory", "destination", "leftToUndo", "log", "mode", "placed",
-                                                  "source", "startedAt", "state"}));
+                                                  "source", "startedAt", "state", "total"}));
     }
     const std::vector<std::string> people = lines(box.run({"history"}).out);
     ASSERT_EQ(people.size(), 2u);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace qmtest {
 namespace {
 
@@ -115,6 +117,127 @@ TEST_F(RunHistory, LogsOfAnOlderVersionAreCountedAndOrderedByNumber)
     EXPECT_EQ(runs[0].state, RunSummary::State::finished);
     EXPECT_EQ(runs[1].logPath, older);
     EXPECT_EQ(runs[1].startedAt, 100);
+}
+
+// A run undone while newer runs changed its folders: the newer runs are named, and undo takes
+// back only what is still the run's own, leaving the newer run's work for its own undo.
+TEST_F(RunHistory, OlderRunUndoneUnderNewerRunsTakesBackOnlyItsOwnFiles)
+{
+    write("a/one.txt", "1");
+    write("b/two.txt", "2");
+    const RunOutcome first = runFlatten(options());
+    ASSERT_EQ(first.result.processed(), 2);
+    waitForNextMillisecond();
+    // A newer run takes one.txt out of the folder, another works somewhere unrelated.
+    const fs::path out = work() / "out";
+    FlattenOptions second = options(out);
+    second.selectedPaths = {(root / "one.txt").native()};
+    ASSERT_EQ(runFlatten(second).result.processed(), 1);
+    waitForNextMillisecond();
+    const fs::path elsewhere = work() / "elsewhere";
+    writeFile(elsewhere / "x" / "three.txt", "3");
+    FlattenOptions unrelated = options();
+    unrelated.sourcePath = elsewhere;
+    unrelated.allFiles = true;
+    ASSERT_EQ(runFlatten(unrelated).result.processed(), 1);
+
+    const std::vector<RunSummary> runs = FlattenService::listRuns();
+    ASSERT_EQ(runs.size(), 3u);
+    const auto newer = FlattenService::newerRunsInSameFolders(runs, runs[2]);
+    ASSERT_EQ(newer.size(), 1u) << "only the run in the same folders counts";
+    EXPECT_EQ(newer[0].logPath, runs[1].logPath);
+    EXPECT_TRUE(FlattenService::newerRunsInSameFolders(runs, runs[0]).empty());
+
+    const UndoResult undone = runUndo(runs[2].logPath).result;
+    EXPECT_EQ(undone.restored(), 1);
+    EXPECT_EQ(undone.errors(), 1) << "one.txt is no longer where this run put it";
+    EXPECT_EQ(readFile(root / "b" / "two.txt"), "2");
+    EXPECT_EQ(readFile(out / "one.txt"), "1") << "the newer run's file stays where it put it";
+    // The newer run still undoes, and then the older run's last entry does too.
+    EXPECT_EQ(runUndo(runs[1].logPath).result.restored(), 1);
+    EXPECT_EQ(runUndo(runs[2].logPath).result.restored(), 1);
+    EXPECT_EQ(readFile(root / "a" / "one.txt"), "1");
+}
+
+TEST_F(RunHistory, ForgetSendsTheRecordToTheTrashAndLeavesTheFiles)
+{
+    write("a/one.txt", "1");
+    const RunOutcome run = runFlatten(options());
+    const fs::path log = *run.result.undoLogPath();
+    std::unique_ptr<detail::UndoJournal> going;
+    ASSERT_FALSE(
+        detail::UndoJournal::start(FlattenMode::copy, canonicalPath(work() / "s"), canonicalPath(work() / "d"), going));
+
+    EXPECT_THROW(FlattenService::forget(going->path()), FlattenError) << "a run that is going stays";
+    EXPECT_THROW(FlattenService::forget(root / "one.txt"), FlattenError) << "only records in the undo-log folder";
+    FlattenService::forget(log);
+
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_TRUE(fs::exists(trashDir() / "files" / log.filename())) << "it can be recovered";
+    EXPECT_EQ(readFile(root / "one.txt"), "1");
+    EXPECT_FALSE(fs::exists(root / "a" / "one.txt"));
+    ASSERT_EQ(FlattenService::listRuns().size(), 1u);
+    std::optional<fs::path> none;
+    going->finish({}, {}, none);
+}
+
+// A run that died says how far it got; kept as it is, it stays in the history, marked, and
+// still undoes.
+TEST_F(RunHistory, RunThatDiedIsKeptAsItIsAndStillUndoes)
+{
+    write("x/a.jpg", "A");
+    fs::create_directories(logDir());
+    const fs::path dead = logDir() / ("undo_" + std::to_string(nowMillis()) + ".journal");
+    fs::rename(root / "x" / "a.jpg", root / "a.jpg");
+    writeFile(dead, detail::encodeJournalHead(FlattenMode::move, canonicalPath(root), canonicalPath(root)) +
+                        detail::encodeJournalTotal(3) +
+                        detail::encodeJournalEntry(canonicalPath(root) / "x" / "a.jpg", canonicalPath(root) / "a.jpg") +
+                        detail::encodeJournalOutcome(true, {}) + "{\"src\":\"cut sh");
+    fs::permissions(dead, fs::perms::owner_read | fs::perms::owner_write);
+
+    RunSummary stopped = FlattenService::listRuns().at(0);
+    EXPECT_EQ(stopped.state, RunSummary::State::interrupted);
+    EXPECT_EQ(stopped.placed, 1);
+    EXPECT_EQ(stopped.total, 3);
+    EXPECT_FALSE(stopped.kept);
+
+    FlattenService::keep(dead);
+    stopped = FlattenService::listRuns().at(0);
+    EXPECT_EQ(stopped.state, RunSummary::State::interrupted);
+    EXPECT_TRUE(stopped.kept);
+    EXPECT_EQ(stopped.placed, 1);
+    EXPECT_EQ(stopped.total, 3);
+    EXPECT_THROW(FlattenService::keep(root / "a.jpg"), FlattenError);
+
+    EXPECT_EQ(runUndo(dead).result.restored(), 1);
+    EXPECT_EQ(readFile(root / "x" / "a.jpg"), "A");
+}
+
+// Before a partly undone run is forgotten, the user sees what is left and why.
+TEST_F(RunHistory, EntriesLeftSayWhatKeepsEachFromComingBack)
+{
+    write("a/one.txt", "1");
+    write("b/two.txt", "2");
+    write("c/three.txt", "3");
+    const fs::path out = work() / "out";
+    FlattenOptions copy = options(out);
+    copy.mode = FlattenMode::copy;
+    const fs::path log = *runFlatten(copy).result.undoLogPath();
+    writeFile(out / "one.txt", "edited");
+    fs::remove(out / "two.txt");
+
+    const std::vector<EntryLeft> left = FlattenService::entriesLeft(log, 10);
+
+    ASSERT_EQ(left.size(), 3u);
+    std::map<std::string, std::string> blockers;
+    for (const EntryLeft& entry : left) {
+        blockers[entry.dest.filename().string()] = entry.blocker;
+    }
+    EXPECT_EQ(blockers["one.txt"], "the copy was changed after the run, so it is kept");
+    EXPECT_EQ(blockers["two.txt"], "the file is no longer at " + displayText(canonicalPath(out) / "two.txt"));
+    EXPECT_EQ(blockers["three.txt"], "") << "it can still be undone";
+    EXPECT_EQ(FlattenService::entriesLeft(log, 2).size(), 2u);
+    EXPECT_THROW(FlattenService::entriesLeft(work() / "nothing.json", 2), FlattenError);
 }
 
 } // namespace

@@ -338,7 +338,9 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
         EXPECT_EQ(snapshot(out), outBefore);
         EXPECT_EQ(readFile(work() / "target"), "T");
         UndoRecord kept = r;
-        kept.facts = {std::nullopt, static_cast<std::int64_t>(names.size()), /*partlyUndone=*/true};
+        kept.facts = {};
+        kept.facts.placed = static_cast<std::int64_t>(names.size());
+        kept.facts.partlyUndone = true;
         EXPECT_EQ(readFile(log), detail::encodeUndoLog(kept)) << "every entry stays for the next undo";
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace quillmere {
@@ -54,7 +55,16 @@ struct RunSummary {
     bool byCategory = false;
     std::int64_t placed = 0;     ///< files it placed (0 while it is running)
     std::int64_t leftToUndo = 0; ///< entries its record still holds
+    std::int64_t total = 0;      ///< files a run that died set out to handle; 0 when unknown
+    bool kept = false;           ///< a run that died whose changes the user chose to keep
     State state = State::finished;
+};
+
+/// One entry a run's record still holds, as undo would find it now.
+struct EntryLeft {
+    std::filesystem::path src;  ///< where the file came from
+    std::filesystem::path dest; ///< where the run put it
+    std::string blocker;        ///< why undo could not put it back now; empty when it could
 };
 
 using ProgressCallback = std::function<void(const FlattenProgress&)>;
@@ -81,6 +91,21 @@ public:
     /// whose every file is gone or changed since (which an undo could only report as errors);
     /// nothing when there is none. Never throws.
     static std::optional<RunSummary> newestRunToUndo();
+
+    /// The runs of `runs` newer than `run` that placed files in or took them from a folder `run`
+    /// used (the same folder, one inside the other): undoing `run` first cannot give back the
+    /// tree as it was before it. Newest first; pure.
+    static std::vector<RunSummary> newerRunsInSameFolders(const std::vector<RunSummary>& runs, const RunSummary& run);
+
+    /// The entries the record at `logPath` still holds, last handled first, at most `limit`,
+    /// each with what would keep undo from putting it back now. Touches nothing. Throws
+    /// FlattenError when the record cannot be read.
+    static std::vector<EntryLeft> entriesLeft(const std::filesystem::path& logPath, std::size_t limit);
+
+    /// Marks the record of a run that died as kept as it is: it stays in the history, but the
+    /// run no longer counts as one to pick up after a crash. Throws FlattenError, changing
+    /// nothing, for a record that is not a dead run's journal in the undo-log folder.
+    static void keep(const std::filesystem::path& journalPath);
 
     /// Sets a run aside: its log (or a dead run's journal) goes to the trash, where it can be
     /// recovered; its files stay where they are. Throws FlattenError, changing nothing, for a run
