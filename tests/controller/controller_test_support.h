@@ -83,6 +83,36 @@ public:
         });
     }
 
+    /// Answers for the next choices (an action's index), in order; an unscripted choice closes
+    /// without one (-1).
+    std::deque<int> chooseAnswers;
+    /// The actions of every choice shown, in order (its message goes to `shown` as a question).
+    std::vector<QStringList> choiceActions;
+    /// Folders shown in the file manager, in order.
+    QStringList openedFolders;
+
+    void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) override
+    {
+        shown.push_back({true, message});
+        choiceActions.push_back(actions);
+        int answer = -1;
+        if (!chooseAnswers.empty()) {
+            answer = chooseAnswers.front();
+            chooseAnswers.pop_front();
+        }
+        ++openDialogs;
+        QTimer::singleShot(0, [this, done = std::move(done), answer] {
+            done(answer);
+            --openDialogs;
+        });
+    }
+
+    bool openFolder(const QString& folder) override
+    {
+        openedFolders << folder;
+        return true;
+    }
+
     void alert(const QString& message, std::function<void()> closed) override
     {
         shown.push_back({false, message});

@@ -77,7 +77,12 @@ private Q_SLOTS:
         QSignalSpy finished(&state, &HomePageState::runFinished);
         state.startUndo();
         QVERIFY(waitUntil([&] { return engine->holding() && state.progressTotal() == 1; }));
-        QCOMPARE(host.confirms().last(), QStringLiteral("Restore all files to their original locations?"));
+        // The question names the run: when, where, how many files.
+        const QString question = host.confirms().last();
+        QVERIFY2(
+            question.startsWith("The run of ") &&
+                question.endsWith(" on " + root + " (1 file moved).\n\nRestore all files to their original locations?"),
+            qPrintable(question));
         QVERIFY(state.runKind() == RunKind::undo);
         QVERIFY(state.running());
         QVERIFY(!state.cancelAvailable());
@@ -170,8 +175,8 @@ private Q_SLOTS:
         QSignalSpy changes(&state, &HomePageState::changed);
         QSignalSpy started(&state, &HomePageState::runStarted);
         state.startUndo();
+        QTRY_VERIFY(host.confirms().last().endsWith(QStringLiteral("Restore all files to their original locations?")));
         QTRY_COMPARE(host.openDialogs, 0);
-        QCOMPARE(host.confirms().last(), QStringLiteral("Restore all files to their original locations?"));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(started.count(), 0);
         QCOMPARE(state.logs(), logsBefore);

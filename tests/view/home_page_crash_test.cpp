@@ -1,6 +1,7 @@
 // A flatten killed part-way (the CLI, killed by strace at a chosen rename) leaves its journal in
-// the undo-log folder: the window opened afterwards offers "Undo Last" for it, and the undo puts
-// the files back as they were, counting only the files that had moved.
+// the undo-log folder: the window opened afterwards says how far the run got and offers to undo
+// it, keep it or decide later, and the undo puts the files back as they were, counting only the
+// files that had moved.
 
 #include "view_test_support.h"
 
@@ -92,17 +93,20 @@ class HomePageCrashTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { testsupport::setUpApplication(); }
 
-    void undoLastRestoresWhatAKilledRunMoved_data()
+    void killedRunIsOfferedOnceAndUndoesAsChosen_data()
     {
         QTest::addColumn<int>("killAt");
+        QTest::addColumn<QString>("choice");
         // The first file never moved: its entry is in the journal, and nothing is to be restored.
-        QTest::newRow("at the first file") << 1;
-        QTest::newRow("at the fifth file") << 5;
+        QTest::newRow("at the first file, decided later") << 1 << QStringLiteral("Decide later");
+        QTest::newRow("at the fifth file, undone from the offer") << 5 << QStringLiteral("Undo it");
+        QTest::newRow("at the third file, kept as it is") << 3 << QStringLiteral("Keep as it is");
     }
 
-    void undoLastRestoresWhatAKilledRunMoved()
+    void killedRunIsOfferedOnceAndUndoesAsChosen()
     {
         QFETCH(int, killAt);
+        QFETCH(QString, choice);
         const QString strace = usableStrace();
         if (strace.isEmpty()) {
             QSKIP("needs strace, installed and allowed to trace");
@@ -133,14 +137,38 @@ private Q_SLOTS:
         }
         QCOMPARE(moved, killAt - 1);
 
+        // The window opened after the crash says so once, in numbers.
         screen.reopen(tree.path());
+        const QString offer = screen.answer(choice);
+        const QString expected =
+            QStringLiteral("The last run on %1 stopped after %2 of 10 files.").arg(tree.path()).arg(moved);
+        QVERIFY2(offer.startsWith(expected), qPrintable(offer));
         AppButton* undo = screen.view->actionRow()->undoButton();
-        QTRY_VERIFY_WITH_TIMEOUT(undo->isInteractive(), 30000);
-        click(undo);
-        QCOMPARE(screen.answer(QStringLiteral("Continue")),
-                 QStringLiteral("Restore all files to their original locations?"));
-        QCOMPARE(screen.answer(QStringLiteral("OK")),
-                 QStringLiteral("Undo complete \u2014 %1 file(s) restored.").arg(moved));
+        if (choice == QStringLiteral("Undo it")) {
+            QCOMPARE(screen.answer(QStringLiteral("OK")),
+                     QStringLiteral("Undo complete \u2014 %1 file(s) restored.").arg(moved));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(undo->isInteractive(), 30000);
+            QVERIFY(screen.noDialogOpen());
+            if (choice == QStringLiteral("Keep as it is")) {
+                // Kept: the run stays in the history, marked, and is not offered again.
+                QTRY_VERIFY(!screen.state().runs().empty() && screen.state().runs().front().kept);
+                screen.reopen(tree.path());
+                undo = screen.view->actionRow()->undoButton();
+                QTRY_VERIFY_WITH_TIMEOUT(undo->isInteractive(), 30000);
+                QTest::qWait(200);
+                QVERIFY2(screen.noDialogOpen(), "a kept run is not offered again");
+                QCOMPARE(screen.state().runs().size(), std::size_t(1));
+            }
+            click(undo);
+            const QString question = screen.answer(QStringLiteral("Continue"));
+            QVERIFY2(question.contains(
+                         QStringLiteral(" on %1 (stopped after %2 of 10 files moved).").arg(tree.path()).arg(moved)) &&
+                         question.endsWith(QStringLiteral("Restore all files to their original locations?")),
+                     qPrintable(question));
+            QCOMPARE(screen.answer(QStringLiteral("OK")),
+                     QStringLiteral("Undo complete \u2014 %1 file(s) restored.").arg(moved));
+        }
         QTRY_VERIFY(screen.noDialogOpen());
         QTRY_VERIFY(!screen.state().running());
 

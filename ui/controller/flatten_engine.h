@@ -1,5 +1,5 @@
 #pragma once
-// The engine calls the home page makes (scan, flatten, undo, undo-log look-up), behind one
+// The engine calls the home page makes (scan, flatten, undo, the history of runs), behind one
 // replaceable object. The default forwards to quillmere::FlattenService; a test may wrap it to
 // pause or observe a run. Called on worker threads, so implementations must be safe to call
 // from any thread.
@@ -7,8 +7,10 @@
 #include "quillmere/flatten_service.h"
 #include "quillmere/folder_scan.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace quillmere::ui {
 
@@ -33,6 +35,23 @@ public:
     }
     /// The newest undo log, or nothing (FlattenService::getLatestUndoLog).
     virtual std::optional<std::filesystem::path> getLatestUndoLog() const { return FlattenService::getLatestUndoLog(); }
+    /// The recorded runs, newest first (FlattenService::listRuns); never throws.
+    virtual std::vector<RunSummary> listRuns() const { return FlattenService::listRuns(); }
+    /// The newest run undo could act on (FlattenService::newestRunToUndo); never throws.
+    virtual std::optional<RunSummary> newestRunToUndo() const { return FlattenService::newestRunToUndo(); }
+    /// What a run's record still holds (FlattenService::entriesLeft); may throw FlattenError.
+    virtual std::vector<EntryLeft> entriesLeft(const std::filesystem::path& logPath, std::size_t limit) const
+    {
+        return FlattenService::entriesLeft(logPath, limit);
+    }
+    /// Keeps a dead run as it is (FlattenService::keep); may throw FlattenError.
+    virtual void keep(const std::filesystem::path& journalPath) const { FlattenService::keep(journalPath); }
+    /// Sets a run aside (FlattenService::forget); may throw FlattenError.
+    virtual void forget(const std::filesystem::path& logPath) const { FlattenService::forget(logPath); }
 };
+
+/// The run "Undo Last" acts on: the newest that undo could act on, or else the newest record when
+/// the history cannot read it (with only its log path known); nothing when there is neither.
+std::optional<RunSummary> undoTargetAmong(const FlattenEngine& engine, const std::vector<RunSummary>& runs);
 
 } // namespace quillmere::ui

@@ -1,9 +1,11 @@
 #pragma once
 // What the home screen's controller needs from the window that shows it: modal dialogs, the
-// native folder picker, a hook after the next drawn frame, and the output log's scroll. The app
-// implements it with AppDialog, QFileDialog and its own widgets; tests answer from a script.
+// native folder picker, the file manager, a hook after the next drawn frame, and the output
+// log's scroll. The app implements it with AppDialog, QFileDialog, QDesktopServices and its own
+// widgets; tests answer from a script.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -21,6 +23,13 @@ public:
     /// Shows a modal message with one "OK" action; calls `closed` once the dialog has gone,
     /// however it was closed. `closed` may be empty.
     virtual void alert(const QString& message, std::function<void()> closed) = 0;
+
+    /// Shows a modal message with `actions` (labels, left to right; the last is primary); calls
+    /// `done` once with the index of the action that closed it, or -1 when it closed without one.
+    virtual void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) = 0;
+
+    /// Shows `folder` in the desktop's file manager; false when it could not be opened.
+    virtual bool openFolder(const QString& folder) = 0;
 
     /// Opens the native folder picker with `title`; calls `done` once with the chosen folder's
     /// full path, or with nothing when the user cancelled.

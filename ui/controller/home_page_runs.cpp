@@ -6,12 +6,14 @@
 #include "controller/background_task.h"
 #include "controller/path_text.h"
 #include "controller/run_monitor.h"
+#include "controller/run_text.h"
 
 #include "quillmere/paths.h"
 
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 namespace quillmere::ui {
 
@@ -79,6 +81,9 @@ void HomePageState::endRun()
     takeProgress();
     m_run.reset();
     m_runKind = RunKind::none;
+    if (m_historyOpen && !m_closeWhenStopped) {
+        refreshHistory(); // the run's record changed, and with it the history
+    }
 }
 
 bool HomePageState::takeProgress()
@@ -111,6 +116,11 @@ void HomePageState::failRun(RunKind kind, const std::string& failure)
 
 void HomePageState::reportRunEnd(const QString& message, RunKind kind)
 {
+    if (auto closeNow = std::exchange(m_closeWhenStopped, {})) {
+        // The user chose to close once the run had stopped: the window goes without a report.
+        Q_EMIT runFinished(kind);
+        return closeNow();
+    }
     QPointer<HomePageState> self(this);
     alertUnlessGone(message, [self, kind] {
         if (self) {
@@ -289,41 +299,74 @@ void HomePageState::startUndo()
     if (running()) {
         return;
     }
-    if (m_lastUndoLogPath) {
-        return continueUndo(m_lastUndoLogPath);
-    }
-    // No target remembered: ask for the newest log, for this undo only.
+    // The run is named in the question: its summary comes from the records as they are now.
     runThen(
-        m_workers, *this, [engine = m_engine] { return engine->getLatestUndoLog(); },
-        [this](std::optional<std::filesystem::path> latest) { continueUndo(latest); });
+        m_workers, *this,
+        [engine = m_engine, target = m_lastUndoLogPath]() -> RunsLookup {
+            RunsLookup lookup{engine->listRuns(), std::nullopt};
+            if (!target) {
+                lookup.undoTarget = undoTargetAmong(*engine, lookup.runs);
+                return lookup;
+            }
+            for (const RunSummary& run : lookup.runs) {
+                if (run.logPath == *target) {
+                    lookup.undoTarget = run;
+                }
+            }
+            if (!lookup.undoTarget && isExistingFile(*target)) {
+                lookup.undoTarget.emplace().logPath = *target; // a record the history cannot read: undo says why
+            }
+            return lookup;
+        },
+        [this](RunsLookup lookup) {
+            m_runs = std::move(lookup.runs);
+            continueUndo(lookup.undoTarget);
+        });
 }
 
-void HomePageState::continueUndo(const std::optional<std::filesystem::path>& logPath)
+void HomePageState::continueUndo(const std::optional<RunSummary>& run)
 {
-    if (m_disposed) {
+    if (m_disposed || running()) {
         return;
     }
-    if (!logPath || !isExistingFile(*logPath)) {
+    if (!run || !isExistingFile(run->logPath)) {
         return alertUnlessGone(QStringLiteral("No undo log available."), {});
     }
+    QString question;
+    if (run->startedAt > 0) {
+        const std::vector<RunSummary> newer = FlattenService::newerRunsInSameFolders(m_runs, *run);
+        if (!newer.empty()) {
+            question += QStringLiteral("%1 newer %2 also changed files in %3; undo them first to get back exactly the "
+                                       "tree before this run.\n\n")
+                            .arg(countText(std::ssize(newer)),
+                                 newer.size() == 1 ? QStringLiteral("run") : QStringLiteral("runs"),
+                                 shortFolderText(run->destination));
+        }
+        QString title = runTitle(*run);
+        title[0] = title[0].toUpper();
+        question += title + QStringLiteral(".\n\n");
+    }
+    question += QStringLiteral("Restore all files to their original locations?");
     QPointer<HomePageState> self(this);
-    m_host.confirm(QStringLiteral("Restore all files to their original locations?"),
-                   [self, path = *logPath](bool accepted) mutable {
-                       if (self && !self->m_disposed && accepted && !self->running()) {
-                           self->beginUndo(std::move(path));
-                       }
-                   });
+    m_host.confirm(question, [self, path = run->logPath](bool accepted) mutable {
+        if (self && !self->m_disposed && accepted && !self->running()) {
+            self->beginUndo(std::move(path));
+        }
+    });
 }
 
 void HomePageState::beginUndo(std::filesystem::path logPath)
 {
+    closeHistory();
     std::shared_ptr<RunMonitor> run = beginRun(RunKind::undo, restoringText);
     auto work = [engine = m_engine, run = std::move(run), logPath = std::move(logPath)] {
         RunOutcome outcome;
         try {
             outcome.undone.emplace(
                 engine->undo([&run](const FlattenProgress& progress) { run->report(progress); }, logPath));
-            outcome.latestUndoLog = engine->getLatestUndoLog();
+            if (auto next = undoTargetAmong(*engine, engine->listRuns())) {
+                outcome.latestUndoLog = next->logPath;
+            }
         } catch (...) {
             outcome.failure = describe(std::current_exception());
         }

@@ -323,7 +323,7 @@ void HomePageState::abandonScan()
 void HomePageState::initState(const std::optional<QString>& initialSource)
 {
     m_sourcePath = initialSource;
-    checkExistingUndoLog();
+    lookUpRuns(/*offerCrashed=*/true);
     if (m_sourcePath) {
         if (const auto refusal = folderRefusal(toFsPath(*m_sourcePath), FolderRole::source)) {
             m_sourcePath.reset();
@@ -344,21 +344,6 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
         });
     }
     Q_EMIT changed();
-}
-
-void HomePageState::checkExistingUndoLog()
-{
-    dropTask(m_undoLookup);
-    m_undoLookup = runThen(
-        m_workers, *this, [engine = m_engine] { return engine->getLatestUndoLog(); },
-        [this](std::optional<std::filesystem::path> latest) {
-            m_undoLookup.clear();
-            if (m_disposed || !latest) {
-                return;
-            }
-            m_lastUndoLogPath = std::move(latest);
-            Q_EMIT changed();
-        });
 }
 
 void HomePageState::pickSource()

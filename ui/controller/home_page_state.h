@@ -20,6 +20,7 @@
 #include "controller/home_page_host.h"
 
 #include "quillmere/categories.h"
+#include "quillmere/flatten_service.h"
 #include "quillmere/records.h"
 
 #include <QObject>
@@ -111,10 +112,17 @@ public:
     std::int64_t progressTotal() const { return m_progressTotal; }
     /// The status bar's text (default "Ready").
     const QString& statusText() const { return m_statusText; }
-    /// The newest undo log, the target of "Undo Last"; nothing disables it.
+    /// The record of the newest run undo could act on, the target of "Undo Last"; nothing
+    /// disables it.
     const std::optional<std::filesystem::path>& lastUndoLogPath() const { return m_lastUndoLogPath; }
     /// The output log's lines, oldest first.
     const LogLines& logs() const { return m_logs; }
+    /// True while the history of runs is open.
+    bool historyOpen() const { return m_historyOpen; }
+    /// True until the history's newest listing has come in.
+    bool historyLoading() const { return m_historyLoading; }
+    /// The recorded runs as last listed, newest first.
+    const std::vector<RunSummary>& runs() const { return m_runs; }
 
     // --- Derived values --------------------------------------------------------------------
 
@@ -139,10 +147,12 @@ public:
 
     // --- Operations ------------------------------------------------------------------------
 
-    /// Start-up: takes `initialSource` as the source, looks up the newest undo log in the
-    /// background, and scans the source right after the first frame.
+    /// Start-up: takes `initialSource` as the source, looks up the recorded runs in the
+    /// background (offering once to undo or keep a run that stopped in a crash, when it is the
+    /// newest), and scans the source right after the first frame.
     void initState(const std::optional<QString>& initialSource);
-    /// Looks up the newest undo log in the background and, if one exists, makes it the undo target.
+    /// Looks up the newest run undo could act on in the background and, if there is one, makes its
+    /// record the undo target.
     void checkExistingUndoLog();
     /// Empties the file list and lists `folder` in the background; only the newest scan publishes
     /// its list, ends the busy state and emits scanFinished().
@@ -198,6 +208,25 @@ public:
     /// "Undo Last": confirms, undoes the newest undo log in the background and reports it. Does
     /// nothing while a run is under way. An undo cannot be cancelled.
     void startUndo();
+    /// Opens the history of runs and lists the runs in the background.
+    void openHistory();
+    /// Closes the history of runs.
+    void closeHistory();
+    /// Lists the recorded runs afresh in the background, and the undo target with them.
+    void refreshHistory();
+    /// Undoes the recorded run of `logPath` as "Undo Last" does, after a question that names the
+    /// run and warns of newer runs in its folders; closes the history when the undo begins.
+    void undoRun(const std::filesystem::path& logPath);
+    /// Sets the recorded run of `logPath` aside after a question that says its files stay where
+    /// they are (and, for a run with entries left, which and why); its log goes to the trash.
+    void forgetRun(const std::filesystem::path& logPath);
+    /// Shows the destination of the recorded run of `logPath` in the file manager.
+    void showRunFolder(const std::filesystem::path& logPath);
+    /// The window is asked to close: at once when no run goes; during a run, after the question
+    /// "Stop the run and close?", once the run has stopped (a flatten at its next file, its record
+    /// kept; an undo when it ends). Calls `closeNow` once at most.
+    void requestClose(std::function<void()> closeNow);
+
     /// Appends one line to the output log and scrolls the log to its end after the next frame.
     void addLog(const LogEntry& entry);
 
@@ -217,12 +246,18 @@ Q_SIGNALS:
     void logLinesAppended(int first, int count);
     /// The newest scan has published its list; a superseded or abandoned scan never emits it.
     void scanFinished();
+    /// The history's runs were listed afresh.
+    void runsListed();
     /// A confirmed run of `kind` has begun.
     void runStarted(quillmere::ui::RunKind kind);
     /// The run of `kind` has ended and its closing message has been dismissed.
     void runFinished(quillmere::ui::RunKind kind);
 
 private:
+    struct RunsLookup {
+        std::vector<RunSummary> runs;
+        std::optional<RunSummary> undoTarget;
+    };
     struct RunOutcome;
     struct FlattenPlan;
 
@@ -241,7 +276,14 @@ private:
     FlattenPlan planFlatten(bool sameFolder) const;
     void beginFlatten(FlattenPlan plan);
     void finishFlatten(RunOutcome outcome, bool dryRun, bool sameFolder, bool deleteSource);
-    void continueUndo(const std::optional<std::filesystem::path>& logPath);
+    void lookUpRuns(bool offerCrashed);
+    void takeRuns(RunsLookup lookup, bool offerCrashed);
+    void offerCrashedRun(const RunSummary& run);
+    void keepCrashedRun(std::filesystem::path journal);
+    void confirmForget(const RunSummary& run, const std::vector<EntryLeft>& left, const QString& failure);
+    void finishForget(const std::optional<std::string>& failure);
+    const RunSummary* findRun(const std::filesystem::path& logPath) const;
+    void continueUndo(const std::optional<RunSummary>& run);
     void beginUndo(std::filesystem::path logPath);
     void finishUndo(RunOutcome outcome);
     std::shared_ptr<RunMonitor> beginRun(RunKind kind, const QString& status);
@@ -273,6 +315,10 @@ private:
     QString m_statusText = QStringLiteral("Ready");
     std::optional<std::filesystem::path> m_lastUndoLogPath;
     LogLines m_logs;
+    bool m_historyOpen = false;
+    bool m_historyLoading = false;
+    std::vector<RunSummary> m_runs;
+    std::function<void()> m_closeWhenStopped; ///< set once the user chose to close during a run
 
     // Derived and bookkeeping.
     std::vector<std::uint32_t> m_visible;

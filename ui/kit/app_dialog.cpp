@@ -5,6 +5,7 @@
 #include "theme/fonts.h"
 #include "theme/palette.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -68,17 +69,17 @@ AppDialog* topOpenDialog(QWidget* window)
 AppDialog::AppDialog(const QString& message, QWidget* window)
     : QWidget(window != nullptr ? window->window() : nullptr)
     , m_panel(new DialogPanel(this))
+    , m_title(new QLabel(title, m_panel))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     hide();
 
-    auto* titleLabel = new QLabel(title, m_panel);
-    titleLabel->setFont(Fonts::inter(13.0, 600));
-    QPalette titlePalette = titleLabel->palette();
+    m_title->setFont(Fonts::inter(13.0, 600));
+    QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, Palette::color(Palette::textPrimary));
-    titleLabel->setPalette(titlePalette);
+    m_title->setPalette(titlePalette);
 
     m_message =
         new WrappedText(message, Fonts::inter(12.5, 400), 12.5, 1.55, Palette::color(Palette::textSecondary), m_panel);
@@ -88,7 +89,7 @@ AppDialog::AppDialog(const QString& message, QWidget* window)
     panelLayout->setSpacing(0);
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(sidePadding, 0, sidePadding, 0);
-    titleRow->addWidget(titleLabel);
+    titleRow->addWidget(m_title);
     panelLayout->addLayout(titleRow);
     panelLayout->addSpacing(8);
     panelLayout->addWidget(new DialogRule(m_panel));
@@ -97,6 +98,9 @@ AppDialog::AppDialog(const QString& message, QWidget* window)
     messageRow->setContentsMargins(sidePadding, 0, sidePadding, 0);
     messageRow->addWidget(m_message);
     panelLayout->addLayout(messageRow);
+    m_bodySlot = new QVBoxLayout;
+    m_bodySlot->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addLayout(m_bodySlot, 1);
     panelLayout->addSpacing(18);
     m_actionRow = new QHBoxLayout;
     // The actions' focus margin already gives them 2 pixels of room on each side.
@@ -111,6 +115,32 @@ AppDialog::AppDialog(const QString& message, QWidget* window)
 }
 
 AppDialog::~AppDialog() = default;
+
+QString AppDialog::titleText() const
+{
+    return m_title->text();
+}
+
+void AppDialog::setTitle(const QString& text)
+{
+    m_title->setText(text);
+    setAccessibleName(text);
+}
+
+void AppDialog::setBody(QWidget* body)
+{
+    body->setParent(m_panel);
+    m_bodySlot->addSpacing(12);
+    m_bodySlot->addWidget(body, 1);
+}
+
+void AppDialog::setMaxPanelWidth(int maxPanelWidth)
+{
+    m_maxPanelWidth = std::max(minWidth, maxPanelWidth);
+    if (isVisible()) {
+        placePanel();
+    }
+}
 
 QString AppDialog::message() const
 {
@@ -139,11 +169,13 @@ void AppDialog::placePanel()
     }
     setGeometry(parentWidget()->rect());
     const int room = width() - 2 * windowMargin;
-    const int panelWidth = std::clamp(room, minWidth, maxWidth);
+    const int panelWidth = std::clamp(room, minWidth, m_maxPanelWidth);
     QLayout* layout = m_panel->layout();
     layout->activate();
-    const int panelHeight =
+    const int wanted =
         layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : layout->sizeHint().height();
+    // A body scrolls within what the window leaves; a plain message is never cut.
+    const int panelHeight = m_bodySlot->isEmpty() ? wanted : std::min(wanted, height() - 2 * windowMargin);
     m_panel->setGeometry((width() - panelWidth) / 2, std::max(0, (height() - panelHeight) / 2), panelWidth,
                          panelHeight);
 }
@@ -256,24 +288,31 @@ void AppDialog::keyPressEvent(QKeyEvent* event)
 
 bool AppDialog::focusNextPrevChild(bool next)
 {
-    // Keep keyboard focus within the dialog: cycle through its actions.
-    if (m_actions.empty()) {
-        return true;
-    }
-    const auto count = static_cast<int>(m_actions.size());
-    int current = -1;
-    for (int i = 0; i < count; ++i) {
-        if (m_actions[static_cast<std::size_t>(i)]->hasFocus()) {
-            current = i;
+    // Keep keyboard focus within the dialog: cycle through what takes Tab in its panel, in
+    // reading order (a body's controls, then the actions).
+    QList<QWidget*> stops;
+    for (QWidget* widget : m_panel->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(m_panel) && widget->isEnabled()) {
+            stops.append(widget);
         }
     }
+    if (stops.isEmpty()) {
+        return true;
+    }
+    std::stable_sort(stops.begin(), stops.end(), [this](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(m_panel, QPoint());
+        const QPoint pb = b->mapTo(m_panel, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const auto count = static_cast<int>(stops.size());
+    const int current = static_cast<int>(stops.indexOf(QApplication::focusWidget()));
     int target = 0;
     if (current < 0) {
         target = next ? 0 : count - 1;
     } else {
         target = (current + (next ? 1 : count - 1)) % count;
     }
-    m_actions[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // wrapped over as many lines as it needs, and the actions pushed to the right in the order they
 // were added. 420 wide where the window leaves room, never under 320.
 //
+// A dialog that shows more (the history of runs) takes a body of its own under the message, a
+// title of its own and a wider panel, at most the window's height less its margins.
+//
 // It closes with a value (an action), or without one (a click on the backdrop, or Esc); an
 // invalid QVariant stands for "no value". Enter runs the primary action. Callers either wait
 // for the value (exec) or show it and carry on (open); either way it deletes itself once closed.
@@ -17,6 +20,8 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
 
 namespace quillmere::ui {
 
@@ -37,6 +42,14 @@ public:
     AppDialog(const QString& message, QWidget* window);
     ~AppDialog() override;
 
+    /// Puts `title` in place of "Quillmere".
+    void setTitle(const QString& title);
+    /// Puts `body` (taken over) between the message and the actions, taking the height the window
+    /// leaves; for a dialog that shows more than a sentence.
+    void setBody(QWidget* body);
+    /// Widens the panel up to `maxWidth` where the window leaves room (default maxWidth).
+    void setMaxPanelWidth(int maxWidth);
+
     /// An action that runs `onTap`, which is expected to close the dialog with done().
     AppDialogAction* addAction(const QString& label, bool primary, std::function<void()> onTap);
     /// An action that closes the dialog with `value` (invalid: no value).
@@ -51,6 +64,7 @@ public:
 
     bool isClosed() const { return m_closed; }
     QWidget* panel() const { return m_panel; }
+    QString titleText() const;
     QString message() const;
     const std::vector<AppDialogAction*>& actions() const { return m_actions; }
 
@@ -77,7 +91,10 @@ private:
     void placePanel();
 
     QWidget* m_panel;
+    QLabel* m_title;
     WrappedText* m_message;
+    QVBoxLayout* m_bodySlot;
+    int m_maxPanelWidth = maxWidth;
     QHBoxLayout* m_actionRow;
     std::vector<AppDialogAction*> m_actions;
     bool m_closed = false;

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -28,6 +29,9 @@ HomePage::HomePage(std::optional<QString> initialSource, QWidget* parent)
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, &m_view, &HomePageView::focusFilter);
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    history->setContext(Qt::WindowShortcut);
+    connect(history, &QShortcut::activated, &m_state, &HomePageState::openHistory);
 
     m_state.initState(m_initialSource);
 }
@@ -41,6 +45,16 @@ HomePage::~HomePage()
 
 void HomePage::closeEvent(QCloseEvent* event)
 {
+    if (m_state.running()) {
+        // The run is not cut off unasked: the window goes once the user chose to stop it.
+        event->ignore();
+        m_state.requestClose([self = QPointer<HomePage>(this)] {
+            if (self) {
+                QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);
+            }
+        });
+        return;
+    }
     m_state.dispose();
     QWidget::closeEvent(event);
 }

@@ -3,9 +3,11 @@
 #include "kit/app_dialog.h"
 #include "view/output_log_pane.h"
 
+#include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
 #include <QTimer>
+#include <QUrl>
 
 namespace quillmere::ui {
 
@@ -44,6 +46,26 @@ void HomePageWidgetHost::alert(const QString& message, std::function<void()> clo
         }
     });
     dialog->open();
+}
+
+void HomePageWidgetHost::choose(const QString& message, const QStringList& actions, std::function<void(int)> done)
+{
+    if (!m_window) {
+        done(-1);
+        return;
+    }
+    auto* dialog = new AppDialog(message, m_window);
+    for (int i = 0; i < actions.size(); ++i) {
+        dialog->addClosingAction(actions[i], i == actions.size() - 1, i);
+    }
+    connect(dialog, &AppDialog::closed, this,
+            [done = std::move(done)](const QVariant& value) { done(value.isValid() ? value.toInt() : -1); });
+    dialog->open();
+}
+
+bool HomePageWidgetHost::openFolder(const QString& folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 void HomePageWidgetHost::pickFolder(const QString& title, std::function<void(std::optional<QString>)> done)

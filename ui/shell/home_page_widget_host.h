@@ -1,6 +1,6 @@
 #pragma once
 // The widget implementation of what the controller asks of its window: the app's own dialogs
-// (shown over the window without waiting), the folder picker, a hook after the next painted
+// (shown over the window without waiting), the folder picker, the file manager, a hook after the next painted
 // frame, and the output log's scroll.
 
 #include "controller/home_page_host.h"
@@ -28,6 +28,8 @@ public:
 
     void confirm(const QString& message, std::function<void(bool)> done) override;
     void alert(const QString& message, std::function<void()> closed) override;
+    void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) override;
+    bool openFolder(const QString& folder) override;
     void pickFolder(const QString& title, std::function<void(std::optional<QString>)> done) override;
     void afterNextFrame(std::function<void()> action) override;
     void scrollLogToEnd(int durationMs) override;

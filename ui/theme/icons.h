@@ -27,6 +27,7 @@ public:
     static constexpr char16_t compress = 0xE94D;
     static constexpr char16_t preview = 0xF1C5;
     static constexpr char16_t history = 0xE889;
+    static constexpr char16_t list = 0xE896;
 };
 
 } // namespace quillmere::ui

@@ -13,15 +13,19 @@ ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     , m_state(state)
     , m_main(new AppButton(QStringLiteral("Flatten Folder"), Icons::compress, {}, true, false, this))
     , m_undo(new AppButton(QStringLiteral("Undo Last"), Icons::history, {}, false, false, this))
+    , m_history(new AppButton(QStringLiteral("History"), Icons::list, {}, false, false, this))
 {
     m_main->setObjectName(QStringLiteral("mainAction"));
     m_undo->setObjectName(QStringLiteral("undoLast"));
+    m_history->setObjectName(QStringLiteral("history"));
+    m_history->setToolTip(QStringLiteral("Every recorded run (Ctrl+H)"));
     m_main->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10 - 2 * AppButton::focusMargin);
     layout->addWidget(m_main, 1);
     layout->addWidget(m_undo);
+    layout->addWidget(m_history);
     render();
 }
 
@@ -64,6 +68,7 @@ void ActionRow::render()
     }
     m_undo->setOnTap(m_state.canUndo() ? std::function<void()>([state] { state->startUndo(); })
                                        : std::function<void()>());
+    m_history->setOnTap([state] { state->openHistory(); });
 }
 
 } // namespace quillmere::ui

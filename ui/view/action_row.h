@@ -1,6 +1,6 @@
 #pragma once
 // The action row: the main button (flatten, preview, or "Cancel" while a run is under way),
-// taking the width the second button leaves, then "Undo Last" at its natural width.
+// taking the width the others leave, then "Undo Last" and "History" at their natural widths.
 
 #include <QWidget>
 
@@ -21,11 +21,13 @@ public:
 
     AppButton* mainButton() const { return m_main; }
     AppButton* undoButton() const { return m_undo; }
+    AppButton* historyButton() const { return m_history; }
 
 private:
     HomePageState& m_state;
     AppButton* m_main;
     AppButton* m_undo;
+    AppButton* m_history;
 };
 
 } // namespace quillmere::ui

@@ -2,6 +2,7 @@
 
 #include "controller/home_page_state.h"
 #include "kit/app_button.h"
+#include "kit/app_dialog.h"
 #include "kit/buy_coffee_button.h"
 #include "kit/category_pill.h"
 #include "kit/checkbox_mode_tile.h"
@@ -20,6 +21,7 @@
 #include "view/options_section.h"
 #include "view/output_log_label_row.h"
 #include "view/output_log_pane.h"
+#include "view/run_history_list.h"
 #include "view/source_section.h"
 #include "view/source_zone.h"
 #include "view/status_bar.h"
@@ -118,6 +120,43 @@ void HomePageView::render()
     m_logLabel->render();
     m_logPane->render();
     m_status->render();
+    renderHistory();
+}
+
+AppDialog* HomePageView::historyDialog() const
+{
+    return m_history;
+}
+
+RunHistoryList* HomePageView::historyList() const
+{
+    return m_history ? m_historyList.data() : nullptr;
+}
+
+void HomePageView::renderHistory()
+{
+    if (!m_state.historyOpen()) {
+        if (m_history) {
+            m_history->done();
+        }
+        return;
+    }
+    if (m_history) {
+        m_historyList->render();
+        return;
+    }
+    m_history = new AppDialog(QStringLiteral("Every run Quillmere has recorded, newest first. \"Undo\" puts a run's "
+                                             "files back where they were; \"Forget\" sets it aside and leaves its "
+                                             "files where they are now."),
+                              this);
+    m_history->setTitle(QStringLiteral("History"));
+    m_history->setMaxPanelWidth(historyWidth);
+    m_historyList = new RunHistoryList(m_state);
+    m_history->setBody(m_historyList);
+    m_history->addClosingAction(QStringLiteral("Close"), false);
+    HomePageState* state = &m_state;
+    connect(m_history, &AppDialog::closed, this, [state] { state->closeHistory(); });
+    m_history->open();
 }
 
 void HomePageView::focusFilter()

@@ -2,10 +2,12 @@
 // The home page's view: everything under the header, drawn entirely from the controller. Top to
 // bottom: the work area (source and destination, files, options, action row) taking four of
 // five shares of the height and scrolling as one block, the output log label row, the output
-// log pane taking the fifth share, and the status bar. After every change of the controller's
+// log pane taking the fifth share, and the status bar; over them, while it is open, the history
+// of runs in the app's dialog. After every change of the controller's
 // state each region takes the new state; the widgets stay, only their texts, looks and
 // visibility follow.
 
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
@@ -13,6 +15,8 @@ class QScrollArea;
 namespace quillmere::ui {
 
 class ActionRow;
+class AppDialog;
+class RunHistoryList;
 class FileListSection;
 class HomePageState;
 class OptionsSection;
@@ -37,6 +41,10 @@ public:
     OutputLogLabelRow* logLabelRow() const { return m_logLabel; }
     OutputLogPane* logPane() const { return m_logPane; }
     StatusBar* statusBar() const { return m_status; }
+    /// The history of runs while it is open, else null.
+    AppDialog* historyDialog() const;
+    /// The list of runs in the open history, else null.
+    RunHistoryList* historyList() const;
 
     /// Redraws every region from the controller's state.
     void render();
@@ -45,12 +53,15 @@ public:
 
     /// Least height the output log keeps when it lends room to the work area.
     static constexpr int logFloor = 96;
+    /// Widest the history of runs grows.
+    static constexpr int historyWidth = 720;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void renderHistory();
     void fitWorkAreaMargin();
     void lendLogRoom();
 
@@ -66,6 +77,8 @@ private:
     QWidget* m_logHolder = nullptr;
     OutputLogPane* m_logPane = nullptr;
     StatusBar* m_status = nullptr;
+    QPointer<AppDialog> m_history;
+    QPointer<RunHistoryList> m_historyList;
 };
 
 } // namespace quillmere::ui

@@ -1,0 +1,77 @@
+#include "controller/run_text.h"
+
+#include "controller/path_text.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+
+namespace quillmere::ui {
+
+QString shortFolderText(const std::filesystem::path& path)
+{
+    const QString text = QDir::toNativeSeparators(toPathText(path));
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    if (text == home) {
+        return QStringLiteral("~");
+    }
+    if (text.startsWith(home) && text.mid(home.size(), 1) == QDir::separator()) {
+        return QStringLiteral("~") + text.mid(home.size());
+    }
+    return text;
+}
+
+QString runTimeText(std::int64_t startedAt)
+{
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(startedAt), QLocale::ShortFormat);
+}
+
+QString countText(std::int64_t count)
+{
+    return QLocale().toString(static_cast<qlonglong>(count));
+}
+
+QString runStateText(const RunSummary& run)
+{
+    switch (run.state) {
+    case RunSummary::State::finished:
+        return QStringLiteral("Finished");
+    case RunSummary::State::interrupted:
+        return QStringLiteral("Interrupted");
+    case RunSummary::State::partlyUndone:
+        return QStringLiteral("Partly undone");
+    case RunSummary::State::running:
+        return QStringLiteral("Running");
+    }
+    return {};
+}
+
+QString runCountsText(const RunSummary& run)
+{
+    const QString verb = run.mode == FlattenMode::move ? QStringLiteral("moved") : QStringLiteral("copied");
+    const QString files = run.placed == 1 ? QStringLiteral("file") : QStringLiteral("files");
+    switch (run.state) {
+    case RunSummary::State::running:
+        return QStringLiteral("going now");
+    case RunSummary::State::interrupted:
+        if (run.total > 0) {
+            return QStringLiteral("stopped after %1 of %2 %3 %4")
+                .arg(countText(run.placed), countText(run.total),
+                     run.total == 1 ? QStringLiteral("file") : QStringLiteral("files"), verb);
+        }
+        return QStringLiteral("stopped after %1 %2 %3").arg(countText(run.placed), files, verb);
+    case RunSummary::State::partlyUndone:
+        return QStringLiteral("%1 of %2 %3 left to undo").arg(countText(run.leftToUndo), countText(run.placed), files);
+    case RunSummary::State::finished:
+        break;
+    }
+    return QStringLiteral("%1 %2 %3").arg(countText(run.placed), files, verb);
+}
+
+QString runTitle(const RunSummary& run)
+{
+    return QStringLiteral("the run of %1 on %2 (%3)")
+        .arg(runTimeText(run.startedAt), shortFolderText(run.destination), runCountsText(run));
+}
+
+} // namespace quillmere::ui
