@@ -8,6 +8,7 @@
 #include "controller/home_page_host.h"
 #include "controller/home_page_state.h"
 #include "controller/path_text.h"
+#include "held_engine.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -167,68 +168,6 @@ private:
         }
         return out;
     }
-};
-
-/// The real engine, except that a flatten run waits before its file number `holdAt` (1-based)
-/// and an undo run waits after its opening report, until released or (flatten) cancelled.
-class HeldEngine : public FlattenEngine {
-public:
-    explicit HeldEngine(int holdAt) : m_holdAt(holdAt) {}
-
-    FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
-                          const CancelCallback& isCancelled) const override
-    {
-        int asked = 0;
-        return FlattenEngine::flatten(options, onProgress, [&] {
-            if (++asked == m_holdAt) {
-                hold(isCancelled);
-            }
-            return isCancelled();
-        });
-    }
-
-    UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath) const override
-    {
-        bool first = true;
-        return FlattenEngine::undo(
-            [&](const FlattenProgress& progress) {
-                onProgress(progress);
-                if (std::exchange(first, false)) {
-                    hold({});
-                }
-            },
-            logPath);
-    }
-
-    /// Lets a held run go on.
-    void release() const
-    {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_wake.notify_all();
-    }
-
-    /// True while a run is held.
-    bool holding() const { return m_holding; }
-
-private:
-    void hold(const CancelCallback& isCancelled) const
-    {
-        m_holding = true;
-        std::unique_lock lock(m_mutex);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // The cancel flag is not a condition variable: look at it a few times a second.
-        while (!m_released && !(isCancelled && isCancelled()) && std::chrono::steady_clock::now() < giveUp) {
-            m_wake.wait_for(lock, std::chrono::milliseconds(5));
-        }
-        m_holding = false;
-    }
-
-    int m_holdAt;
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_wake;
-    mutable bool m_released = false;
-    mutable std::atomic<bool> m_holding{false};
 };
 
 /// The real engine, except that a scan of a held folder waits until released; counts the scans

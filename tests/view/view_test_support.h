@@ -55,7 +55,9 @@ inline QStringList filesUnder(const QString& root)
 /// The window as the program opens it, on `source`, with undo logs kept in a folder of its own.
 class Screen {
 public:
-    explicit Screen(std::optional<QString> source, QSize size = {1100, 800})
+    explicit Screen(std::optional<QString> source, QSize size = {1100, 800},
+                    std::shared_ptr<const FlattenEngine> engine = {})
+        : m_engine(std::move(engine))
     {
         qputenv("LOCALAPPDATA", m_appData.path().toLocal8Bit());
         qunsetenv("APPDATA");
@@ -91,18 +93,18 @@ public:
 
     HomePageState& state() const { return window->state(); }
 
-    /// The dialog shown over the window, once there is one.
+    /// The topmost dialog shown over the window, once there is one.
     AppDialog* waitForDialog() const
     {
         AppDialog* found = nullptr;
         const auto open = [&] {
+            // Dialogs are the window's children in the order they were opened: the last is on top.
             for (AppDialog* dialog : window->findChildren<AppDialog*>()) {
                 if (!dialog->isClosed() && dialog->isVisible()) {
                     found = dialog;
-                    return true;
                 }
             }
-            return false;
+            return found != nullptr;
         };
         if (!QTest::qWaitFor(open, 15000)) {
             return nullptr;
@@ -113,18 +115,29 @@ public:
     /// Clicks the dialog's action labelled `label`; returns the dialog's message.
     QString answer(const QString& label) const
     {
-        AppDialog* dialog = waitForDialog();
-        if (dialog == nullptr) {
+        // Another dialog may stay open beneath (the history): wait for one that has the action.
+        AppDialogAction* chosen = nullptr;
+        AppDialog* top = nullptr;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                top = waitForDialog();
+                for (AppDialogAction* action : top != nullptr ? top->actions() : std::vector<AppDialogAction*>()) {
+                    if (action->text() == label) {
+                        chosen = action;
+                    }
+                }
+                return chosen != nullptr;
+            },
+            15000);
+        if (top == nullptr) {
             return QStringLiteral("<no dialog>");
         }
-        const QString message = dialog->message();
-        for (AppDialogAction* action : dialog->actions()) {
-            if (action->text() == label) {
-                QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
-                return message;
-            }
+        if (!found) {
+            return QStringLiteral("<no action %1>").arg(label);
         }
-        return QStringLiteral("<no action %1>").arg(label);
+        const QString message = top->message();
+        QTest::mouseClick(chosen, Qt::LeftButton, {}, chosen->rect().center());
+        return message;
     }
 
     bool noDialogOpen() const
@@ -143,7 +156,7 @@ public:
 private:
     void open(std::optional<QString> source, QSize size)
     {
-        window = QuillmereApp(std::move(source)).createWindow();
+        window = QuillmereApp(std::move(source)).createWindow(m_engine);
         window->resize(size);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -151,6 +164,7 @@ private:
         QVERIFY(view != nullptr);
     }
 
+    std::shared_ptr<const FlattenEngine> m_engine;
     QTemporaryDir m_appData;
     QTimer m_watchdog;
 };

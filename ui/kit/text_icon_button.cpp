@@ -34,6 +34,14 @@ TextIconButton::TextIconButton(const QString& label, char16_t icon, std::functio
     refreshLook(false);
 }
 
+void TextIconButton::setOnTap(std::function<void()> onTap)
+{
+    const bool enabled = static_cast<bool>(onTap);
+    KitButton::setOnTap(std::move(onTap));
+    setInteractive(enabled);
+    refreshLook(true);
+}
+
 void TextIconButton::setIcon(char16_t icon)
 {
     m_icon = icon;
@@ -43,7 +51,7 @@ void TextIconButton::setIcon(char16_t icon)
 
 QColor TextIconButton::targetFill() const
 {
-    return Palette::color(isHovered() ? Palette::surfaceRaised : Palette::transparent);
+    return Palette::color(isHovered() && isInteractive() ? Palette::surfaceRaised : Palette::transparent);
 }
 
 void TextIconButton::refreshLook(bool animate)
@@ -66,7 +74,7 @@ void TextIconButton::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_fill->current());
     painter.drawRoundedRect(shape, radius, radius);
-    const QColor content = Palette::color(Palette::textSecondary);
+    const QColor content = Palette::color(isInteractive() ? Palette::textSecondary : Palette::textMuted);
     IconLabel(m_icon, glyphSize, iconGap, labelFont(), text())
         .paint(painter, shape.adjusted(horizontalPadding, 0, -horizontalPadding, 0), content, content);
     paintFocusRing(painter, shape, radius);

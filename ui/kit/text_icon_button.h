@@ -1,7 +1,7 @@
 #pragma once
 // The small button beside folder paths ("Set different", "Clear"): icon 12 + 4 + label in
 // Inter 11.5, both textSecondary; transparent, surfaceRaised while hovered (100 ms fade);
-// radius 5; as wide as its content.
+// radius 5; as wide as its content. Without an action it is disabled: textMuted, no hover.
 
 #include "kit/kit_button.h"
 
@@ -19,6 +19,8 @@ public:
 
     TextIconButton(const QString& label, char16_t icon, std::function<void()> onTap, QWidget* parent = nullptr);
 
+    /// An empty action disables the button.
+    void setOnTap(std::function<void()> onTap) override;
     void setIcon(char16_t icon);
     QColor targetFill() const;
 

@@ -10,11 +10,11 @@
 
 namespace quillmere::ui {
 
-HomePage::HomePage(std::optional<QString> initialSource, QWidget* parent)
+HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const FlattenEngine> engine, QWidget* parent)
     : QWidget(parent)
     , m_initialSource(std::move(initialSource))
     , m_host(this)
-    , m_state(m_host)
+    , m_state(m_host, std::move(engine))
     , m_header(m_state, this)
     , m_view(m_state, this)
     , m_dropTarget(this, m_state)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace quillmere::ui {
@@ -20,8 +21,10 @@ namespace quillmere::ui {
 class HomePage : public QWidget {
     Q_OBJECT
 public:
-    /// The window with its controller started on `initialSource` (scanned after the first frame).
-    explicit HomePage(std::optional<QString> initialSource, QWidget* parent = nullptr);
+    /// The window with its controller started on `initialSource` (scanned after the first frame),
+    /// making its engine calls through `engine` (the real engine when null).
+    explicit HomePage(std::optional<QString> initialSource, std::shared_ptr<const FlattenEngine> engine = {},
+                      QWidget* parent = nullptr);
     /// The widgets go first, while the controller they read still exists.
     ~HomePage() override;
 

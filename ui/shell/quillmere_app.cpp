@@ -36,9 +36,9 @@ QIcon QuillmereApp::icon()
     return QIcon(iconImage());
 }
 
-std::unique_ptr<HomePage> QuillmereApp::createWindow() const
+std::unique_ptr<HomePage> QuillmereApp::createWindow(std::shared_ptr<const FlattenEngine> engine) const
 {
-    auto window = std::make_unique<HomePage>(m_initialSource);
+    auto window = std::make_unique<HomePage>(m_initialSource, std::move(engine));
     window->setWindowTitle(title);
     window->setWindowIcon(icon());
     window->setMinimumSize(560, 480);

@@ -13,6 +13,7 @@ class QApplication;
 
 namespace quillmere::ui {
 
+class FlattenEngine;
 class HomePage;
 
 class QuillmereApp {
@@ -31,7 +32,7 @@ public:
     static QIcon icon();
 
     /// The main window: a HomePage titled "Quillmere" with the icon, at its initial size.
-    std::unique_ptr<HomePage> createWindow() const;
+    std::unique_ptr<HomePage> createWindow(std::shared_ptr<const FlattenEngine> engine = {}) const;
     /// Shows the window and runs the event loop until it is closed.
     int run(QApplication& app) const;
 

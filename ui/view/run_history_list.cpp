@@ -158,10 +158,11 @@ void RunHistoryList::render()
     for (std::size_t i = 0; i < m_shown.size(); ++i) {
         const RunSummary& run = m_shownRuns[i];
         HomePageState* state = &m_state;
+        // Nothing is undone or forgotten while a run is going, here or elsewhere.
         const bool free = !m_state.running() && run.state != RunSummary::State::running;
-        m_shown[i].undo->setOnTap(free && run.leftToUndo > 0
-                                      ? std::function<void()>([state, log = run.logPath] { state->undoRun(log); })
-                                      : std::function<void()>());
+        const bool undoable = free && run.leftToUndo > 0;
+        m_shown[i].undo->setOnTap(undoable ? std::function<void()>([state, log = run.logPath] { state->undoRun(log); })
+                                           : std::function<void()>());
         m_shown[i].forget->setOnTap(free ? std::function<void()>([state, log = run.logPath] { state->forgetRun(log); })
                                          : std::function<void()>());
     }
