@@ -92,5 +92,25 @@ TEST(CliHistory, PlainUndoPassesOverARunWithNothingLeftToUndo)
     EXPECT_EQ(runs[0].at("leftToUndo"), 1);
 }
 
+// Undo of an older run says first that newer runs changed files in its folders, then undoes
+// what is still its own.
+TEST(CliHistory, UndoOfAnOlderRunNamesTheNewerRunsInItsFolders)
+{
+    Sandbox box;
+    box.write("src/a/one.txt", "1");
+    const ChildOutput older = box.run({"flatten", text(box / "src"), "--json"});
+    ASSERT_EQ(older.exitCode, 0) << older.err;
+    const std::string olderLog = parseJson(older).at("undoLogPath");
+    ASSERT_EQ(box.run({"flatten", text(box / "src"), "--dest", text(box / "out"), "--copy"}).exitCode, 0);
+
+    const ChildOutput undo = box.run({"undo", olderLog});
+
+    EXPECT_EQ(undo.exitCode, 0) << undo.out << undo.err;
+    EXPECT_TRUE(undo.out.starts_with("Note: 1 newer run(s) also changed files in ")) << undo.out;
+    EXPECT_NE(undo.out.find("; undo them first to get back exactly the tree before this run.\n"), std::string::npos);
+    EXPECT_EQ(snapshot(box / "src"), (std::map<std::string, std::string>{{"a/", ""}, {"a/one.txt", "1"}}));
+    EXPECT_EQ(snapshot(box / "out"), (std::map<std::string, std::string>{{"one.txt", "1"}}));
+}
+
 } // namespace
 } // namespace quillmere::test
