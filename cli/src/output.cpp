@@ -143,7 +143,18 @@ void writeFlattenJson(const FlattenResult& result, const TextSink& sink)
     }
     out += ",\"logs\":";
     writeLogsJson(out, result.logs(), sink);
-    out += "}\n";
+    const RunDetails& details = result.details();
+    out += ",\"total\":" + std::to_string(details.total) + ",\"renamed\":" + std::to_string(details.renamed) +
+           ",\"replaced\":" + std::to_string(details.replaced) +
+           ",\"alreadyInPlace\":" + std::to_string(details.alreadyInPlace) +
+           ",\"foldersRemoved\":" + std::to_string(details.foldersRemoved) +
+           ",\"sourceDeleted\":" + (details.sourceDeleted ? "true" : "false") + ",\"sourceInTrash\":";
+    if (details.sourceInTrash.empty()) {
+        out += "null";
+    } else {
+        appendJsonString(out, displayText(details.sourceInTrash));
+    }
+    out += std::string(",\"cancelled\":") + (details.cancelled ? "true" : "false") + "}\n";
     sink(out);
 }
 

@@ -1,5 +1,5 @@
-// The file list's order: lower-cased relativeDir + "/" + name, compared without building that
-// text for every file.
+// The file list's order: lower-cased relativeDir + "/" + name in natural order (runs of digits
+// by their value, so "2" before "10"), compared without building that text for every file.
 
 #include "quillmere/folder_scan.h"
 #include "quillmere/paths.h"
@@ -87,19 +87,68 @@ struct JoinedKey {
     }
 };
 
-// Byte order of two keys from `from` on, as std::string compares them: negative, 0 or positive.
-template <typename Key>
-int compareFrom(const Key& a, const Key& b, std::size_t from)
+bool isDigit(unsigned char c)
 {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = from; i < common; ++i) {
-        const unsigned char x = a[i];
-        const unsigned char y = b[i];
+    return c >= '0' && c <= '9';
+}
+
+// The end of the run of digits in `key` that starts at `i`.
+template <typename Key>
+std::size_t digitsEnd(const Key& key, std::size_t i)
+{
+    while (i < key.size() && isDigit(static_cast<unsigned char>(key[i]))) {
+        ++i;
+    }
+    return i;
+}
+
+// Natural order of two keys from `from` on, where both hold the same text before it and a run of
+// digits does not run across it: negative, 0 (the same key) or positive. Runs of digits compare
+// by their value, everything else byte by byte.
+template <typename Key>
+int compareNaturalFrom(const Key& a, const Key& b, std::size_t from)
+{
+    std::size_t i = from;
+    std::size_t j = from;
+    while (i < a.size() && j < b.size()) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[j]);
+        if (isDigit(x) && isDigit(y)) {
+            const std::size_t endA = digitsEnd(a, i);
+            const std::size_t endB = digitsEnd(b, j);
+            const std::size_t runA = endA - i;
+            const std::size_t runB = endB - j;
+            while (i + 1 < endA && a[i] == '0') {
+                ++i;
+            }
+            while (j + 1 < endB && b[j] == '0') {
+                ++j;
+            }
+            if (endA - i != endB - j) {
+                return endA - i < endB - j ? -1 : 1;
+            }
+            for (; i < endA; ++i, ++j) {
+                if (a[i] != b[j]) {
+                    return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+                }
+            }
+            // The same number: fewer leading zeros first ("1" before "01"), decided here so the
+            // order of two folders is the order of everything in them.
+            if (runA != runB) {
+                return runA < runB ? -1 : 1;
+            }
+            continue;
+        }
         if (x != y) {
             return x < y ? -1 : 1;
         }
+        ++i;
+        ++j;
     }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    if (a.size() - i != b.size() - j) {
+        return a.size() - i < b.size() - j ? -1 : 1;
+    }
+    return 0;
 }
 
 // Orders files by their keys and, between equal keys, by the order they were added in (their
@@ -133,7 +182,7 @@ public:
     {
         int order = 0;
         if (a.folder == b.folder) {
-            order = compareFrom(nameKeyOf(a), nameKeyOf(b), 0);
+            order = compareNaturalFrom(nameKeyOf(a), nameKeyOf(b), 0);
         } else {
             const FolderRank& rankA = m_ranks[a.folder];
             const FolderRank& rankB = m_ranks[b.folder];
@@ -146,8 +195,8 @@ public:
             // One folder's key starts the other's: the shorter one goes on into its name.
             const std::string_view folderA = folderKeyOf(a.folder);
             const std::string_view folderB = folderKeyOf(b.folder);
-            order = compareFrom(JoinedKey{folderA, nameKeyOf(a)}, JoinedKey{folderB, nameKeyOf(b)},
-                                std::min(folderA.size(), folderB.size()));
+            order = compareNaturalFrom(JoinedKey{folderA, nameKeyOf(a)}, JoinedKey{folderB, nameKeyOf(b)},
+                                       std::min(folderA.size(), folderB.size()));
         }
         return order != 0 ? order < 0 : a.nameStart < b.nameStart;
     }
@@ -165,8 +214,9 @@ private:
     {
         std::vector<std::uint32_t> byKey(m_folderKeys.size());
         std::iota(byKey.begin(), byKey.end(), 0u);
-        std::sort(byKey.begin(), byKey.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return folderKeyOf(a) < folderKeyOf(b); });
+        std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return compareNaturalFrom(folderKeyOf(a), folderKeyOf(b), 0) < 0;
+        });
         m_ranks.resize(byKey.size());
         for (std::uint32_t rank = 0; rank < byKey.size(); ++rank) {
             const std::string_view key = folderKeyOf(byKey[rank]);
@@ -201,6 +251,11 @@ private:
 std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
 {
     return folderKey(relativeDir) + nameKey(name.native());
+}
+
+int compareFileSortKeys(std::string_view a, std::string_view b)
+{
+    return compareNaturalFrom(a, b, 0);
 }
 
 void FolderListing::sortByFileKey()

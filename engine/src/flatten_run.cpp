@@ -6,6 +6,8 @@
 #include "quillmere/categories.h"
 #include "quillmere/flatten_service.h"
 #include "quillmere/folder_safety.h"
+#include "quillmere/folder_scan.h"
+#include "quillmere/packed_texts.h"
 #include "quillmere/paths.h"
 
 #include "engine_errors.h"
@@ -14,6 +16,7 @@
 #include "folder_identity.h"
 #include "path_list.h"
 #include "record_folders.h"
+#include "simulated_tree.h"
 #include "source_deletion.h"
 #include "undo_journal.h"
 #include "undo_log.h"
@@ -24,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <unordered_set>
 
@@ -34,6 +38,8 @@ namespace {
 
 using fileops::EntryKind;
 
+constexpr std::string_view sourceInTrashLine =
+    "The source folder is in the trash: it can be restored from there, or with undo.";
 constexpr std::string_view dryRunBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
 constexpr std::string_view refusalLine = "Security restriction: Destination folder cannot be inside the source folder.";
 constexpr std::string_view noFilesLine = "No files found in this folder.";
@@ -95,11 +101,28 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
     return found;
 }
 
-// Removes (or in a dry run counts) the empty folders among `folders`, all below the source
+// Puts the files in the order the file list shows them (its natural order of relative paths), so
+// the numbers given to clashing names follow what the user sees, in a dry run and a real run alike.
+void putInListOrder(detail::PathList& files)
+{
+    PackedTexts<char> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path relative(files.rest(i));
+        keys.add(fileSortKey(relative.parent_path(), relative.filename()));
+    }
+    std::vector<std::uint32_t> order(files.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::uint32_t a, std::uint32_t b) { return compareFileSortKeys(keys[a], keys[b]) < 0; });
+    files.reorder(order);
+}
+
+// Removes (or in a dry run, told by `simulated`, counts) the empty folders among `folders`, all below the source
 // folder, deepest first. The list comes from the run's own listing: the run itself creates no
 // folder below the source other than those it adds to the list.
 // `removedFolders`, when given, receives the folders removed.
-int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, bool dryRun,
+int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, detail::SimulatedTree* simulated,
                     std::unordered_set<fileops::PathText>* removedFolders)
 {
     // Deepest first: a folder's path is longer than its parent's.
@@ -110,14 +133,12 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, bool
     for (const auto& candidateText : folders) {
         const fs::path candidate(candidateText);
         std::error_code ec;
-        if (dryRun) {
-            // Nothing may change: count the folders that are empty already.
-            if (fileops::kindOf(candidate) == EntryKind::none) {
+        if (simulated) {
+            // Nothing may change: count the folders the run would have emptied.
+            if (!simulated->wouldBeEmpty(candidate)) {
                 continue;
             }
-            if (fileops::hasEntries(candidate, ec) && !ec) {
-                continue;
-            }
+            simulated->folderRemoved(candidate);
         } else {
             // Removing only ever succeeds on an empty folder, so the attempt is the test; a refusal
             // of another kind is a failure only if the folder really is empty.
@@ -139,7 +160,7 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, bool
             continue;
         }
         ++removed;
-        if (removedFolders && !dryRun) {
+        if (removedFolders && !simulated) {
             removedFolders->insert(candidateText);
         }
     }
@@ -331,6 +352,7 @@ private:
 #endif
             });
         }
+        putInListOrder(m_files);
         m_files.shrinkToFit();
         m_recordFoldersLeftOut = collected.recordFolders;
         if (m_recordFoldersLeftOut > 0) {
@@ -391,6 +413,7 @@ private:
             },
             [this] { m_journal->syncIfDue(); }};
         const std::int64_t total = static_cast<std::int64_t>(m_files.size());
+        m_details.total = total;
         if (m_journal) {
             // Goes out with the first entry: a run that dies can then say how far it got.
             m_journal->appendWithNext(detail::encodeJournalTotal(total));
@@ -442,7 +465,7 @@ private:
 
         const fs::path name = file.filename();
         const fs::path target = targetFolder / name;
-        const bool taken = fileops::kindOf(target) != EntryKind::none;
+        const bool taken = kindAt(target) != EntryKind::none;
         if (taken && m_options.conflictStrategy == ConflictStrategy::skip) {
             if (m_deletingSource && !m_dryRun) {
                 m_sourceRecord.copies.emplace(file.native(), target.native());
@@ -451,19 +474,16 @@ private:
         }
         fs::path finalPath = target;
         if (taken && m_options.conflictStrategy == ConflictStrategy::autoRename) {
-            if (auto ec = m_namer.uniqueDest(targetFolder, name, finalPath)) {
+            const auto ec = m_dryRun ? m_namer.uniqueDest(targetFolder, name, finalPath,
+                                                          [this](const fs::path& path) { return kindAt(path); })
+                                     : m_namer.uniqueDest(targetFolder, name, finalPath);
+            if (ec) {
                 return {Outcome::failed, ec, {}, {}};
             }
         }
         const bool overwriting = taken && m_options.conflictStrategy == ConflictStrategy::overwrite;
         if (m_dryRun) {
-            const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
-            return {Outcome::simulated,
-                    {},
-                    std::string(tag) + " " + (m_moving ? "Move" : "Copy") + ": " +
-                        displayText(file.lexically_relative(m_root)) + " -> " +
-                        displayText(finalPath.lexically_relative(m_dest)),
-                    {}};
+            return simulate(file, targetFolder, target, finalPath, overwriting);
         }
         if (auto ec = readyTargetFolder(targetFolder)) {
             return {Outcome::failed, ec, {}, {}};
@@ -494,6 +514,10 @@ private:
 
         if (finalPath != target) {
             m_namer.claimLast();
+            ++m_details.renamed;
+        }
+        if (replace) {
+            ++m_details.replaced;
         }
         if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
@@ -508,6 +532,41 @@ private:
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
         }
         return {Outcome::placed, {}, {}, finalPath};
+    }
+
+    // What stands at `path` as the run sees it: in a dry run, as the run it predicts would have
+    // left it by now.
+    EntryKind kindAt(const fs::path& path) const
+    {
+        return m_dryRun ? m_simulated.kindOf(path) : fileops::kindOf(path);
+    }
+
+    // A dry run's file: the line of what the run would do, and the folders as it would leave them,
+    // so the next file meets the same clashes. A target the run could not use fails as it would.
+    Outcome simulate(const fs::path& file, const fs::path& targetFolder, const fs::path& target,
+                     const fs::path& finalPath, bool overwriting)
+    {
+        if (targetFolder != m_dest && fileops::linkKindOf(targetFolder) == EntryKind::symlink) {
+            return {Outcome::failed, make_error_code(EngineErrc::linkInTheWay), {}, {}};
+        }
+        if (overwriting && !m_simulated.isPlainFile(finalPath)) {
+            return {Outcome::failed, std::make_error_code(std::errc::file_exists), {}, {}};
+        }
+        m_simulated.place(file, finalPath, m_moving);
+        if (finalPath != target) {
+            m_namer.claimLast();
+            ++m_details.renamed;
+        }
+        if (overwriting) {
+            ++m_details.replaced;
+        }
+        const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
+        return {Outcome::simulated,
+                {},
+                std::string(tag) + " " + (m_moving ? "Move" : "Copy") + ": " +
+                    displayText(file.lexically_relative(m_root)) + " -> " +
+                    displayText(finalPath.lexically_relative(m_dest)),
+                {}};
     }
 
     // Creates a target folder on its first use; a category folder that is a link is never
@@ -537,6 +596,8 @@ private:
     {
         switch (outcome.kind) {
         case Outcome::inPlace:
+            ++m_details.alreadyInPlace;
+            return;
         case Outcome::stopped:
         case Outcome::unrecorded:
             return;
@@ -569,10 +630,12 @@ private:
             m_journal->sync(); // the record of the last files must not wait for the whole sweep
         }
         std::unordered_set<fileops::PathText> removedFolders;
-        const int removed = removeEmptyDirs(std::move(m_folders), m_logs, m_dryRun, &removedFolders);
+        const int removed =
+            removeEmptyDirs(std::move(m_folders), m_logs, m_dryRun ? &m_simulated : nullptr, &removedFolders);
         for (auto& folder : m_folderRecords) {
             folder.removed = removedFolders.contains(folder.path);
         }
+        m_details.foldersRemoved = removed;
         if (removed > 0) {
             m_logs.add(std::string(m_dryRun ? "[SIMULATED] Would remove" : "Removed") + " " + std::to_string(removed) +
                            " empty subfolder(s).",
@@ -597,9 +660,15 @@ private:
             m_logs.add("Could not delete source folder: files of this run were placed inside it", LogType::warning);
         } else if (m_dryRun) {
             m_logs.add("[SIMULATED] Would delete source folder: " + displayText(m_root), LogType::info);
+            m_details.sourceDeleted = true;
         } else {
             detail::SourceDeletion deletion = detail::deleteSourceFolder(m_root, m_sourceRecord);
+            m_details.sourceDeleted = deletion.line.type() == LogType::info;
+            m_details.sourceInTrash = deletion.trashed;
             m_logs.add(std::move(deletion.line));
+            if (!deletion.trashed.empty()) {
+                m_logs.add(sourceInTrashLine, LogType::info);
+            }
             if (!deletion.trashed.empty()) {
                 // Undo brings it back from there, as it was, before the files go back into it.
                 m_trashedSource = {std::move(deletion.trashed), m_root, deletion.identity};
@@ -642,8 +711,9 @@ private:
 
     FlattenResult result()
     {
+        m_details.cancelled = m_cancelled;
         return FlattenResult(m_counts.processed, m_counts.skipped, m_counts.errors, std::move(m_undoLogPath),
-                             std::move(m_logs));
+                             std::move(m_logs), std::move(m_details));
     }
 
     const FlattenOptions& m_options;
@@ -664,12 +734,14 @@ private:
 
     LogLines m_logs;
     Counts m_counts;
+    RunDetails m_details;
     detail::PathList m_files;
     std::vector<fileops::PathText> m_folders; ///< below the source, for the sweep
     std::vector<fs::path> m_targetFolders;
     std::vector<bool> m_targetInsideSource;
     std::unordered_set<fs::path::string_type> m_readyFolders;
     detail::UniqueNamer m_namer;
+    detail::SimulatedTree m_simulated; ///< a dry run's picture of the folders as the run leaves them
 
     std::unique_ptr<detail::UndoJournal> m_journal;
     std::error_code m_recordError;

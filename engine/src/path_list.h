@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace quillmere::detail {
 
@@ -44,6 +45,21 @@ public:
     {
         Text path;
         m_rests.keepOnly([&](View rest) { return keep(path.assign(m_prefix).append(rest)); });
+    }
+
+    /// The path at `index` after the text every path shares.
+    View rest(std::size_t index) const { return m_rests[index]; }
+
+    /// Puts the paths in the order `order` gives (indices of the current order, each once).
+    template <class Indices>
+    void reorder(const Indices& order)
+    {
+        PackedTexts<Text::value_type> ordered;
+        ordered.reserve(order.size());
+        for (const auto index : order) {
+            ordered.add(m_rests[index]);
+        }
+        m_rests = std::move(ordered);
     }
 
     /// Gives back the room that growing left spare.

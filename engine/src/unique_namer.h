@@ -41,6 +41,13 @@ public:
     // a candidate too long to exist.
     std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result)
     {
+        return uniqueDest(folder, name, result, [](const fs::path& path) { return fileops::kindOf(path); });
+    }
+
+    // The same, with what stands at a path told by `kindAt` (a dry run's picture of the folders).
+    template <typename KindAt>
+    std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result, const KindAt& kindAt)
+    {
         const auto [base, extension] = splitName(name);
         auto& next = m_nextNumber[(folder / name).native()];
         if (next == 0) {
@@ -57,7 +64,7 @@ public:
                 return std::make_error_code(std::errc::filename_too_long);
             }
             fs::path path = folder / candidate;
-            if (fileops::kindOf(path) == fileops::EntryKind::none) {
+            if (kindAt(path) == fileops::EntryKind::none) {
                 result = std::move(path);
                 m_lastFound = &next;
                 return {};

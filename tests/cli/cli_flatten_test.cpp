@@ -68,7 +68,16 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
 
     // The members in their documented order (checked on the text: parsing sorts them).
     EXPECT_EQ(run.out.rfind("{\"processed\":4,\"skipped\":0,\"errors\":0,\"undoLogPath\":\"", 0), 0u) << run.out;
-    EXPECT_EQ(result.size(), 5u);
+    // After them, what else the run did.
+    EXPECT_EQ(result.size(), 13u);
+    EXPECT_EQ(result.at("total"), 5);
+    EXPECT_EQ(result.at("renamed"), 1);
+    EXPECT_EQ(result.at("replaced"), 0);
+    EXPECT_EQ(result.at("alreadyInPlace"), 1);
+    EXPECT_GE(result.at("foldersRemoved"), 1);
+    EXPECT_EQ(result.at("sourceDeleted"), false);
+    EXPECT_TRUE(result.at("sourceInTrash").is_null());
+    EXPECT_EQ(result.at("cancelled"), false);
 
     const Tree after = snapshot(box / "src");
     EXPECT_EQ(after.size(), 5u) << testing::PrintToString(after);
@@ -196,7 +205,12 @@ TEST(CliFlatten, OptionsShapeTheRun)
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              EXPECT_FALSE(fs::exists(b / "src"));
              EXPECT_EQ(snapshot(b / "out").size(), 5u);
-             EXPECT_EQ(logLines(result).back(), "info: Source folder deleted: " + shown(b, "src"));
+             const auto lines = logLines(result);
+             EXPECT_EQ(lines[lines.size() - 2], "info: Source folder deleted: " + shown(b, "src"));
+             EXPECT_EQ(lines.back(),
+                       "info: The source folder is in the trash: it can be restored from there, or with undo.");
+             EXPECT_EQ(result.at("sourceDeleted"), true);
+             EXPECT_TRUE(result.at("sourceInTrash").is_string());
          }},
         {"--delete-source without another folder is ignored with a note",
          [](const Sandbox& b) {
@@ -270,8 +284,9 @@ TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary)
     EXPECT_EQ(dry.exitCode, 0);
     EXPECT_EQ(dry.err, "");
     auto out = lines(dry.out);
-    ASSERT_EQ(out.size(), 4u) << dry.out;
+    ASSERT_EQ(out.size(), 5u) << dry.out; // banner, two files, the folders the moves empty, the summary
     EXPECT_EQ(out.front(), "=== DRY RUN SIMULATION MODE (No files modified) ===");
+    EXPECT_EQ(out[3], "[SIMULATED] Would remove 2 empty subfolder(s).");
     EXPECT_EQ(out.back(), "Dry Run Preview: 2 file(s) simulated");
 
     const ChildOutput real = box.run({"flatten", arg(box, "src")});

@@ -639,8 +639,9 @@ private Q_SLOTS:
         state.reset();
         settle();
 
-        // The run stopped before its second file (one moved up), and its end reached no one.
-        QCOMPARE(filesBelow(source), (QStringList{"a/x1.txt", "a/x2.txt", "x3.txt"}));
+        // The run stopped before its second file (the first of the list moved up), and its end
+        // reached no one.
+        QCOMPARE(filesBelow(source), (QStringList{"a/x2.txt", "b/x3.txt", "x1.txt"}));
         QCOMPARE(finished.count(), 0);
         QVERIFY(host.shown.empty());
     }

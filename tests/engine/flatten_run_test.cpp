@@ -325,12 +325,14 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
     EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing)
+// The dry run plays the run in memory: files that clash only with each other, folders that only
+// the moves empty, in the file list's order; then the real run does exactly what it said.
+TEST_F(FlattenRun, DryRunPredictsTheRealRunAndChangesNothing)
 {
     write("top.txt", "T");
     write("b.png", "old");
     write("sub/a.jpg", "A1");
-    write("sub2/a.jpg", "A2"); // clashes only with the other a.jpg: both are simulated plainly
+    write("sub2/a.jpg", "A2"); // clashes only with the other a.jpg
     write("sub3/b.png", "B");
     fs::create_directories(root / "empty");
     fs::create_directories(root / "empty2" / "inner");
@@ -344,24 +346,29 @@ TEST_F(FlattenRun, DryRunReportsEveryStepAndChangesNothing)
     EXPECT_TRUE(logFiles().empty());
     EXPECT_FALSE(run.result.undoLogPath().has_value());
     expectCounts(run.result, 3, 0, 0);
-
-    std::vector<std::string> lines = run.messages();
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines.front(), dryRunBanner);
+    const std::vector<std::string> predicted = {
+        std::string(dryRunBanner),
+        "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg",
+        "[RENAME] Move: " + nativeText("sub2/a.jpg") + " -> a (1).jpg",
+        "[RENAME] Move: " + nativeText("sub3/b.png") + " -> b (1).png",
+        "[SIMULATED] Would remove 6 empty subfolder(s).",
+    };
+    EXPECT_EQ(run.messages(), predicted);
     EXPECT_EQ(run.result.logs().front().type(), LogType::warning);
-    EXPECT_EQ(lines.back(), "[SIMULATED] Would remove 2 empty subfolder(s).");
-    EXPECT_EQ(run.result.logs().back().type(), LogType::info);
-    std::vector<std::string> middle(lines.begin() + 1, lines.end() - 1);
-    std::sort(middle.begin(), middle.end());
-    std::vector<std::string> expected = {"[RENAME] Move: " + nativeText("sub3/b.png") + " -> b (1).png",
-                                         "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg",
-                                         "[SIMULATED] Move: " + nativeText("sub2/a.jpg") + " -> a.jpg"};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(middle, expected);
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    for (size_t i = 1; i < predicted.size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::info);
     }
+    EXPECT_EQ(run.result.details().renamed, 2);
+    EXPECT_EQ(run.result.details().alreadyInPlace, 2);
+    EXPECT_EQ(run.result.details().foldersRemoved, 6);
     EXPECT_EQ(run.progress.size(), 6u);
+
+    o.dryRun = false;
+    const RunOutcome real = runFlatten(o);
+    expectCounts(real.result, 3, 0, 0);
+    EXPECT_EQ(real.messages(), (std::vector<std::string>{"Moved: a.jpg", "Moved: a (1).jpg", "Moved: b (1).png",
+                                                         "Removed 6 empty subfolder(s)."}));
+    EXPECT_EQ(readFile(root / "a (1).jpg"), "A2");
 }
 
 TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreatesNothing)
@@ -397,21 +404,28 @@ TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreates
     EXPECT_FALSE(run.result.undoLogPath().has_value());
 }
 
-TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre)
+TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyAsTheRunWould)
 {
     write("a.jpg", "old");
     write("sub/a.jpg", "new");
     const Files before = snapshot(root);
     struct Case {
         ConflictStrategy strategy;
-        std::string line;
+        std::vector<std::string> lines;
         std::int64_t processed;
         std::int64_t skipped;
     };
+    const std::string emptied = "[SIMULATED] Would remove 1 empty subfolder(s).";
     const Case cases[] = {
-        {ConflictStrategy::autoRename, "[RENAME] Move: " + nativeText("sub/a.jpg") + " -> a (1).jpg", 1, 0},
-        {ConflictStrategy::skip, "Skipped duplicate: a.jpg", 0, 1},
-        {ConflictStrategy::overwrite, "[OVERWRITE] Move: " + nativeText("sub/a.jpg") + " -> a.jpg", 1, 0},
+        {ConflictStrategy::autoRename,
+         {dryRunBanner, "[RENAME] Move: " + nativeText("sub/a.jpg") + " -> a (1).jpg", emptied},
+         1,
+         0},
+        {ConflictStrategy::skip, {dryRunBanner, "Skipped duplicate: a.jpg"}, 0, 1},
+        {ConflictStrategy::overwrite,
+         {dryRunBanner, "[OVERWRITE] Move: " + nativeText("sub/a.jpg") + " -> a.jpg", emptied},
+         1,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.strategy));
@@ -419,7 +433,7 @@ TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyToTheFoldersAsTheyAre)
         o.conflictStrategy = c.strategy;
         o.dryRun = true;
         RunOutcome run = runFlatten(o);
-        EXPECT_EQ(run.messages(), (std::vector<std::string>{dryRunBanner, c.line}));
+        EXPECT_EQ(run.messages(), c.lines);
         expectCounts(run.result, c.processed, c.skipped, 0);
         EXPECT_EQ(snapshot(root), before);
     }
@@ -713,8 +727,13 @@ TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun)
     expectCounts(run.result, 2, 1, 0);
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(snapshot(dest), (Files{{"a.txt", "A"}, {"b.jpg", "B"}, {"dup.txt", "dest dup"}}));
-    EXPECT_EQ(run.messages().back(), "Source folder deleted: " + asLogged(root));
+    const std::vector<std::string> lines = run.messages();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Source folder deleted: " + asLogged(root));
+    EXPECT_EQ(lines.back(), "The source folder is in the trash: it can be restored from there, or with undo.");
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
+    EXPECT_TRUE(run.result.details().sourceDeleted);
+    EXPECT_FALSE(run.result.details().sourceInTrash.empty());
     EXPECT_TRUE(run.result.undoLogPath().has_value());
 }
 

@@ -167,6 +167,17 @@ std::vector<OrderEntry> orderTable()
         {"a", "e.TXT"},
         {"\xC3\x89t\xC3\xA9", "Caf\xC3\xA9.txt"},
         {"a/b/c", "0"},
+        // Numbers by their value, in folders and names alike.
+        {"2019-12-14", "IMG_10.JPG"},
+        {"2019-12-14", "IMG_9.JPG"},
+        {"2019-01-03", "IMG_2.JPG"},
+        {"2019-1-03", "a"},
+        {"dump", "x (10).jpg"},
+        {"dump", "x (2).jpg"},
+        {"dump", "x (02).jpg"},
+        {"dump10", "a"},
+        {"dump9", "a"},
+        {"dump09", "b"},
     };
 #ifndef _WIN32
     // Folders and names that only differ in case, and bytes that are not UTF-8 (U+FFFD in keys).
@@ -179,12 +190,13 @@ std::vector<OrderEntry> orderTable()
     return entries;
 }
 
-/// The entries as "folder|name", ordered by fileSortKey; equal keys keep their order.
+/// The entries as "folder|name", ordered by their fileSortKey as compareFileSortKeys has it;
+/// equal keys keep their order.
 std::vector<std::string> byFileSortKey(std::vector<OrderEntry> entries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) {
-        return fileSortKey(pathFromUtf8(a.folder), pathFromUtf8(a.name)) <
-               fileSortKey(pathFromUtf8(b.folder), pathFromUtf8(b.name));
+        return compareFileSortKeys(fileSortKey(pathFromUtf8(a.folder), pathFromUtf8(a.name)),
+                                   fileSortKey(pathFromUtf8(b.folder), pathFromUtf8(b.name))) < 0;
     });
     std::vector<std::string> out;
     for (const auto& e : entries) {
@@ -227,6 +239,31 @@ TEST(FileOrder, ComparesTheJoinedKeyAndKeepsTheOrderAddedBetweenEqualKeys)
     EXPECT_NE(folderFirst, byFileSortKey(entries));
 }
 
+TEST(FileOrder, NumbersCompareByTheirValue)
+{
+    struct Case {
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"2019-01-03/a", "2019-12-14/a"},
+        {"x (2).jpg", "x (10).jpg"},
+        {"img_9.jpg", "img_10.jpg"},
+        {"x (2).jpg", "x (02).jpg"},
+        {"a1b", "a01a"},
+        {"/z.txt", "a/a.txt"},
+        {"dump9/", "dump10/"},
+        {"0", "00"},
+        {"a", "a0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + " < " + c.after);
+        EXPECT_LT(compareFileSortKeys(c.before, c.after), 0);
+        EXPECT_GT(compareFileSortKeys(c.after, c.before), 0);
+        EXPECT_EQ(compareFileSortKeys(c.before, c.before), 0);
+    }
+}
+
 TEST(ScanFolder, ListsByFileSortKeyWithOneFolderEntryPerFolder)
 {
     EnvGuard env({"XDG_DATA_HOME", "XDG_STATE_HOME", "HOME", "LOCALAPPDATA"});
@@ -248,7 +285,9 @@ TEST(ScanFolder, ListsByFileSortKeyWithOneFolderEntryPerFolder)
     for (const ScannedFile& f : listing.files()) {
         keys.push_back(fileSortKey(fs::path(listing.relativeDirOf(f)), fs::path(listing.nameOf(f))));
     }
-    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+        return compareFileSortKeys(a, b) < 0;
+    }));
     const std::vector<std::string> names = listed(listing);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), written);
     EXPECT_EQ(listing.folderCount(), folders.size());

@@ -104,7 +104,8 @@ TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes)
     EXPECT_EQ(run.messages(),
               (std::vector<std::string>{"=== DRY RUN SIMULATION MODE (No files modified) ===",
                                         "[SIMULATED] Move: d" + replacementCharacter + "/x" + replacementCharacter +
-                                            ".bin -> Others/x" + replacementCharacter + ".bin"}));
+                                            ".bin -> Others/x" + replacementCharacter + ".bin",
+                                        "[SIMULATED] Would remove 1 empty subfolder(s)."}));
 }
 
 // --- links at the target path --------------------------------------------------------------------

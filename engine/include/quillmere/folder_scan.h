@@ -89,6 +89,10 @@ FolderListing scanFolder(const std::filesystem::path& folder);
 /// The file list's sort key of a file: lower-cased UTF-8 of relativeDir + "/" + name.
 std::string fileSortKey(const std::filesystem::path& relativeDir, const std::filesystem::path& name);
 
+/// The file list's order of two sort keys: natural, runs of digits compared by their value ("2"
+/// before "10"), all else byte by byte; negative, 0 (only for the same key) or positive.
+int compareFileSortKeys(std::string_view a, std::string_view b);
+
 /// Full lower-casing of UTF-8 text (invalid bytes are kept as they are).
 std::string toLowerUtf8(std::string_view text);
 

@@ -54,15 +54,29 @@ private:
 };
 
 /// The outcome of a flatten run.
+/// What a flatten run did beyond its three counts, for a summary that hides nothing (in a dry
+/// run: what the run would do).
+struct RunDetails {
+    std::int64_t total = 0;              ///< files the run set out to handle
+    std::int64_t renamed = 0;            ///< files placed under a new name, " (n)" added
+    std::int64_t replaced = 0;           ///< files that replaced one at their target (sent to the trash)
+    std::int64_t alreadyInPlace = 0;     ///< chosen files already in their target folder, left as they were
+    std::int64_t foldersRemoved = 0;     ///< emptied subfolders the sweep removed
+    bool sourceDeleted = false;          ///< the source folder went (to the trash where there is one)
+    std::filesystem::path sourceInTrash; ///< where the source folder is in the trash; empty when not there
+    bool cancelled = false;              ///< the run stopped before its last file
+};
+
 class FlattenResult {
 public:
     FlattenResult(std::int64_t processed, std::int64_t skipped, std::int64_t errors,
-                  std::optional<std::filesystem::path> undoLogPath, LogLines logs)
+                  std::optional<std::filesystem::path> undoLogPath, LogLines logs, RunDetails details = {})
         : m_processed(processed)
         , m_skipped(skipped)
         , m_errors(errors)
         , m_undoLogPath(std::move(undoLogPath))
         , m_logs(std::move(logs))
+        , m_details(std::move(details))
     {
     }
     /// Files moved or copied (in a dry run: files that would be).
@@ -75,6 +89,8 @@ public:
     const std::optional<std::filesystem::path>& undoLogPath() const { return m_undoLogPath; }
     /// Every line of the run, oldest first.
     const LogLines& logs() const { return m_logs; }
+    /// What else the run did: renamed, replaced, left in place, folders removed, the source.
+    const RunDetails& details() const { return m_details; }
 
 private:
     std::int64_t m_processed;
@@ -82,6 +98,7 @@ private:
     std::int64_t m_errors;
     std::optional<std::filesystem::path> m_undoLogPath;
     LogLines m_logs;
+    RunDetails m_details;
 };
 
 /// The outcome of an undo run.

@@ -1,0 +1,145 @@
+// A dry run tells exactly what the real run then does: on random trees whose files clash with
+// each other and with what is there (the same names in many folders, overwrite chains, category
+// folders that exist already), in both modes and under every strategy, each file's predicted
+// target is the one the real run uses, and every count is the same.
+
+#include "engine_test_support.h"
+
+#include "undo_log_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace qmtest {
+namespace {
+
+class DryRunPrediction : public EngineTest {};
+
+/// What a run said it did (a dry run) or did (a real run), file by file, and its counts.
+struct Told {
+    std::map<std::string, std::string> targets; ///< source below the root -> target below the destination
+    std::int64_t processed = 0;
+    std::int64_t skipped = 0;
+    std::int64_t errors = 0;
+    std::int64_t renamed = 0;
+    std::int64_t replaced = 0;
+    std::int64_t inPlace = 0;
+    std::int64_t foldersRemoved = 0;
+
+    bool operator==(const Told&) const = default;
+};
+
+void PrintTo(const Told& told, std::ostream* out)
+{
+    *out << "processed " << told.processed << ", skipped " << told.skipped << ", errors " << told.errors << ", renamed "
+         << told.renamed << ", replaced " << told.replaced << ", in place " << told.inPlace << ", folders removed "
+         << told.foldersRemoved << "\n";
+    for (const auto& [from, to] : told.targets) {
+        *out << "  " << from << " -> " << to << "\n";
+    }
+}
+
+Told countsOf(const FlattenResult& result)
+{
+    Told told;
+    told.processed = result.processed();
+    told.skipped = result.skipped();
+    told.errors = result.errors();
+    told.renamed = result.details().renamed;
+    told.replaced = result.details().replaced;
+    told.inPlace = result.details().alreadyInPlace;
+    told.foldersRemoved = result.details().foldersRemoved;
+    return told;
+}
+
+/// The targets a dry run names, from its lines "[TAG] Move: from -> to".
+Told predicted(const FlattenResult& result)
+{
+    Told told = countsOf(result);
+    for (const auto& line : result.logs()) {
+        const std::string text(line.message());
+        const auto colon = text.find(": ");
+        const auto arrow = text.find(" -> ");
+        if (text.starts_with("[") && colon != std::string::npos && arrow != std::string::npos) {
+            told.targets[text.substr(colon + 2, arrow - colon - 2)] = text.substr(arrow + 4);
+        }
+    }
+    return told;
+}
+
+/// The targets the real run used, from its undo log.
+Told done(const FlattenResult& result, const fs::path& root, const fs::path& dest)
+{
+    Told told = countsOf(result);
+    if (!result.undoLogPath()) {
+        return told;
+    }
+    detail::UndoRecordReader log(*result.undoLogPath());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const detail::RecordEntry entry = log.entry(i);
+        told.targets[displayText(fs::path(entry.src).lexically_relative(canonicalPath(root)))] =
+            displayText(fs::path(entry.dest).lexically_relative(canonicalPath(dest)));
+    }
+    return told;
+}
+
+TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
+{
+    const char* folderNames[] = {"2019-01-03", "2019-12-14", "x", "Images", "deep"};
+    const char* fileNames[] = {"IMG_0001.JPG", "IMG_0002.JPG", "a.jpg", "a (1).jpg", "notes.txt", "song.mp3"};
+    int runs = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        for (const FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
+            for (const ConflictStrategy strategy :
+                 {ConflictStrategy::autoRename, ConflictStrategy::skip, ConflictStrategy::overwrite}) {
+                for (const bool byCategory : {false, true}) {
+                    for (const bool inPlace : {true, false}) {
+                        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + toString(mode) + ", " +
+                                     toString(strategy) + (byCategory ? ", by category" : "") +
+                                     (inPlace ? ", in place" : ", elsewhere"));
+                        std::mt19937 random(seed);
+                        const fs::path base = work() / ("case" + std::to_string(++runs));
+                        const fs::path source = base / "src";
+                        const fs::path dest = inPlace ? source : base / "out";
+                        std::vector<fs::path> folders = {source};
+                        for (int i = 0; i < 7; ++i) {
+                            folders.push_back(folders[random() % folders.size()] / folderNames[random() % 5]);
+                            fs::create_directories(folders.back());
+                        }
+                        for (int i = 0; i < 24; ++i) {
+                            writeFile(folders[random() % folders.size()] / fileNames[random() % 6],
+                                      "file " + std::to_string(i));
+                        }
+                        if (!inPlace) {
+                            for (int i = 0; i < 4; ++i) {
+                                const fs::path folder = byCategory && i % 2 ? dest / "Images" : dest;
+                                writeFile(folder / fileNames[random() % 6], "there " + std::to_string(i));
+                            }
+                        }
+                        FlattenOptions o;
+                        o.sourcePath = source;
+                        if (!inPlace) {
+                            o.destPath = dest;
+                        }
+                        o.allFiles = true;
+                        o.mode = mode;
+                        o.conflictStrategy = strategy;
+                        o.organizeByCategory = byCategory;
+                        o.dryRun = true;
+                        const RunOutcome dry = runFlatten(o);
+                        o.dryRun = false;
+                        const RunOutcome real = runFlatten(o);
+
+                        EXPECT_EQ(predicted(dry.result), done(real.result, source, dest));
+                        EXPECT_EQ(real.result.errors(), 0) << ::testing::PrintToString(real.messages());
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace qmtest
