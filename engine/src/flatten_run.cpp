@@ -549,6 +549,10 @@ private:
         if (targetFolder != m_dest && fileops::linkKindOf(targetFolder) == EntryKind::symlink) {
             return {Outcome::failed, make_error_code(EngineErrc::linkInTheWay), {}, {}};
         }
+        if (const EntryKind folder = kindAt(targetFolder);
+            folder != EntryKind::none && folder != EntryKind::directory) {
+            return {Outcome::failed, std::make_error_code(std::errc::not_a_directory), {}, {}};
+        }
         if (overwriting && !m_simulated.isPlainFile(finalPath)) {
             return {Outcome::failed, std::make_error_code(std::errc::file_exists), {}, {}};
         }

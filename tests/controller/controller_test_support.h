@@ -94,7 +94,9 @@ public:
 
     void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) override
     {
-        shown.push_back({true, message});
+        // A report with actions beside its "OK" counts with the alerts, any other choice with the
+        // questions.
+        shown.push_back({actions.isEmpty() || actions.back() != QStringLiteral("OK"), message});
         choiceActions.push_back(actions);
         int answer = -1;
         if (!chooseAnswers.empty()) {

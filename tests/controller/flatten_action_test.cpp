@@ -135,11 +135,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("organize");
         QTest::addColumn<QString>("dest"); // "", "same text" or "other"
         QTest::addColumn<bool>("deleteSource");
-        QTest::addColumn<QString>("expected"); // %DEST% stands for the other folder
+        // The question's first line (%DEST% stands for the other folder); none for a dry run.
+        QTest::addColumn<QString>("expected");
 
-        QTest::newRow("dry run, copy, in place, organised")
-            << true << true << true << "" << false
-            << "[DRY RUN PREVIEW MODE]\n3 file(s) will be copied into: the same folder (organized by category)\n";
+        QTest::newRow("dry run, copy, in place, organised") << true << true << true << "" << false << "";
         QTest::newRow("move in place") << false << false << false << "" << false
                                        << "3 file(s) will be moved into: the same folder\n";
         QTest::newRow("destination with the source's text, delete ticked")
@@ -147,12 +146,9 @@ private Q_SLOTS:
         QTest::newRow("copy to another folder")
             << false << true << false << "other" << false << "3 file(s) will be copied into: %DEST%\n";
         QTest::newRow("move to another folder, delete source")
-            << false << false << false << "other" << true
-            << "3 file(s) will be moved into: %DEST%\n\nThe source folder will be deleted afterward.";
+            << false << false << false << "other" << true << "3 file(s) will be moved into: %DEST%\n";
         QTest::newRow("dry run, another folder, organised, delete source")
-            << true << false << true << "other" << true
-            << "[DRY RUN PREVIEW MODE]\n3 file(s) will be moved into: %DEST% (organized by category)\n\n"
-               "The source folder will be deleted afterward.";
+            << true << false << true << "other" << true << "";
     }
 
     void confirmationSaysWhatWillHappen()
@@ -183,9 +179,20 @@ private Q_SLOTS:
         }
         const QStringList before = filesBelow(dir.path());
 
+        if (dryRun) {
+            // A dry run changes nothing, so it asks nothing.
+            QVERIFY(flattenAndWait(state));
+            QVERIFY(host.confirms().isEmpty());
+            QCOMPARE(filesBelow(dir.path()), before);
+            QVERIFY(!QFileInfo::exists(other));
+            return;
+        }
         state.startFlatten();
+        QTRY_COMPARE(host.confirms().size(), 1);
         QTRY_COMPARE(host.openDialogs, 0);
-        QCOMPARE(host.confirms(), QStringList{QString(expected).replace("%DEST%", other)});
+        const QString question = host.confirms().first();
+        QVERIFY2(question.startsWith(QString(expected).replace("%DEST%", other) + "\nFrom: "), qPrintable(question));
+        QCOMPARE(question.endsWith("\nThe source folder will be deleted afterward."), deleteSource && dest == "other");
         // Declined: nothing happened.
         QVERIFY(host.alerts().isEmpty());
         QCOMPARE(filesBelow(dir.path()), before);
@@ -204,14 +211,13 @@ private Q_SLOTS:
         state.addLog(LogEntry("from before", LogType::warning));
         host.confirmAnswers.push_back(false);
 
-        QSignalSpy changes(&state, &HomePageState::changed);
         QSignalSpy started(&state, &HomePageState::runStarted);
         state.startFlatten();
+        QTRY_COMPARE(host.confirms().size(), 1);
         QTRY_COMPARE(host.openDialogs, 0);
-        QCOMPARE(host.confirms().size(), 1);
         QVERIFY(host.alerts().isEmpty());
-        QCOMPARE(changes.count(), 0);
         QCOMPARE(started.count(), 0);
+        QVERIFY(!state.checking());
         QCOMPARE(state.statusText(), QStringLiteral("Ready"));
         QCOMPARE(state.logs().size(), std::size_t(1));
         QCOMPARE(state.selectedCount(), 1);
@@ -288,8 +294,10 @@ private Q_SLOTS:
         };
 
         QVERIFY(flattenAndWait(state));
-        QCOMPARE(host.confirms(), QStringList{"3 file(s) will be moved into: " + dest + "\n"});
-        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n3 file(s) processed."});
+        QCOMPARE(host.confirms().size(), 1);
+        QVERIFY(host.confirms().first().startsWith("3 file(s) will be moved into: " + dest + "\n"));
+        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n3 file(s) processed.\n\n"
+                                            "1 file got a new name, as theirs was taken."});
         // Exactly the confirmed run: the three ticked files moved, the source kept.
         QCOMPARE(filesBelow(dir.path()), (QStringList{"dropped/deep/y.txt", "out/one (1).txt", "out/one.txt",
                                                       "out/two.jpg", "src/b/four.pdf"}));
@@ -312,8 +320,7 @@ private Q_SLOTS:
         };
 
         state.startFlatten();
-        QTRY_COMPARE(host.openDialogs, 0);
-        QCOMPARE(host.alerts(), QStringList{"Select a valid source folder first."});
+        QTRY_COMPARE(host.alerts(), QStringList{"Select a valid source folder first."});
         QVERIFY(!state.running());
         QCOMPARE(state.statusText(), QStringLiteral("Ready"));
         QCOMPARE(filesBelow(dir.path()), QStringList{"dropped/deep/y.txt"});
@@ -339,17 +346,22 @@ private Q_SLOTS:
 
         QVERIFY(flattenAndWait(state));
 
-        // Start: "Processing…", counters at 0, log emptied; end: the counts.
-        QVERIFY(shots.size() >= 2);
-        QCOMPARE(shots.front().running, true);
-        QCOMPARE(shots.front().status, QStringLiteral("Processing\u2026"));
-        QCOMPARE(shots.front().total, 0);
-        QCOMPARE(shots.front().logLines, std::size_t(0));
+        // First the question is prepared, then the run starts: "Processing…", counters at 0, log
+        // emptied; at its end, the counts.
+        QVERIFY(shots.size() >= 4);
+        QCOMPARE(shots[0].status, QStringLiteral("Checking what the run will do\u2026"));
+        QCOMPARE(shots[1].status, QStringLiteral("Ready"));
+        const Shot& start = shots[2];
+        QCOMPARE(start.running, true);
+        QCOMPARE(start.status, QStringLiteral("Processing\u2026"));
+        QCOMPARE(start.total, 0);
+        QCOMPARE(start.logLines, std::size_t(0));
         QVERIFY(!state.running());
         QCOMPARE(state.statusText(), QStringLiteral("3 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(state.progressCurrent(), 4);
         QCOMPARE(state.progressTotal(), 4);
-        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n3 file(s) processed."});
+        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n3 file(s) processed.\n\n1 file already in place.\n"
+                                            "3 emptied subfolders removed."});
 
         // The log got the run's lines, in the engine's order, and scrolls to its end.
         QStringList lines;
@@ -369,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(root), (QStringList{"a.txt", "b.jpg", "c.pdf", "top.txt"}));
         QVERIFY(foldersBelow(root).isEmpty());
         // The end state's redraw already shows the rescan under way.
-        const auto end = std::find_if(shots.begin(), shots.end(), [](const Shot& shot) { return !shot.running; });
+        const auto end = std::find_if(shots.begin() + 2, shots.end(), [](const Shot& shot) { return !shot.running; });
         QVERIFY(end != shots.end() && end->scanning);
         QVERIFY(waitUntil([&] { return !state.scanning(); }));
         QCOMPARE(visibleNames(state), (QStringList{"a.txt", "b.jpg", "c.pdf", "top.txt"}));
@@ -395,7 +407,8 @@ private Q_SLOTS:
 
         QVERIFY(flattenAndWait(state));
         QCOMPARE(state.statusText(), QStringLiteral("5 file(s) processed, 2 skipped, 0 error(s)"));
-        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n5 file(s) processed. (2 duplicates skipped)"});
+        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n5 file(s) processed. (2 duplicates skipped)\n\n"
+                                            "2 files already in place.\n1 emptied subfolder removed."});
         QCOMPARE(filesBelow(root), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt",
                                                 "sub2/a.txt", "sub3/b.txt"}));
     }
@@ -412,7 +425,9 @@ private Q_SLOTS:
         host.confirmAnswers.push_back(true);
 
         QVERIFY(flattenAndWait(state));
-        QCOMPARE(host.confirms(), QStringList{"1 file(s) will be moved into: the same folder\n"});
+        QCOMPARE(host.confirms().size(), 1);
+        QVERIFY(host.confirms().first().startsWith("1 file(s) will be moved into: the same folder\n"));
+        QVERIFY(host.confirms().first().contains("\u2022 1 file moved\n"));
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(filesBelow(dir.path()), (QStringList{"b.jpg", "sub/a.txt"}));
     }
@@ -454,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(foldersBelow(root), QStringList{"sub"});
     }
 
-    void moveElsewhereWithDeleteForgetsTheGoneSource()
+    void moveElsewhereWithDeleteShowsTheDestination()
     {
         QTemporaryDir dir;
         const QString source = dir.path() + "/src";
@@ -472,10 +487,10 @@ private Q_SLOTS:
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) processed, 0 skipped, 0 error(s)"));
         QVERIFY(!QFileInfo::exists(source));
         QCOMPARE(filesBelow(dest), (QStringList{"a.txt", "b.txt"}));
-        QVERIFY(!state.sourcePath());
+        // The source is gone: the list shows where its files went.
+        QCOMPARE(state.sourcePath(), std::optional<QString>(dest));
         QVERIFY(!state.destPath());
-        QCOMPARE(state.fileCount(), 0);
-        QVERIFY(!state.scanning());
+        QTRY_COMPARE(visibleNames(state), (QStringList{"a.txt", "b.txt"}));
     }
 
     void cancelAfterSomeFilesKeepsTheSourceAndRescans()
@@ -509,7 +524,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
 
         QCOMPARE(state.statusText(), QStringLiteral("2 file(s) processed, 0 skipped, 0 error(s)"));
-        QCOMPARE(host.alerts(), QStringList{"Operation Finished\n\n2 file(s) processed."});
+        QCOMPARE(host.alerts(), QStringList{"Stopped after 2 of 5 files\n\n2 file(s) processed."});
         QCOMPARE(QString::fromUtf8(state.logs().back().message()), QStringLiteral("Cancelled by user."));
         QVERIFY(state.logs().back().type() == LogType::warning);
         QCOMPARE(state.progressCurrent(), 2);
@@ -583,8 +598,8 @@ private Q_SLOTS:
         const QString reason = QString::fromUtf8(state.logs().front().message());
         QVERIFY(reason.startsWith("Could not create destination folder"));
         QCOMPARE(host.alerts(), QStringList{"Flatten Failed\n\n" + reason});
-        // Two redraws: the start and the end.
-        QCOMPARE(shots.size(), std::size_t(2));
+        // Four redraws: the question prepared (begun, done), the run's start and its end.
+        QCOMPARE(shots.size(), std::size_t(4));
         QCOMPARE(filesBelow(dir.path()), (QStringList{"blocker", "src/sub/a.txt"}));
         QVERIFY(!state.lastUndoLogPath());
         QCOMPARE(state.sourcePath(), std::optional<QString>(source));

@@ -80,7 +80,8 @@ private Q_SLOTS:
         const QString question = screen.answer(QStringLiteral("Continue"));
         QVERIFY2(question.startsWith(QStringLiteral("5 file(s) will be moved")), qPrintable(question));
         const QString summary = screen.answer(QStringLiteral("OK"));
-        QCOMPARE(summary, QStringLiteral("Operation Finished\n\n4 file(s) processed."));
+        QVERIFY2(summary.startsWith(QStringLiteral("Operation Finished\n\n4 file(s) processed.\n\n")),
+                 qPrintable(summary));
         QTRY_VERIFY(screen.noDialogOpen());
 
         // The file system: everything at the top, the emptied folders gone.
@@ -153,9 +154,8 @@ private Q_SLOTS:
         QVERIFY(screen.window->header()->isDryRunShown());
         QCOMPARE(main->text(), QStringLiteral("Preview Simulation (5)"));
 
+        // A dry run changes nothing, so it asks nothing: straight to its report.
         click(main);
-        const QString question = screen.answer(QStringLiteral("Continue"));
-        QVERIFY2(question.startsWith(QStringLiteral("[DRY RUN PREVIEW MODE]\n")), qPrintable(question));
         const QString summary = screen.answer(QStringLiteral("OK"));
         QVERIFY2(summary.startsWith(QStringLiteral("Dry Run Simulation Complete")), qPrintable(summary));
         QTRY_VERIFY(screen.noDialogOpen());

@@ -23,6 +23,12 @@ public:
     {
         return FlattenService::flatten(options, onProgress, isCancelled);
     }
+    /// A dry run of `options` (dryRun set) for the question before the real run; kept apart from
+    /// flatten() so a test that holds runs does not hold it. May throw FlattenError.
+    virtual FlattenResult preview(const FlattenOptions& options) const
+    {
+        return FlattenService::flatten(options, {}, {});
+    }
     /// One undo run (FlattenService::undo); may throw FlattenError.
     virtual UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath) const
     {

@@ -6,6 +6,7 @@
 #include "controller/background_task.h"
 #include "controller/path_text.h"
 #include "controller/run_monitor.h"
+#include "controller/run_report.h"
 #include "controller/run_text.h"
 
 #include "quillmere/paths.h"
@@ -33,6 +34,9 @@ struct HomePageState::FlattenPlan {
     std::shared_ptr<const FileStore> store; ///< the listing the ticks were made in
     std::vector<std::uint32_t> chosen;      ///< indices into `store` of the ticked visible files
     bool sameFolder = true;
+
+    /// The chosen files' paths, for the engine.
+    std::vector<std::filesystem::path::string_type> selectedPaths() const;
 };
 
 namespace {
@@ -40,6 +44,7 @@ namespace {
 const QString noSourceText = QStringLiteral("Select a valid source folder first.");
 const QString processingText = QStringLiteral("Processing\u2026");
 const QString restoringText = QStringLiteral("Restoring\u2026");
+const QString checkingText = QStringLiteral("Checking what the run will do\u2026");
 
 QString number(std::int64_t value)
 {
@@ -67,6 +72,7 @@ std::shared_ptr<RunMonitor> HomePageState::beginRun(RunKind kind, const QString&
     m_runKind = kind;
     m_progressCurrent = 0;
     m_progressTotal = 0;
+    m_lastRunIncomplete = false;
     m_statusText = status;
     emptyLog();
     m_progressTimer.start();
@@ -155,23 +161,63 @@ void HomePageState::startFlatten()
         }
     }
 
-    QString message;
+    FlattenPlan plan = planFlatten(sameFolder);
     if (m_dryRun) {
-        message += QStringLiteral("[DRY RUN PREVIEW MODE]\n");
+        // A dry run changes nothing: it needs no question.
+        return beginFlatten(std::move(plan));
     }
-    QString target = sameFolder ? QStringLiteral("the same folder") : *m_destPath;
-    if (m_organizeByCategory) {
+    // The question says what the run will do, as a dry run of the very same plan finds it.
+    m_checking = true;
+    const QString statusBefore = std::exchange(m_statusText, checkingText);
+    Q_EMIT changed();
+    auto preview = [engine = m_engine, plan]() mutable -> std::optional<FlattenResult> {
+        try {
+            plan.options.dryRun = true;
+            plan.options.selectedPaths = plan.selectedPaths();
+            return engine->preview(plan.options);
+        } catch (const std::exception&) {
+            return std::nullopt; // the run itself reports what is wrong
+        }
+    };
+    runThen(m_workers, *this, std::move(preview),
+            [this, plan = std::move(plan), statusBefore](std::optional<FlattenResult> foreseen) mutable {
+                m_checking = false;
+                if (m_statusText == checkingText) {
+                    m_statusText = statusBefore;
+                }
+                Q_EMIT changed();
+                confirmFlatten(std::move(plan), foreseen);
+            });
+}
+
+void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<FlattenResult>& preview)
+{
+    if (m_disposed) {
+        return;
+    }
+    QString target = plan.sameFolder ? QStringLiteral("the same folder") : toPathText(*plan.options.destPath);
+    if (plan.options.organizeByCategory) {
         target += QStringLiteral(" (organized by category)");
     }
-    message += QString::number(m_selectedCount) + QStringLiteral(" file(s) will be ") +
-               (m_mode == FlattenMode::move ? QStringLiteral("moved") : QStringLiteral("copied")) +
-               QStringLiteral(" into: ") + target + QStringLiteral("\n");
-    if (!sameFolder && m_deleteSourceAfter) {
+    const bool moving = plan.options.mode == FlattenMode::move;
+    QString message = QString::number(plan.chosen.size()) + QStringLiteral(" file(s) will be ") +
+                      (moving ? QStringLiteral("moved") : QStringLiteral("copied")) + QStringLiteral(" into: ") +
+                      target + QStringLiteral("\n");
+    if (preview) {
+        RunPlanText text;
+        text.source = plan.source;
+        text.destination = plan.sameFolder ? plan.source : toPathText(*plan.options.destPath);
+        text.byCategory = plan.options.organizeByCategory;
+        text.moving = moving;
+        text.listed = static_cast<std::int64_t>(plan.chosen.size());
+        message += QStringLiteral("\n") + consequencesText(text, *preview);
+    }
+    if (plan.options.deleteSource) {
         message += QStringLiteral("\nThe source folder will be deleted afterward.");
     }
 
     QPointer<HomePageState> self(this);
-    m_host.confirm(message, [self, plan = planFlatten(sameFolder)](bool accepted) mutable {
+    m_host.confirm(message, [self, plan = std::move(plan)](bool accepted) mutable {
         if (!self || self->m_disposed || !accepted || self->running()) {
             return;
         }
@@ -181,6 +227,16 @@ void HomePageState::startFlatten()
         }
         self->beginFlatten(std::move(plan));
     });
+}
+
+std::vector<std::filesystem::path::string_type> HomePageState::FlattenPlan::selectedPaths() const
+{
+    std::vector<std::filesystem::path::string_type> paths;
+    paths.reserve(chosen.size());
+    for (const std::uint32_t i : chosen) {
+        paths.push_back(store->pathTextOf(i));
+    }
+    return paths;
 }
 
 HomePageState::FlattenPlan HomePageState::planFlatten(bool sameFolder) const
@@ -214,15 +270,13 @@ void HomePageState::beginFlatten(FlattenPlan plan)
     m_cancelRequested = false;
     const bool dryRun = plan.options.dryRun;
     const bool sameFolder = plan.sameFolder;
-    const bool deleteSource = plan.options.deleteSource;
+    RunShape shape{dryRun, sameFolder, plan.options.mode == FlattenMode::move,
+                   sameFolder ? plan.source : toPathText(*plan.options.destPath)};
     std::shared_ptr<RunMonitor> run = beginRun(RunKind::flatten, processingText);
     auto work = [engine = m_engine, run = std::move(run), plan = std::move(plan)]() mutable {
         RunOutcome outcome;
         try {
-            plan.options.selectedPaths.reserve(plan.chosen.size());
-            for (const std::uint32_t i : plan.chosen) {
-                plan.options.selectedPaths.push_back(plan.store->pathTextOf(i));
-            }
+            plan.options.selectedPaths = plan.selectedPaths();
             plan.chosen = {};
             plan.store.reset();
             outcome.flattened.emplace(engine->flatten(
@@ -233,9 +287,8 @@ void HomePageState::beginFlatten(FlattenPlan plan)
         }
         return outcome;
     };
-    runThen(m_workers, *this, std::move(work), [this, dryRun, sameFolder, deleteSource](RunOutcome outcome) {
-        finishFlatten(std::move(outcome), dryRun, sameFolder, deleteSource);
-    });
+    runThen(m_workers, *this, std::move(work),
+            [this, shape = std::move(shape)](RunOutcome outcome) { finishFlatten(std::move(outcome), shape); });
 }
 
 void HomePageState::requestCancel()
@@ -250,8 +303,9 @@ void HomePageState::requestCancel()
     Q_EMIT changed();
 }
 
-void HomePageState::finishFlatten(RunOutcome outcome, bool dryRun, bool sameFolder, bool deleteSource)
+void HomePageState::finishFlatten(RunOutcome outcome, const RunShape& shape)
 {
+    const bool dryRun = shape.dryRun;
     endRun();
     if (outcome.failure) {
         return failRun(RunKind::flatten, *outcome.failure);
@@ -268,28 +322,83 @@ void HomePageState::finishFlatten(RunOutcome outcome, bool dryRun, bool sameFold
         dropTask(m_undoLookup); // an older look-up knows less than this run
     }
     if (!dryRun) {
-        // A run asked to delete its source and had no errors: forget the source, but only when
-        // the folder is really gone (a cancelled run keeps it).
-        const bool deletionAsked = !sameFolder && deleteSource && result.errors() == 0;
-        if (deletionAsked && m_sourcePath && !isExistingFolder(*m_sourcePath)) {
-            m_sourcePath.reset();
+        if (result.details().sourceDeleted && m_sourcePath && !isExistingFolder(*m_sourcePath)) {
+            // The source is gone: the list shows where its files went instead.
+            m_sourcePath = shape.destination;
             m_destPath.reset();
             abandonScan();
             setFiles(nullptr);
+            if (m_sourcePath && !m_disposed) {
+                startScan(*m_sourcePath);
+            }
         } else if (m_sourcePath && !m_disposed) {
             startScan(*m_sourcePath);
         }
     }
+    m_lastRunIncomplete = result.details().cancelled || result.errors() > 0;
     Q_EMIT changed();
 
-    reportRunEnd(dryRun ? QStringLiteral("Dry Run Simulation Complete\n\n") + number(result.processed()) +
-                              QStringLiteral(" file(s) simulated. No files were modified.")
-                        : QStringLiteral("Operation Finished\n\n") + number(result.processed()) +
-                              QStringLiteral(" file(s) processed.") +
-                              (result.skipped() > 0 ? QStringLiteral(" (") + number(result.skipped()) +
-                                                          QStringLiteral(" duplicates skipped)")
-                                                    : QString()),
-                 RunKind::flatten);
+    QString message;
+    if (dryRun) {
+        message = QStringLiteral("Dry Run Simulation Complete\n\n") + number(result.processed()) +
+                  QStringLiteral(" file(s) simulated. No files were modified.");
+    } else {
+        message = runEndTitle(result) + QStringLiteral("\n\n") + number(result.processed()) +
+                  QStringLiteral(" file(s) processed.") +
+                  (result.skipped() > 0
+                       ? QStringLiteral(" (") + number(result.skipped()) + QStringLiteral(" duplicates skipped)")
+                       : QString());
+    }
+    if (const QString details = runDetailsText(result, dryRun, shape.moving); !details.isEmpty()) {
+        message += QStringLiteral("\n\n") + details.chopped(1);
+    }
+    reportFlattenEnd(message, result, shape);
+}
+
+void HomePageState::reportFlattenEnd(const QString& message, const FlattenResult& result, const RunShape& shape)
+{
+    if (m_closeWhenStopped || m_disposed) {
+        return reportRunEnd(message, RunKind::flatten);
+    }
+    // What the user may want next, beside "OK": the errors, the folder the files went to, the undo.
+    QStringList actions;
+    std::vector<std::function<void()>> onChoice;
+    QPointer<HomePageState> self(this);
+    if (result.errors() > 0) {
+        actions << QStringLiteral("Show errors");
+        onChoice.push_back([self] {
+            if (self) {
+                self->setLogProblemsOnly(true);
+            }
+        });
+    }
+    if (!shape.dryRun && result.processed() > 0) {
+        actions << QStringLiteral("Open destination");
+        onChoice.push_back([self, folder = shape.destination] {
+            if (self && !self->m_host.openFolder(folder)) {
+                self->alertUnlessGone(
+                    QStringLiteral("The folder %1 could not be opened in the file manager.").arg(folder), {});
+            }
+        });
+    }
+    if (const auto log = result.undoLogPath()) {
+        actions << QStringLiteral("Undo this run");
+        onChoice.push_back([self, log = *log] {
+            if (self && !self->running()) {
+                self->beginUndo(log);
+            }
+        });
+    }
+    actions << QStringLiteral("OK");
+    m_host.choose(message, actions, [self, onChoice = std::move(onChoice)](int answer) {
+        if (!self) {
+            return;
+        }
+        Q_EMIT self->runFinished(RunKind::flatten);
+        if (answer >= 0 && answer < std::ssize(onChoice)) {
+            onChoice[static_cast<std::size_t>(answer)]();
+        }
+    });
 }
 
 // --- Undo ---------------------------------------------------------------------------------
@@ -387,6 +496,7 @@ void HomePageState::finishUndo(RunOutcome outcome)
     m_statusText = number(result.restored()) + QStringLiteral(" file(s) restored, ") + number(result.errors()) +
                    QStringLiteral(" error(s)");
     m_lastUndoLogPath = std::move(outcome.latestUndoLog);
+    m_lastRunIncomplete = result.errors() > 0;
     dropTask(m_undoLookup);
     if (m_sourcePath && !m_disposed) {
         startScan(*m_sourcePath);

@@ -180,6 +180,22 @@ void HomePageState::clearLog()
     Q_EMIT changed();
 }
 
+void HomePageState::refresh()
+{
+    if (m_sourcePath && !running()) {
+        scanFolder(*m_sourcePath);
+    }
+}
+
+void HomePageState::setLogProblemsOnly(bool on)
+{
+    if (m_logProblemsOnly == on) {
+        return;
+    }
+    m_logProblemsOnly = on;
+    Q_EMIT changed();
+}
+
 void HomePageState::emptyLog()
 {
     m_logs.clear();

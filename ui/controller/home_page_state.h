@@ -139,7 +139,17 @@ public:
     /// Number of visible files that are ticked; hidden ticked files are not counted.
     int selectedCount() const { return m_selectedCount; }
     /// True when the main action may start: a source, no run, no scan, and a ticked visible file.
-    bool canStartFlatten() const { return m_sourcePath && !running() && !m_scanning && m_selectedCount > 0; }
+    bool canStartFlatten() const
+    {
+        return m_sourcePath && !running() && !m_scanning && !m_checking && m_selectedCount > 0;
+    }
+    /// True while the question before a run is being prepared (a dry run of the plan).
+    bool checking() const { return m_checking; }
+    /// True when the last run stopped before its end or had errors: its progress is not shown as
+    /// complete.
+    bool lastRunIncomplete() const { return m_lastRunIncomplete; }
+    /// True while the output log shows only its errors and warnings.
+    bool logProblemsOnly() const { return m_logProblemsOnly; }
     /// True when "Undo Last" may start: an undo target and no run.
     bool canUndo() const { return m_lastUndoLogPath && !running(); }
     /// True when a destination is set and is not the same text as the source.
@@ -159,6 +169,9 @@ public:
     void scanFolder(const QString& folder);
     /// Flips the tick of the file at `position` of the visible files.
     void toggleFile(int position);
+    /// Lists the source folder again (F5), so the list shows it as it is now; nothing while a run
+    /// is going or without a source.
+    void refresh();
     /// Ticks every visible file; hidden files keep their ticks.
     void selectAllVisible();
     /// Unticks every visible file; hidden files keep their ticks.
@@ -171,6 +184,8 @@ public:
     void clearFilter();
     /// Removes every line from the output log.
     void clearLog();
+    /// Shows only the errors and warnings of the output log, or every line again.
+    void setLogProblemsOnly(bool on);
     /// Sets the mode (move or copy).
     void setMode(FlattenMode mode);
     /// Sets the conflict strategy.
@@ -275,7 +290,16 @@ private:
 
     FlattenPlan planFlatten(bool sameFolder) const;
     void beginFlatten(FlattenPlan plan);
-    void finishFlatten(RunOutcome outcome, bool dryRun, bool sameFolder, bool deleteSource);
+    /// What the end of a flatten needs to know of it.
+    struct RunShape {
+        bool dryRun = false;
+        bool sameFolder = true;
+        bool moving = true;
+        QString destination; ///< where the files went (the source when the same)
+    };
+    void confirmFlatten(FlattenPlan plan, const std::optional<FlattenResult>& preview);
+    void finishFlatten(RunOutcome outcome, const RunShape& shape);
+    void reportFlattenEnd(const QString& message, const FlattenResult& result, const RunShape& shape);
     void lookUpRuns(bool offerCrashed);
     void takeRuns(RunsLookup lookup, bool offerCrashed);
     void offerCrashedRun(const RunSummary& run);
@@ -315,6 +339,9 @@ private:
     QString m_statusText = QStringLiteral("Ready");
     std::optional<std::filesystem::path> m_lastUndoLogPath;
     LogLines m_logs;
+    bool m_checking = false;
+    bool m_lastRunIncomplete = false;
+    bool m_logProblemsOnly = false;
     bool m_historyOpen = false;
     bool m_historyLoading = false;
     std::vector<RunSummary> m_runs;

@@ -1,6 +1,8 @@
 #include "shell/home_page.h"
 
+#include "shell/quillmere_app.h"
 #include "theme/palette.h"
+#include "view/status_bar.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -29,6 +31,11 @@ HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const F
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, &m_view, &HomePageView::focusFilter);
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WindowShortcut);
+    connect(refresh, &QShortcut::activated, &m_state, &HomePageState::refresh);
+    // The window's title carries a run's percentage, for the task bar while it is elsewhere.
+    connect(&m_state, &HomePageState::changed, this, &HomePage::showProgressInTitle);
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     history->setContext(Qt::WindowShortcut);
     connect(history, &QShortcut::activated, &m_state, &HomePageState::openHistory);
@@ -41,6 +48,18 @@ HomePage::~HomePage()
     // Nothing the widgets do on their way out reaches them back through the controller.
     m_state.blockSignals(true);
     m_state.dispose();
+}
+
+void HomePage::showProgressInTitle()
+{
+    const std::int64_t total = m_state.progressTotal();
+    QString title = QuillmereApp::title;
+    if (m_state.running() && total > 0) {
+        title = QStringLiteral("%1% \u2014 ").arg(StatusBar::percent(m_state.progressCurrent(), total, true)) + title;
+    }
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
 }
 
 void HomePage::closeEvent(QCloseEvent* event)

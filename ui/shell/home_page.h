@@ -39,6 +39,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showProgressInTitle();
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -15,11 +15,16 @@ OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
           QStringLiteral("Clear"), [&state] { state.clearLog(); }, this))
 {
     m_clear->setObjectName(QStringLiteral("clearLog"));
+    m_problems = new QuickLink(
+        QStringLiteral("Errors only"), [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); }, this);
+    m_problems->setObjectName(QStringLiteral("logProblemsOnly"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new SectionLabel(QStringLiteral("Output Log"), this));
     layout->addStretch(1);
+    layout->addWidget(m_problems);
+    layout->addSpacing(8);
     layout->addWidget(m_clear);
     setFixedHeight(m_clear->sizeHint().height());
     render();
@@ -28,6 +33,11 @@ OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
 void OutputLogLabelRow::render()
 {
     m_clear->setVisible(!m_state.logs().empty() && !m_state.running());
+    m_problems->setVisible(!m_state.logs().empty() || m_state.logProblemsOnly());
+    const QString label = m_state.logProblemsOnly() ? QStringLiteral("All lines") : QStringLiteral("Errors only");
+    if (m_problems->text() != label) {
+        m_problems->setLabel(label);
+    }
 }
 
 } // namespace quillmere::ui

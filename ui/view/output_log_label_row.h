@@ -1,6 +1,6 @@
 #pragma once
-// The row over the output log: "Output Log" and, while the log has lines and no run is under
-// way, the link "Clear" at the right end.
+// The row over the output log: "Output Log" and, at the right end while the log has lines,
+// "Errors only" (or "All lines" while narrowed) and, when no run is under way, "Clear".
 
 #include <QWidget>
 
@@ -17,10 +17,12 @@ public:
     void render();
 
     QuickLink* clearLink() const { return m_clear; }
+    QuickLink* problemsLink() const { return m_problems; }
 
 private:
     HomePageState& m_state;
     QuickLink* m_clear;
+    QuickLink* m_problems = nullptr;
 };
 
 } // namespace quillmere::ui

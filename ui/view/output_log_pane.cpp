@@ -5,6 +5,7 @@
 #include "theme/palette.h"
 #include "view/log_line_delegate.h"
 #include "view/log_lines_model.h"
+#include "view/problem_lines_filter.h"
 #include "view/view_text.h"
 
 #include <QLabel>
@@ -17,7 +18,9 @@ namespace quillmere::ui {
 
 OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     : RoundedBox(6.0, Palette::surface, Palette::border, parent)
+    , m_state(state)
     , m_model(new LogLinesModel(state, this))
+    , m_problems(new ProblemLinesFilter(this))
     , m_lines(new QListView(this))
     , m_empty(viewtext::label(emptyText, Fonts::inter(11.5, 400), Palette::textMuted, this))
     , m_pages(new QStackedLayout)
@@ -27,6 +30,7 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     m_empty->setObjectName(QStringLiteral("logEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
 
+    m_problems->setSourceModel(m_model);
     m_lines->setModel(m_model);
     m_lines->setItemDelegate(new LogLineDelegate(m_lines));
     m_lines->setFrameShape(QFrame::NoFrame);
@@ -78,7 +82,14 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
 
 void OutputLogPane::render()
 {
-    m_pages->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_lines);
+    // Narrowed only while asked: the whole log goes to the view unfiltered, at no cost per line.
+    QAbstractItemModel* shown = m_state.logProblemsOnly() ? static_cast<QAbstractItemModel*>(m_problems) : m_model;
+    if (m_lines->model() != shown) {
+        m_lines->setModel(shown);
+    }
+    const bool none = shown->rowCount() == 0;
+    m_empty->setText(none && m_model->rowCount() > 0 ? QStringLiteral("No errors or warnings") : emptyText);
+    m_pages->setCurrentWidget(none ? static_cast<QWidget*>(m_empty) : m_lines);
 }
 
 void OutputLogPane::scrollToEnd(int durationMs)

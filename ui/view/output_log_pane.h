@@ -14,6 +14,7 @@ namespace quillmere::ui {
 
 class HomePageState;
 class LogLinesModel;
+class ProblemLinesFilter;
 
 class OutputLogPane : public RoundedBox {
     Q_OBJECT
@@ -31,7 +32,9 @@ public:
     LogLinesModel* model() const { return m_model; }
 
 private:
+    const HomePageState& m_state;
     LogLinesModel* m_model;
+    ProblemLinesFilter* m_problems;
     QListView* m_lines;
     QLabel* m_empty;
     QStackedLayout* m_pages;

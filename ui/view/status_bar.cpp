@@ -83,15 +83,19 @@ void StatusBar::render()
         return;
     }
     const bool running = m_state.running();
+    // Full and green only for a run that went to its end without an error.
+    const bool complete = !running && !m_state.lastRunIncomplete();
     const QString count = QStringLiteral("%1 / %2").arg(current).arg(total);
     if (m_count->text() != count) {
         m_count->setText(count);
     }
-    const QString percentText = QStringLiteral("%1%").arg(percent(current, total, running));
+    const QString percentText = QStringLiteral("%1%").arg(percent(current, total, !complete));
     if (m_percent->text() != percentText) {
         m_percent->setText(percentText);
     }
-    m_track->setProgress(running ? ratio(current, total) : 1.0, running ? Palette::accent : Palette::successGreen);
+    m_track->setProgress(complete ? 1.0 : ratio(current, total), running    ? Palette::accent
+                                                                 : complete ? Palette::successGreen
+                                                                            : Palette::textMuted);
 }
 
 void StatusBar::paintEvent(QPaintEvent* /*event*/)

@@ -1,0 +1,108 @@
+#include "controller/run_report.h"
+
+#include "controller/path_text.h"
+#include "controller/run_text.h"
+
+namespace quillmere::ui {
+
+namespace {
+
+QString files(std::int64_t count)
+{
+    return countText(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
+QString folders(std::int64_t count)
+{
+    return countText(count) +
+           (count == 1 ? QStringLiteral(" emptied subfolder") : QStringLiteral(" emptied subfolders"));
+}
+
+} // namespace
+
+QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
+{
+    const RunDetails& d = preview.details();
+    QString text = QStringLiteral("From: %1\nInto: %2%3\n")
+                       .arg(shortFolderText(toFsPath(plan.source)), shortFolderText(toFsPath(plan.destination)),
+                            plan.byCategory ? QStringLiteral(" (in category folders)") : QString());
+    const QString verb = plan.moving ? QStringLiteral("moved") : QStringLiteral("copied");
+    text += QStringLiteral("\n\u2022 %1 %2").arg(files(preview.processed()), verb);
+    if (d.renamed > 0) {
+        text += QStringLiteral(", %1 of them under a new name as theirs is taken").arg(countText(d.renamed));
+    }
+    text += QLatin1Char('\n');
+    if (d.replaced > 0) {
+        text += QStringLiteral("\u2022 %1 replace a file of the same name; the replaced files go to the trash\n")
+                    .arg(files(d.replaced));
+    }
+    if (preview.skipped() > 0) {
+        text += QStringLiteral("\u2022 %1 skipped, as their names are taken\n").arg(files(preview.skipped()));
+    }
+    if (d.alreadyInPlace > 0) {
+        text += QStringLiteral("\u2022 %1 already in place, left as they are\n").arg(files(d.alreadyInPlace));
+    }
+    if (d.foldersRemoved > 0) {
+        text += QStringLiteral("\u2022 %1 removed\n").arg(folders(d.foldersRemoved));
+    }
+    if (preview.errors() > 0) {
+        text += QStringLiteral("\u2022 %1 cannot be placed; a dry run shows why\n").arg(files(preview.errors()));
+    }
+    if (d.sourceDeleted) {
+        text += QStringLiteral("\u2022 The source folder goes to the trash afterwards\n");
+    }
+    const std::int64_t found = preview.processed() + preview.skipped() + preview.errors() + d.alreadyInPlace;
+    if (plan.listed > found) {
+        text += QStringLiteral("\u2022 %1 of the listed files are gone or changed since the list was made\n")
+                    .arg(countText(plan.listed - found));
+    }
+    return text;
+}
+
+QString runEndTitle(const FlattenResult& result)
+{
+    if (result.details().cancelled) {
+        return QStringLiteral("Stopped after %1 of %2")
+            .arg(countText(result.processed() + result.skipped() + result.errors() + result.details().alreadyInPlace),
+                 files(result.details().total));
+    }
+    if (result.errors() > 0) {
+        return QStringLiteral("Finished with %1 error(s)").arg(countText(result.errors()));
+    }
+    return QStringLiteral("Operation Finished");
+}
+
+QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
+{
+    const RunDetails& d = result.details();
+    QString text;
+    if (d.renamed > 0) {
+        text += dryRun ? QStringLiteral("%1 would get a new name, as theirs is taken.\n").arg(files(d.renamed))
+                       : QStringLiteral("%1 got a new name, as theirs was taken.\n").arg(files(d.renamed));
+    }
+    if (d.replaced > 0) {
+        text += dryRun ? QStringLiteral("%1 would replace a file of the same name, which would go to the trash.\n")
+                             .arg(files(d.replaced))
+                       : QStringLiteral("%1 replaced a file of the same name; the replaced files are in the trash.\n")
+                             .arg(files(d.replaced));
+    }
+    if (d.alreadyInPlace > 0) {
+        text += QStringLiteral("%1 already in place.\n").arg(files(d.alreadyInPlace));
+    }
+    if (d.foldersRemoved > 0 && moving) {
+        text += dryRun ? QStringLiteral("%1 would be removed.\n").arg(folders(d.foldersRemoved))
+                       : QStringLiteral("%1 removed.\n").arg(folders(d.foldersRemoved));
+    }
+    if (d.sourceDeleted) {
+        text += dryRun ? QStringLiteral("The source folder would go to the trash.\n")
+                : d.sourceInTrash.empty()
+                    ? QStringLiteral("The source folder was deleted.\n")
+                    : QStringLiteral("The source folder is in the trash, and can be restored from there.\n");
+    }
+    if (result.errors() > 0 && !dryRun) {
+        text += QStringLiteral("%1 could not be placed: the output log says why.\n").arg(files(result.errors()));
+    }
+    return text;
+}
+
+} // namespace quillmere::ui
