@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6test6
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth imagemagick
-  strace clang-format git trash-cli
+  strace clang-format git trash-cli dbus-daemon
   scdoc desktop-file-utils appstream dpkg-dev bash-completion man-db x11-utils file
   # The Windows build of the engine: cross compiler, and wine to run its tests.
   g++-mingw-w64-x86-64-posix wine64

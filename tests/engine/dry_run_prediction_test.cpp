@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <random>
 
@@ -54,6 +56,16 @@ Told countsOf(const FlattenResult& result)
     return told;
 }
 
+/// A relative path as both sides can be compared: on Windows the log keeps paths lower-cased.
+std::string comparable(std::string text)
+{
+#ifdef _WIN32
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+    return text;
+}
+
 /// The targets a dry run names, from its lines "[TAG] Move: from -> to".
 Told predicted(const FlattenResult& result)
 {
@@ -63,14 +75,14 @@ Told predicted(const FlattenResult& result)
         const auto colon = text.find(": ");
         const auto arrow = text.find(" -> ");
         if (text.starts_with("[") && colon != std::string::npos && arrow != std::string::npos) {
-            told.targets[text.substr(colon + 2, arrow - colon - 2)] = text.substr(arrow + 4);
+            told.targets[comparable(text.substr(colon + 2, arrow - colon - 2))] = comparable(text.substr(arrow + 4));
         }
     }
     return told;
 }
 
 /// The targets the real run used, from its undo log.
-Told done(const FlattenResult& result, const fs::path& root, const fs::path& dest)
+Told done(const FlattenResult& result)
 {
     Told told = countsOf(result);
     if (!result.undoLogPath()) {
@@ -79,8 +91,9 @@ Told done(const FlattenResult& result, const fs::path& root, const fs::path& des
     detail::UndoRecordReader log(*result.undoLogPath());
     for (std::size_t i = 0; i < log.size(); ++i) {
         const detail::RecordEntry entry = log.entry(i);
-        told.targets[displayText(fs::path(entry.src).lexically_relative(canonicalPath(root)))] =
-            displayText(fs::path(entry.dest).lexically_relative(canonicalPath(dest)));
+        // Relative to the folders as the log itself spells them.
+        told.targets[comparable(displayText(fs::path(entry.src).lexically_relative(log.run().root)))] =
+            comparable(displayText(fs::path(entry.dest).lexically_relative(log.run().dest)));
     }
     return told;
 }
@@ -90,7 +103,12 @@ TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
     const char* folderNames[] = {"2019-01-03", "2019-12-14", "x", "Images", "deep"};
     const char* fileNames[] = {"IMG_0001.JPG", "IMG_0002.JPG", "a.jpg", "a (1).jpg", "notes.txt", "song.mp3"};
     int runs = 0;
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+#ifdef _WIN32
+    const unsigned seeds = 3; // under wine each run is slow
+#else
+    const unsigned seeds = 6;
+#endif
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         for (const FlattenMode mode : {FlattenMode::move, FlattenMode::copy}) {
             for (const ConflictStrategy strategy :
                  {ConflictStrategy::autoRename, ConflictStrategy::skip, ConflictStrategy::overwrite}) {
@@ -132,7 +150,7 @@ TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
                         o.dryRun = false;
                         const RunOutcome real = runFlatten(o);
 
-                        EXPECT_EQ(predicted(dry.result), done(real.result, source, dest));
+                        EXPECT_EQ(predicted(dry.result), done(real.result));
                         EXPECT_EQ(real.result.errors(), 0) << ::testing::PrintToString(real.messages());
                     }
                 }

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -76,6 +77,7 @@ std::shared_ptr<RunMonitor> HomePageState::beginRun(RunKind kind, const QString&
     m_statusText = status;
     emptyLog();
     m_progressTimer.start();
+    m_runClock.start();
     Q_EMIT changed();
     Q_EMIT runStarted(kind);
     return m_run;
@@ -90,6 +92,25 @@ void HomePageState::endRun()
     if (m_historyOpen && !m_closeWhenStopped) {
         refreshHistory(); // the run's record changed, and with it the history
     }
+}
+
+std::optional<double> HomePageState::itemsPerSecond() const
+{
+    // The first seconds say little of the pace: a cold cache, folders still being created.
+    constexpr qint64 settleMs = 2000;
+    if (!running() || !m_runClock.isValid() || m_progressCurrent < 1 || m_runClock.elapsed() < settleMs) {
+        return std::nullopt;
+    }
+    return static_cast<double>(m_progressCurrent) * 1000.0 / static_cast<double>(m_runClock.elapsed());
+}
+
+std::optional<std::int64_t> HomePageState::secondsLeft() const
+{
+    const auto pace = itemsPerSecond();
+    if (!pace || m_progressTotal < m_progressCurrent) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::ceil(static_cast<double>(m_progressTotal - m_progressCurrent) / *pace));
 }
 
 bool HomePageState::takeProgress()

@@ -23,6 +23,7 @@
 #include "quillmere/flatten_service.h"
 #include "quillmere/records.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -110,6 +111,11 @@ public:
     std::int64_t progressCurrent() const { return m_progressCurrent; }
     /// Items of the current or last run; 0 until the run reports its size.
     std::int64_t progressTotal() const { return m_progressTotal; }
+    /// Items a second over the current run so far; nothing until the pace can be told (a couple
+    /// of seconds in, and an item done).
+    std::optional<double> itemsPerSecond() const;
+    /// Seconds the current run still needs at its pace so far; nothing until the pace can be told.
+    std::optional<std::int64_t> secondsLeft() const;
     /// The status bar's text (default "Ready").
     const QString& statusText() const { return m_statusText; }
     /// The record of the newest run undo could act on, the target of "Undo Last"; nothing
@@ -357,6 +363,7 @@ private:
     QPointer<QObject> m_undoLookup;    ///< the newest look-up of the undo target, until it answers
     std::shared_ptr<RunMonitor> m_run; ///< the run under way, shared with its worker
     QTimer m_progressTimer;
+    QElapsedTimer m_runClock; ///< since the current run began
     QThreadPool m_workers;
 };
 

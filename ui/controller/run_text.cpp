@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace quillmere::ui {
 
 QString shortFolderText(const std::filesystem::path& path)
@@ -29,6 +31,25 @@ QString runTimeText(std::int64_t startedAt)
 QString countText(std::int64_t count)
 {
     return QLocale().toString(static_cast<qlonglong>(count));
+}
+
+QString paceText(double perSecond, std::optional<std::int64_t> secondsLeft, bool undo)
+{
+    QString text = countText(static_cast<std::int64_t>(perSecond + 0.5)) +
+                   (undo ? QStringLiteral(" files/s restored") : QStringLiteral(" files/s"));
+    if (!secondsLeft) {
+        return text;
+    }
+    const std::int64_t s = *secondsLeft;
+    QString left;
+    if (s < 60) {
+        left = QStringLiteral("%1 s").arg(std::max<std::int64_t>(s, 1));
+    } else if (s < 3600) {
+        left = QStringLiteral("%1 min").arg((s + 30) / 60);
+    } else {
+        left = QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s % 3600 + 30) / 60);
+    }
+    return text + QStringLiteral(" \u00B7 about ") + left + QStringLiteral(" left");
 }
 
 QString runStateText(const RunSummary& run)

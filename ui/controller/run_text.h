@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace quillmere::ui {
 
@@ -18,6 +19,9 @@ QString runTimeText(std::int64_t startedAt);
 
 /// A count as the user's locale writes it ("25,954").
 QString countText(std::int64_t count);
+
+/// A run's pace for the status bar: "4,210 files/s · about 2 min left" ("items" for an undo).
+QString paceText(double perSecond, std::optional<std::int64_t> secondsLeft, bool undo);
 
 /// The run's state: "Finished", "Interrupted", "Partly undone" or "Running".
 QString runStateText(const RunSummary& run);

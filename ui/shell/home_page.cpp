@@ -20,6 +20,7 @@ HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const F
     , m_header(m_state, this)
     , m_view(m_state, this)
     , m_dropTarget(this, m_state)
+    , m_notifier(m_state, this)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 // background colour, and the whole window as the drop target for folders.
 
 #include "controller/home_page_state.h"
+#include "shell/desktop_notifier.h"
 #include "shell/header_bar.h"
 #include "shell/home_page_widget_host.h"
 #include "view/home_page_view.h"
@@ -51,6 +52,7 @@ private:
     HeaderBar m_header;
     HomePageView m_view;
     WindowDropTarget m_dropTarget;
+    DesktopNotifier m_notifier;
 };
 
 } // namespace quillmere::ui

@@ -84,6 +84,9 @@ void LogLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     painter->save();
+    if (option.state & QStyle::State_Selected) {
+        painter->fillRect(option.rect, Palette::color(Palette::accentTint));
+    }
     painter->setPen(colourFor(index.data(Qt::UserRole + 1).toInt()));
     QTextLayout layout(text);
     layOut(layout, textWidth());

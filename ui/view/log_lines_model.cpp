@@ -44,7 +44,7 @@ QVariant LogLinesModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags LogLinesModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 } // namespace quillmere::ui

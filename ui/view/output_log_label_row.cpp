@@ -1,10 +1,13 @@
 #include "view/output_log_label_row.h"
 
 #include "controller/home_page_state.h"
+#include "kit/app_dialog.h"
 #include "kit/quick_link.h"
 #include "view/section_label.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QSaveFile>
 
 namespace quillmere::ui {
 
@@ -18,12 +21,17 @@ OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
     m_problems = new QuickLink(
         QStringLiteral("Errors only"), [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); }, this);
     m_problems->setObjectName(QStringLiteral("logProblemsOnly"));
+    m_save = new QuickLink(
+        QStringLiteral("Save\u2026"), [this] { saveLog(); }, this);
+    m_save->setObjectName(QStringLiteral("saveLog"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new SectionLabel(QStringLiteral("Output Log"), this));
     layout->addStretch(1);
     layout->addWidget(m_problems);
+    layout->addSpacing(8);
+    layout->addWidget(m_save);
     layout->addSpacing(8);
     layout->addWidget(m_clear);
     setFixedHeight(m_clear->sizeHint().height());
@@ -34,9 +42,35 @@ void OutputLogLabelRow::render()
 {
     m_clear->setVisible(!m_state.logs().empty() && !m_state.running());
     m_problems->setVisible(!m_state.logs().empty() || m_state.logProblemsOnly());
+    m_save->setVisible(!m_state.logs().empty() && !m_state.running());
     const QString label = m_state.logProblemsOnly() ? QStringLiteral("All lines") : QStringLiteral("Errors only");
     if (m_problems->text() != label) {
         m_problems->setLabel(label);
+    }
+}
+
+QString OutputLogLabelRow::logText(const HomePageState& state)
+{
+    QString text;
+    for (const auto& line : state.logs()) {
+        text += QString::fromUtf8(line.message());
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void OutputLogLabelRow::saveLog()
+{
+    const QString path = QFileDialog::getSaveFileName(window(), QStringLiteral("Save the output log"),
+                                                      QStringLiteral("quillmere-log.txt"),
+                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(logText(m_state).toUtf8()) < 0 || !file.commit()) {
+        AppDialog::alert(window(),
+                         QStringLiteral("The log could not be saved to %1: %2").arg(path, file.errorString()));
     }
 }
 

@@ -8,11 +8,16 @@
 #include "view/problem_lines_filter.h"
 #include "view/view_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillmere::ui {
 
@@ -34,9 +39,13 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     m_lines->setModel(m_model);
     m_lines->setItemDelegate(new LogLineDelegate(m_lines));
     m_lines->setFrameShape(QFrame::NoFrame);
-    m_lines->setSelectionMode(QAbstractItemView::NoSelection);
+    // Lines can be chosen with the mouse or the keyboard and copied (Ctrl+C), to paste into a
+    // message or a bug report.
+    m_lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lines->setFocusPolicy(Qt::NoFocus);
+    m_lines->setFocusPolicy(Qt::StrongFocus);
+    auto* copy = new QShortcut(QKeySequence::Copy, m_lines, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QShortcut::activated, this, &OutputLogPane::copySelection);
     m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Only while the lines overflow; LogLineDelegate wraps them short of the bar either way.
     m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -90,6 +99,24 @@ void OutputLogPane::render()
     const bool none = shown->rowCount() == 0;
     m_empty->setText(none && m_model->rowCount() > 0 ? QStringLiteral("No errors or warnings") : emptyText);
     m_pages->setCurrentWidget(none ? static_cast<QWidget*>(m_empty) : m_lines);
+}
+
+QString OutputLogPane::selectedText() const
+{
+    QModelIndexList rows = m_lines->selectionModel() ? m_lines->selectionModel()->selectedRows() : QModelIndexList();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& row : rows) {
+        lines << row.data(Qt::DisplayRole).toString();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void OutputLogPane::copySelection()
+{
+    if (const QString text = selectedText(); !text.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text);
+    }
 }
 
 void OutputLogPane::scrollToEnd(int durationMs)

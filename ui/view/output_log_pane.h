@@ -26,6 +26,10 @@ public:
     void render();
     /// Scrolls smoothly to the greatest scroll offset at this moment, easing out.
     void scrollToEnd(int durationMs);
+    /// The chosen lines, in log order, one a line.
+    QString selectedText() const;
+    /// Puts the chosen lines on the clipboard (Ctrl+C).
+    void copySelection();
 
     QListView* lines() const { return m_lines; }
     QLabel* emptyLabel() const { return m_empty; }

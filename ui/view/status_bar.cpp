@@ -1,6 +1,7 @@
 #include "view/status_bar.h"
 
 #include "controller/home_page_state.h"
+#include "controller/run_text.h"
 #include "theme/fonts.h"
 #include "theme/palette.h"
 #include "view/elided_text.h"
@@ -20,6 +21,7 @@ StatusBar::StatusBar(const HomePageState& state, QWidget* parent)
     , m_state(state)
     , m_text(new ElidedText(Fonts::inter(11.0, 400), Palette::textSecondary, this))
     , m_progress(new QWidget(this))
+    , m_pace(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress))
     , m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress))
     , m_track(new ProgressTrack(m_progress))
     , m_percent(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, m_progress))
@@ -35,6 +37,9 @@ StatusBar::StatusBar(const HomePageState& state, QWidget* parent)
     auto* group = new QHBoxLayout(m_progress);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(0);
+    m_pace->setObjectName(QStringLiteral("progressPace"));
+    group->addWidget(m_pace);
+    group->addSpacing(12);
     group->addWidget(m_count);
     group->addSpacing(10);
     group->addWidget(m_track);
@@ -83,6 +88,11 @@ void StatusBar::render()
         return;
     }
     const bool running = m_state.running();
+    const auto pace = m_state.itemsPerSecond();
+    m_pace->setVisible(running && pace.has_value());
+    if (running && pace) {
+        m_pace->setText(paceText(*pace, m_state.secondsLeft(), m_state.runKind() == RunKind::undo));
+    }
     // Full and green only for a run that went to its end without an error.
     const bool complete = !running && !m_state.lastRunIncomplete();
     const QString count = QStringLiteral("%1 / %2").arg(current).arg(total);

@@ -1,7 +1,9 @@
 #pragma once
 // The status bar along the bottom edge: the status text (cut with "…"), and while a run has
-// reported its size, the count "current / total", a thin progress bar and the percentage. The
-// bar is accent while a run is under way and full and successGreen once it has ended.
+// reported its size, its pace once it can be told ("4,210 files/s · about 2 min left"), the count
+// "current / total", a thin progress bar and the percentage. The bar is accent while a run is
+// under way, full and successGreen once it has ended cleanly, and stays where it stopped, in
+// textMuted, after a stop or errors.
 
 #include <QWidget>
 
@@ -42,6 +44,7 @@ private:
     const HomePageState& m_state;
     ElidedText* m_text;
     QWidget* m_progress;
+    QLabel* m_pace;
     QLabel* m_count;
     ProgressTrack* m_track;
     QLabel* m_percent;
