@@ -189,7 +189,7 @@ struct Counts {
 struct Outcome {
     enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded } kind = inPlace;
     std::error_code error; ///< failed, unrecorded: why
-    std::string line;      ///< simulated: the line that says what would happen
+    std::string line;      ///< simulated: the line that says what would happen; placed: a line to add
     fs::path finalPath;    ///< placed: where the file is now
 };
 
@@ -531,7 +531,14 @@ private:
         if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
         }
-        return {Outcome::placed, {}, {}, finalPath};
+        // A replaced file is said, where it went too, so the log hides nothing the run did.
+        std::string replacedLine;
+        if (replace) {
+            replacedLine = "Replaced: " + displayText(finalPath.filename()) +
+                           (replaced.trashed.empty() ? std::string(" (the file that was there is gone)")
+                                                     : " (the file that was there is in the trash)");
+        }
+        return {Outcome::placed, {}, std::move(replacedLine), finalPath};
     }
 
     // What stands at `path` as the run sees it: in a dry run, as the run it predicts would have
@@ -616,6 +623,9 @@ private:
         case Outcome::placed:
             m_logs.add(std::string(m_moving ? "Moved" : "Copied") + ": " + displayText(outcome.finalPath.filename()),
                        LogType::success);
+            if (!outcome.line.empty()) {
+                m_logs.add(outcome.line, LogType::info);
+            }
             ++m_counts.processed;
             return;
         case Outcome::failed:

@@ -80,10 +80,10 @@ void refuseJournalNotToUndo(const fs::path& logPath)
 // exactly what is left in it (a journal becomes the finished log beside it), so the next undo
 // offers it again.
 void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t placedCount,
-               std::vector<RecordEntry> failedEntries, bool sourceLeft, LogLines& lines)
+               std::vector<RecordEntry> keptEntries, bool sourceLeft, LogLines& lines)
 {
     // A log that cannot be deleted stays the newest and is offered again: nothing to report.
-    if (failedEntries.empty() && !sourceLeft) {
+    if (keptEntries.empty() && !sourceLeft) {
         fileops::removeFile(logPath);
         return;
     }
@@ -95,14 +95,14 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t p
     const UndoRecord rest{.mode = record.mode,
                           .root = record.root,
                           .dest = record.dest,
-                          .entries = std::move(failedEntries),
+                          .entries = std::move(keptEntries),
                           .folders = record.folders,
                           .source = sourceLeft ? record.source : detail::TrashedSource{},
                           .facts = keptFacts,
                           .unfinished = false};
     const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
-        lines.add("Warning: could not keep the failed entries in the undo log \"" + displayText(keptAt) +
+        lines.add("Warning: could not keep the entries left in the undo log \"" + displayText(keptAt) +
                       "\": " + fileops::describe(ec),
                   LogType::warning);
         return;
@@ -241,7 +241,8 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
     }
 }
 
-UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::path& logPath)
+UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::path& logPath,
+                                const CancelCallback& isCancelled)
 {
     refuseUntrusted(logPath);
     refuseJournalNotToUndo(logPath);
@@ -281,7 +282,13 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     std::set<fs::path::string_type> blockedTargets;
     std::int64_t restoredCount = 0;
     std::int64_t handled = 0;
+    std::size_t notReached = 0; ///< entries before this index were not reached: a stop
     for (std::size_t i = reader.size(); i-- > 0;) {
+        if (isCancelled && isCancelled()) {
+            lines.add("Cancelled by user.", LogType::warning);
+            notReached = i + 1;
+            break;
+        }
         const RecordEntry entry = reader.entry(i);
         const std::string name = entryName(entry.dest);
         const fs::path target = canonicalPath(entry.dest);
@@ -308,15 +315,22 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
         }
     }
 
-    remakeRecordedFolders(record, folders, lines);
+    if (notReached == 0) {
+        // Folders the files not yet back would need are made by the undo that takes them back.
+        remakeRecordedFolders(record, folders, lines);
+    }
     folders.restoreTimes();
 
-    std::vector<RecordEntry> failedEntries;
-    for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i) {
-        failedEntries.push_back(reader.entry(*i));
+    // What the log keeps, in the run's order: the entries a stop left, then those that failed.
+    std::vector<RecordEntry> keptEntries;
+    for (std::size_t i = 0; i < notReached; ++i) {
+        keptEntries.push_back(reader.entry(i));
     }
-    const auto errors = static_cast<std::int64_t>(failedEntries.size());
-    settleLog(logPath, record, total, std::move(failedEntries), sourceLeft, lines);
+    for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i) {
+        keptEntries.push_back(reader.entry(*i));
+    }
+    const auto errors = static_cast<std::int64_t>(failedIndexes.size());
+    settleLog(logPath, record, total, std::move(keptEntries), sourceLeft, lines);
     progress->finish();
     if (record.unfinished) {
         removeLeftoverLogTemporaries(logPath.has_parent_path() ? logPath.parent_path() : fs::path("."));

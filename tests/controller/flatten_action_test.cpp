@@ -427,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(flattenAndWait(state));
         QCOMPARE(host.confirms().size(), 1);
         QVERIFY(host.confirms().first().startsWith("1 file(s) will be moved into: the same folder\n"));
-        QVERIFY(host.confirms().first().contains("\u2022 1 file moved\n"));
+        QVERIFY(host.confirms().first().contains("\u2022 1 file moved"));
         QCOMPARE(state.statusText(), QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s)"));
         QCOMPARE(filesBelow(dir.path()), (QStringList{"b.jpg", "sub/a.txt"}));
     }

@@ -55,7 +55,7 @@ private Q_SLOTS:
                                 "\u2022 3 files moved\n"
                                 "\u2022 2 files replace a file of the same name; the replaced files go to the trash\n"
                                 "\u2022 1 file already in place, left as they are\n"
-                                "\u2022 3 emptied subfolders removed\n")
+                                "\u2022 3 emptied subfolders removed")
                      .arg(root));
         QTRY_COMPARE(host.openDialogs, 0);
         QCOMPARE(filesBelow(root), before);

@@ -85,13 +85,9 @@ private Q_SLOTS:
             qPrintable(question));
         QVERIFY(state.runKind() == RunKind::undo);
         QVERIFY(state.running());
-        QVERIFY(!state.cancelAvailable());
+        QVERIFY(state.cancelAvailable());
         QCOMPARE(state.statusText(), QStringLiteral("Restoring\u2026"));
         QVERIFY(state.logs().empty());
-        QSignalSpy changes(&state, &HomePageState::changed);
-        state.requestCancel();
-        QCOMPARE(changes.count(), 0);
-        QVERIFY(!state.cancelRequested());
         engine->release();
         QVERIFY(finished.wait(20000));
         QVERIFY(finished.first().first().value<RunKind>() == RunKind::undo);
@@ -244,6 +240,42 @@ private Q_SLOTS:
         QCOMPARE(host.alerts(), QStringList{"Undo Failed\n\n" + reason});
         QVERIFY(QFileInfo::exists(log));
         QCOMPARE(filesBelow(dir.path()), (QStringList{"sub/a.txt"}));
+    }
+
+    void undoStoppedKeepsWhatItDidNotReachForLater()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        for (const char* name : {"a/one.txt", "b/two.txt", "c/three.txt"}) {
+            writeFile(root, name, name);
+        }
+        auto engine = std::make_shared<HeldEngine>(INT_MAX);
+        ScriptedHost host;
+        HomePageState state(host, engine);
+        state.initState(root);
+        QVERIFY(waitUntil([&] { return state.fileCount() == 3; }));
+        QVERIFY(flattenInPlace(state, host));
+        const auto log = state.lastUndoLogPath();
+
+        // Stopped while held after its opening report: before its first entry.
+        host.confirmAnswers.push_back(true);
+        QSignalSpy finished(&state, &HomePageState::runFinished);
+        state.startUndo();
+        QVERIFY(waitUntil([&] { return engine->holding(); }));
+        state.requestCancel();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(host.alerts().last(), QStringLiteral("Undo stopped \u2014 0 file(s) restored. The rest stays in the "
+                                                      "history, to undo later."));
+        QVERIFY(state.lastRunIncomplete());
+        QCOMPARE(state.lastUndoLogPath(), log);
+        QCOMPARE(filesBelow(root), (QStringList{"one.txt", "three.txt", "two.txt"}));
+
+        // The next undo takes everything back.
+        host.confirmAnswers.push_back(true);
+        engine->release();
+        QVERIFY(undoAndWait(state));
+        QCOMPARE(host.alerts().last(), QStringLiteral("Undo complete \u2014 3 file(s) restored."));
+        QCOMPARE(filesBelow(root), (QStringList{"a/one.txt", "b/two.txt", "c/three.txt"}));
     }
 };
 

@@ -66,6 +66,15 @@ std::string comparable(std::string text)
     return text;
 }
 
+/// `path` below `folder`, compared as text (the log may spell the drive in another case than
+/// its entries).
+std::string below(const fs::path& path, const fs::path& folder)
+{
+    const std::string whole = comparable(displayText(path));
+    const std::string start = comparable(displayText(folder));
+    return whole.starts_with(start) ? whole.substr(std::min(whole.size(), start.size() + 1)) : whole;
+}
+
 /// The targets a dry run names, from its lines "[TAG] Move: from -> to".
 Told predicted(const FlattenResult& result)
 {
@@ -91,9 +100,7 @@ Told done(const FlattenResult& result)
     detail::UndoRecordReader log(*result.undoLogPath());
     for (std::size_t i = 0; i < log.size(); ++i) {
         const detail::RecordEntry entry = log.entry(i);
-        // Relative to the folders as the log itself spells them.
-        told.targets[comparable(displayText(fs::path(entry.src).lexically_relative(log.run().root)))] =
-            comparable(displayText(fs::path(entry.dest).lexically_relative(log.run().dest)));
+        told.targets[below(entry.src, log.run().root)] = below(entry.dest, log.run().dest);
     }
     return told;
 }

@@ -564,11 +564,15 @@ TEST_F(FlattenRun, OverwriteReplacesTheFileAtTheTarget)
 
         expectCounts(run.result, 1, 0, 0);
         EXPECT_EQ(readFile(root / "a.jpg"), "new");
+        // The log says the old file was replaced, and where it went.
+        const std::string replaced = "Replaced: a.jpg (the file that was there is in the trash)";
+        EXPECT_EQ(run.result.details().replaced, 1);
         if (mode == FlattenMode::move) {
-            EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: a.jpg", "Removed 1 empty subfolder(s)."}));
+            EXPECT_EQ(run.messages(),
+                      (std::vector<std::string>{"Moved: a.jpg", replaced, "Removed 1 empty subfolder(s)."}));
             EXPECT_FALSE(fs::exists(root / "sub"));
         } else {
-            EXPECT_EQ(run.messages(), std::vector<std::string>{"Copied: a.jpg"});
+            EXPECT_EQ(run.messages(), (std::vector<std::string>{"Copied: a.jpg", replaced}));
             EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "new");
         }
     }

@@ -244,5 +244,29 @@ TEST_F(RunHistory, EntriesLeftSayWhatKeepsEachFromComingBack)
     EXPECT_THROW(FlattenService::entriesLeft(work() / "nothing.json", 2), FlattenError);
 }
 
+// An undo stopped between files keeps what it did not reach, and the next undo finishes the job.
+TEST_F(RunHistory, StoppedUndoKeepsTheRestForTheNextUndo)
+{
+    write("a/one.txt", "1");
+    write("b/two.txt", "2");
+    write("c/three.txt", "3");
+    const fs::path log = *runFlatten(options()).result.undoLogPath();
+
+    int asked = 0;
+    const UndoResult stopped = FlattenService::undo({}, log, [&asked] { return ++asked > 1; });
+
+    EXPECT_EQ(stopped.restored(), 1);
+    EXPECT_EQ(stopped.errors(), 0);
+    EXPECT_EQ(stopped.logs().back().message(), "Cancelled by user.");
+    const RunSummary left = FlattenService::listRuns().at(0);
+    EXPECT_EQ(left.state, RunSummary::State::partlyUndone);
+    EXPECT_EQ(left.leftToUndo, 2);
+    EXPECT_EQ(runUndo(log).result.restored(), 2);
+    EXPECT_EQ(readFile(root / "a" / "one.txt"), "1");
+    EXPECT_EQ(readFile(root / "b" / "two.txt"), "2");
+    EXPECT_EQ(readFile(root / "c" / "three.txt"), "3");
+    EXPECT_FALSE(fs::exists(log));
+}
+
 } // namespace
 } // namespace qmtest

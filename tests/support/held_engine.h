@@ -21,7 +21,7 @@ using quillmere::UndoResult;
 using quillmere::ui::FlattenEngine;
 
 /// The real engine, except that a flatten run waits before its file number `holdAt` (1-based)
-/// and an undo run waits after its opening report, until released or (flatten) cancelled.
+/// and an undo run waits after its opening report, until released or cancelled.
 class HeldEngine : public FlattenEngine {
 public:
     explicit HeldEngine(int holdAt) : m_holdAt(holdAt) {}
@@ -38,17 +38,18 @@ public:
         });
     }
 
-    UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath) const override
+    UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath,
+                    const CancelCallback& isCancelled) const override
     {
         bool first = true;
         return FlattenEngine::undo(
             [&](const FlattenProgress& progress) {
                 onProgress(progress);
                 if (std::exchange(first, false)) {
-                    hold({});
+                    hold(isCancelled);
                 }
             },
-            logPath);
+            logPath, isCancelled);
     }
 
     /// Lets a held run go on.

@@ -125,26 +125,13 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text() + QLatin1Char('\n'), all);
         QVERIFY(all.contains(QStringLiteral("Moved: b.txt")));
 
-        // "Save…" writes the same text to the file chosen.
+        // "Save…" writes the same text, whole, to the file chosen (the picker is Qt's own), and says
+        // so when it cannot.
         const QString saved = dir.path() + QStringLiteral("/log.txt");
-        auto* poll = new QTimer;
-        poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, [poll, saved] {
-            auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (picker == nullptr) {
-                return;
-            }
-            // The dialog reads its folder in the background: steer it until it reports the choice.
-            picker->selectFile(saved);
-            if (picker->selectedFiles() != QStringList{saved}) {
-                return;
-            }
-            poll->stop();
-            poll->deleteLater();
-            static_cast<QDialog*>(picker)->accept();
-        });
-        poll->start();
-        click(row->saveLink());
+        QVERIFY(row->saveLink()->isVisible());
+        QCOMPARE(OutputLogLabelRow::writeLog(screen.state(), saved), QString());
+        QVERIFY(
+            !OutputLogLabelRow::writeLog(screen.state(), dir.path() + QStringLiteral("/missing/log.txt")).isEmpty());
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), all);

@@ -30,9 +30,10 @@ public:
         return FlattenService::flatten(options, {}, {});
     }
     /// One undo run (FlattenService::undo); may throw FlattenError.
-    virtual UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath) const
+    virtual UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath,
+                            const CancelCallback& isCancelled) const
     {
-        return FlattenService::undo(onProgress, logPath);
+        return FlattenService::undo(onProgress, logPath, isCancelled);
     }
     /// The sorted listing of a folder tree (quillmere::scanFolder); never throws.
     virtual FolderListing scanFolder(const std::filesystem::path& folder) const

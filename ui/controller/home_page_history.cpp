@@ -277,8 +277,8 @@ void HomePageState::requestClose(std::function<void()> closeNow)
         m_runKind == RunKind::flatten
             ? QStringLiteral("Stop the run and close?\n\nThe files handled so far stay where they are now, and the run "
                              "stays in the history, where it can be undone.")
-            : QStringLiteral("Stop the run and close?\n\nAn undo cannot stop part way: the window closes as soon as "
-                             "it has finished.");
+            : QStringLiteral("Stop the run and close?\n\nThe undo stops before its next file; what it has not put "
+                             "back stays in the history, to undo later.");
     enum Answer { keepRunning, stopAndClose };
     QPointer<HomePageState> self(this);
     m_host.choose(message, {QStringLiteral("Keep running"), QStringLiteral("Stop and close")},

@@ -231,10 +231,11 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
         text.byCategory = plan.options.organizeByCategory;
         text.moving = moving;
         text.listed = static_cast<std::int64_t>(plan.chosen.size());
-        message += QStringLiteral("\n") + consequencesText(text, *preview);
+        message += QStringLiteral("\n") + consequencesText(text, *preview).chopped(1);
     }
     if (plan.options.deleteSource) {
-        message += QStringLiteral("\nThe source folder will be deleted afterward.");
+        message += (preview ? QStringLiteral("\n\n") : QStringLiteral("\n")) +
+                   QStringLiteral("The source folder will be deleted afterward.");
     }
 
     QPointer<HomePageState> self(this);
@@ -314,7 +315,7 @@ void HomePageState::beginFlatten(FlattenPlan plan)
 
 void HomePageState::requestCancel()
 {
-    if (m_runKind != RunKind::flatten) {
+    if (m_runKind == RunKind::none) {
         return;
     }
     m_cancelRequested = true;
@@ -488,12 +489,13 @@ void HomePageState::continueUndo(const std::optional<RunSummary>& run)
 void HomePageState::beginUndo(std::filesystem::path logPath)
 {
     closeHistory();
+    m_cancelRequested = false;
     std::shared_ptr<RunMonitor> run = beginRun(RunKind::undo, restoringText);
     auto work = [engine = m_engine, run = std::move(run), logPath = std::move(logPath)] {
         RunOutcome outcome;
         try {
-            outcome.undone.emplace(
-                engine->undo([&run](const FlattenProgress& progress) { run->report(progress); }, logPath));
+            outcome.undone.emplace(engine->undo([&run](const FlattenProgress& progress) { run->report(progress); },
+                                                logPath, [&run] { return run->stopRequested(); }));
             if (auto next = undoTargetAmong(*engine, engine->listRuns())) {
                 outcome.latestUndoLog = next->logPath;
             }
@@ -517,14 +519,17 @@ void HomePageState::finishUndo(RunOutcome outcome)
     m_statusText = number(result.restored()) + QStringLiteral(" file(s) restored, ") + number(result.errors()) +
                    QStringLiteral(" error(s)");
     m_lastUndoLogPath = std::move(outcome.latestUndoLog);
-    m_lastRunIncomplete = result.errors() > 0;
+    m_lastRunIncomplete = result.errors() > 0 || m_cancelRequested;
     dropTask(m_undoLookup);
     if (m_sourcePath && !m_disposed) {
         startScan(*m_sourcePath);
     }
     Q_EMIT changed();
-    reportRunEnd(QStringLiteral("Undo complete \u2014 ") + number(result.restored()) +
-                     QStringLiteral(" file(s) restored."),
+    reportRunEnd(m_cancelRequested
+                     ? QStringLiteral("Undo stopped \u2014 ") + number(result.restored()) +
+                           QStringLiteral(" file(s) restored. The rest stays in the history, to undo later.")
+                     : QStringLiteral("Undo complete \u2014 ") + number(result.restored()) +
+                           QStringLiteral(" file(s) restored."),
                  RunKind::undo);
 }
 

@@ -101,8 +101,8 @@ public:
     bool running() const { return m_runKind != RunKind::none; }
     /// Which run is under way.
     RunKind runKind() const { return m_runKind; }
-    /// True when the main button's "Cancel" does something: during a flatten, not during an undo.
-    bool cancelAvailable() const { return m_runKind == RunKind::flatten; }
+    /// True when the main button's "Cancel" does something: while a flatten or an undo goes.
+    bool cancelAvailable() const { return m_runKind != RunKind::none; }
     /// True while a drag is over the window.
     bool dragHovering() const { return m_dragHovering; }
     /// True once the user asked the current flatten to stop (reset when the next flatten starts).
@@ -224,10 +224,11 @@ public:
     /// changes before the answer; a confirmed source gone by then is refused. Does nothing while
     /// a run is under way.
     void startFlatten();
-    /// Asks the running flatten to stop before its next file; does nothing unless a flatten runs.
+    /// Asks the running flatten or undo to stop before its next file (an undo keeps what it did
+    /// not reach in its log); does nothing unless a run goes.
     void requestCancel();
     /// "Undo Last": confirms, undoes the newest undo log in the background and reports it. Does
-    /// nothing while a run is under way. An undo cannot be cancelled.
+    /// nothing while a run is under way. An undo can be stopped between files like a flatten.
     void startUndo();
     /// Opens the history of runs and lists the runs in the background.
     void openHistory();

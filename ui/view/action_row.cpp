@@ -56,7 +56,6 @@ void ActionRow::render()
         m_main->setIcon(Icons::stop);
         m_main->setPrimary(false);
         m_main->setDanger(true);
-        // An undo cannot be stopped between files: its "Cancel" stays, disabled.
         m_main->setOnTap(m_state.cancelAvailable() ? std::function<void()>([state] { state->requestCancel(); })
                                                    : std::function<void()>());
     } else {

@@ -67,11 +67,18 @@ void OutputLogLabelRow::saveLog()
     if (path.isEmpty()) {
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(logText(m_state).toUtf8()) < 0 || !file.commit()) {
-        AppDialog::alert(window(),
-                         QStringLiteral("The log could not be saved to %1: %2").arg(path, file.errorString()));
+    if (const QString failure = writeLog(m_state, path); !failure.isEmpty()) {
+        AppDialog::alert(window(), QStringLiteral("The log could not be saved to %1: %2").arg(path, failure));
     }
+}
+
+QString OutputLogLabelRow::writeLog(const HomePageState& state, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(logText(state).toUtf8()) < 0 || !file.commit()) {
+        return file.errorString();
+    }
+    return {};
 }
 
 } // namespace quillmere::ui

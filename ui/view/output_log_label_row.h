@@ -23,6 +23,8 @@ public:
 
     /// The whole log as text, a line each, as "Save…" writes it.
     static QString logText(const HomePageState& state);
+    /// Writes logText to `path` whole or not at all; the failure's description, empty on success.
+    static QString writeLog(const HomePageState& state, const QString& path);
 
 private:
     HomePageState& m_state;

@@ -113,8 +113,11 @@ public:
     static void forget(const std::filesystem::path& logPath);
 
     /// Applies the undo log at `logPath` backwards and deletes it. Throws FlattenError when the
-    /// log cannot be read or does not have the expected shape (nothing touched, log kept).
-    static UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath);
+    /// log cannot be read or does not have the expected shape (nothing touched, log kept). Asks
+    /// `isCancelled` (when given) before each entry: a stop keeps the entries not reached in the
+    /// log, for the next undo.
+    static UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath,
+                           const CancelCallback& isCancelled = {});
 
     /// The folder undo logs are written to, worked out afresh from the environment.
     static std::filesystem::path undoLogDir();
