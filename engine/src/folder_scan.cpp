@@ -97,27 +97,35 @@ FolderListing scanFolder(const fs::path& folder)
         folder.native().size() +
         (folder.native().empty() || folder.native().back() == fs::path::preferred_separator ? 0 : 1);
     const detail::RecordFolders records;
-    fileops::walkTree(folder, [&](const fileops::WalkEntry& entry) {
-        if (entry.kind != fileops::EntryKind::file) {
-            if (entry.kind == fileops::EntryKind::directory && records.holdsRecords(entry)) {
-                listing.noteRecordFolderLeftOut();
-                return false;
+    fileops::walkTree(
+        folder,
+        [&](const fileops::WalkEntry& entry) {
+            if (entry.kind != fileops::EntryKind::file) {
+                if (entry.kind == fileops::EntryKind::directory && records.holdsRecords(entry)) {
+                    listing.noteRecordFolderLeftOut();
+                    return false;
+                }
+                return true;
             }
+            const NativeView path = entry.path;
+            const std::size_t nameStart = entry.nameOffset;
+            const NativeView relativeDir =
+                nameStart > rootLength ? path.substr(rootLength, nameStart - 1 - rootLength) : NativeView();
+            while (!holds(listing.folder(around.back()), relativeDir)) {
+                around.pop_back();
+            }
+            if (listing.folder(around.back()) != relativeDir) {
+                around.push_back(listing.addFolder(relativeDir));
+            }
+            listing.addFile(around.back(), path.substr(nameStart), std::max<std::int64_t>(0, fileops::sizeOf(entry)));
             return true;
-        }
-        const NativeView path = entry.path;
-        const std::size_t nameStart = entry.nameOffset;
-        const NativeView relativeDir =
-            nameStart > rootLength ? path.substr(rootLength, nameStart - 1 - rootLength) : NativeView();
-        while (!holds(listing.folder(around.back()), relativeDir)) {
-            around.pop_back();
-        }
-        if (listing.folder(around.back()) != relativeDir) {
-            around.push_back(listing.addFolder(relativeDir));
-        }
-        listing.addFile(around.back(), path.substr(nameStart), std::max<std::int64_t>(0, fileops::sizeOf(entry)));
-        return true;
-    });
+        },
+        [&](const fs::path& unreadable, std::error_code ec) {
+            // A folder that is gone holds nothing to miss.
+            if (ec != std::errc::no_such_file_or_directory) {
+                listing.noteUnreadable({unreadable, fileops::describe(ec)});
+            }
+        });
     listing.sortByFileKey();
     return listing;
 }

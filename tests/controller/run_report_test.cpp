@@ -158,6 +158,38 @@ private Q_SLOTS:
         QVERIFY(!state.destPath());
         QTRY_COMPARE(visibleNames(state), QStringList{"one.txt"});
     }
+
+    void foldersTheScanCouldNotReadAreListed()
+    {
+        // The engine's listing, with folders it could not read (a root test process reads any).
+        class Unreadable : public FlattenEngine {
+        public:
+            explicit Unreadable(int count) : m_count(count) {}
+            FolderListing scanFolder(const std::filesystem::path& folder) const override
+            {
+                FolderListing listing = FlattenEngine::scanFolder(folder);
+                for (int i = 1; i <= m_count; ++i) {
+                    listing.noteUnreadable({folder / ("closed" + std::to_string(i)), "Permission denied"});
+                }
+                return listing;
+            }
+
+        private:
+            int m_count;
+        };
+        QTemporaryDir dir;
+        writeFile(dir.path(), QStringLiteral("a.txt"));
+        ScriptedHost host;
+        HomePageState one(host, std::make_shared<Unreadable>(1));
+        QVERIFY(open(one, dir.path()));
+        QCOMPARE(
+            one.unreadableFolders(),
+            QStringList{QStringLiteral("Could not read folder \"%1/closed1\": Permission denied").arg(dir.path())});
+        HomePageState many(host, std::make_shared<Unreadable>(5));
+        QVERIFY(open(many, dir.path()));
+        QCOMPARE(many.unreadableFolders().size(), 4);
+        QCOMPARE(many.unreadableFolders().last(), QStringLiteral("\u2026and 2 more folder(s) that could not be read"));
+    }
 };
 
 QTEST_GUILESS_MAIN(RunReportTest)

@@ -4,6 +4,8 @@
 
 #include "engine_test_support.h"
 
+#include "quillmere/folder_scan.h"
+
 #include "file_ops.h"
 
 #ifndef _WIN32
@@ -365,8 +367,14 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
         o.destPath = dest;
         o.allFiles = true;
         o.deleteSource = true;
+        // The file list says which folder it could not read, too.
+        const FolderListing listing = scanFolder(root);
+        std::string out;
+        for (const UnreadableFolder& folder : listing.unreadableFolders()) {
+            out += "listed as unreadable: " + folder.folder.string() + ": " + folder.reason + "\n";
+        }
         const FlattenResult result = FlattenService::flatten(o, {}, {});
-        std::string out = "errors=" + std::to_string(result.errors()) + "\n";
+        out += "errors=" + std::to_string(result.errors()) + "\n";
         for (const auto& line : result.logs()) {
             out += line.message();
             out += '\n';
@@ -375,6 +383,9 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
     });
     fs::permissions(root / "closed", fs::perms::owner_all);
 
+    EXPECT_NE(lines.find("listed as unreadable: " + (root / "closed").string() + ": Permission denied\n"),
+              std::string::npos)
+        << lines;
     EXPECT_NE(lines.find("errors=1\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("Could not read folder \"" + (root / "closed").string() + "\": Permission denied\n"),
               std::string::npos)

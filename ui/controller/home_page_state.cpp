@@ -180,6 +180,25 @@ void HomePageState::clearLog()
     Q_EMIT changed();
 }
 
+QStringList HomePageState::unreadableFolders() const
+{
+    constexpr int shown = 3;
+    QStringList lines;
+    if (!m_store) {
+        return lines;
+    }
+    const auto& folders = m_store->listing().unreadableFolders();
+    for (const auto& folder : folders) {
+        if (lines.size() == shown) {
+            lines << QStringLiteral("\u2026and %1 more folder(s) that could not be read").arg(folders.size() - shown);
+            break;
+        }
+        lines << QStringLiteral("Could not read folder \"%1\": %2")
+                     .arg(toPathText(folder.folder), QString::fromStdString(folder.reason));
+    }
+    return lines;
+}
+
 void HomePageState::refresh()
 {
     if (m_sourcePath && !running()) {

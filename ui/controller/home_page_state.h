@@ -89,6 +89,9 @@ public:
     bool dryRun() const { return m_dryRun; }
     /// Number of files of the latest published scan (N of the action button).
     int fileCount() const { return static_cast<int>(m_store->size()); }
+    /// The folders the latest scan could not read, a line each ("Could not read folder …: why"),
+    /// at most a few, then how many more: their files are missing from the list.
+    QStringList unreadableFolders() const;
     /// File `index` (0 ≤ index < fileCount()) of the latest scan, in list order.
     FileItem fileAt(int index) const;
     /// True while the newest scan is under way.

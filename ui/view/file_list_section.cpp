@@ -121,6 +121,12 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     boxRow->setContentsMargins(inset, 0, inset, 0);
     boxRow->addWidget(m_listBox);
     layout->addLayout(boxRow);
+    // Folders the scan could not read, a line each: their files are missing from the list.
+    m_unreadable = viewtext::label(QString(), Fonts::inter(11.5, 400), Palette::dangerRed, this);
+    m_unreadable->setObjectName(QStringLiteral("unreadableFolders"));
+    m_unreadable->setWordWrap(true);
+    m_unreadable->setContentsMargins(inset, 6, inset, 0);
+    layout->addWidget(m_unreadable);
     render();
 }
 
@@ -140,6 +146,12 @@ void FileListSection::render()
     }
     m_filter->render();
     m_listBox->render();
+    const QStringList unreadable = m_state.unreadableFolders();
+    m_unreadable->setVisible(!unreadable.isEmpty());
+    const QString lines = unreadable.join(QLatin1Char('\n'));
+    if (m_unreadable->text() != lines) {
+        m_unreadable->setText(lines);
+    }
 }
 
 } // namespace quillmere::ui

@@ -33,6 +33,8 @@ public:
     FilterBox* filterBox() const { return m_filter; }
     const std::vector<CategoryPill*>& pills() const { return m_pills; }
     FileListBox* listBox() const { return m_listBox; }
+    /// The lines of the folders the scan could not read; hidden when there are none.
+    QLabel* unreadableLabel() const { return m_unreadable; }
 
 private:
     HomePageState& m_state;
@@ -43,6 +45,7 @@ private:
     FilterBox* m_filter;
     std::vector<CategoryPill*> m_pills;
     FileListBox* m_listBox = nullptr;
+    QLabel* m_unreadable = nullptr;
 };
 
 } // namespace quillmere::ui

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmere {
@@ -25,6 +26,12 @@ struct ScannedFile {
     std::uint32_t folder = 0;     ///< index into the listing's folders
     std::uint16_t nameLength = 0; ///< the name's length in native characters
     Category category = Category::others;
+};
+
+/// A folder a scan could not read (wholly or in part): files below it may be missing.
+struct UnreadableFolder {
+    std::filesystem::path folder; ///< its full path
+    std::string reason;           ///< why, as the system said it
 };
 
 /// The sorted result of scanning one folder tree.
@@ -49,6 +56,8 @@ public:
     void shrinkToFit();
     /// Counts one folder of undo logs or trash that the scan did not go into.
     void noteRecordFolderLeftOut() { ++m_recordFoldersLeftOut; }
+    /// Notes a folder the scan could not read.
+    void noteUnreadable(UnreadableFolder folder) { m_unreadable.push_back(std::move(folder)); }
 
     /// The folder as it was given to the scan.
     const std::filesystem::path& root() const { return m_root; }
@@ -60,6 +69,8 @@ public:
     const std::vector<ScannedFile>& files() const { return m_files; }
     /// How many folders of undo logs or trash were left out: a run never touches them.
     std::size_t recordFoldersLeftOut() const { return m_recordFoldersLeftOut; }
+    /// The folders the scan could not read, in the order met.
+    const std::vector<UnreadableFolder>& unreadableFolders() const { return m_unreadable; }
 
     /// The file's name, native and lossless.
     NativeView nameOf(const ScannedFile& file) const
@@ -80,10 +91,12 @@ private:
     std::filesystem::path::string_type m_names;               ///< every name, back to back, in the order added
     std::vector<ScannedFile> m_files;
     std::size_t m_recordFoldersLeftOut = 0;
+    std::vector<UnreadableFolder> m_unreadable;
 };
 
 /// Lists every plain file below `folder` (links are neither listed nor followed, unreadable
-/// folders are passed over, folders of undo logs and trash are left out) and sorts by lower-cased relativeDir + "/" + name. Never throws.
+/// folders are passed over and noted, folders of undo logs and trash are left out) and sorts by
+/// the file list's order. Never throws.
 FolderListing scanFolder(const std::filesystem::path& folder);
 
 /// The file list's sort key of a file: lower-cased UTF-8 of relativeDir + "/" + name.
