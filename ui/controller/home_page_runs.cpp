@@ -187,7 +187,11 @@ void HomePageState::startFlatten()
         // A dry run changes nothing: it needs no question.
         return beginFlatten(std::move(plan));
     }
-    // The question says what the run will do, as a dry run of the very same plan finds it.
+    // The question says what the run will do, as a dry run of the very same plan finds it. For a
+    // very big run that check would take about as long as the run: the question says so instead.
+    if (plan.chosen.size() > previewLimit) {
+        return confirmFlatten(std::move(plan), std::nullopt);
+    }
     m_checking = true;
     const QString statusBefore = std::exchange(m_statusText, checkingText);
     Q_EMIT changed();
@@ -232,6 +236,9 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
         text.moving = moving;
         text.listed = static_cast<std::int64_t>(plan.chosen.size());
         message += QStringLiteral("\n") + consequencesText(text, *preview).chopped(1);
+    } else if (plan.chosen.size() > previewLimit) {
+        message += QStringLiteral("\nA run of this size is not checked beforehand: a dry run shows what it will do "
+                                  "to each file.");
     }
     if (plan.options.deleteSource) {
         message += (preview ? QStringLiteral("\n\n") : QStringLiteral("\n")) +

@@ -60,6 +60,9 @@ class HomePageState : public QObject {
 public:
     /// Duration of the output log's scroll to its end, in milliseconds.
     static constexpr int logScrollDurationMs = 150;
+    /// Most files a run may have for its question to come from a dry run of it first; above, the
+    /// check would take about as long as the run itself.
+    static constexpr std::size_t previewLimit = 100000;
     /// Shortest interval between two progress redraws during a run, in milliseconds.
     static constexpr int progressFrameMs = 16;
 
