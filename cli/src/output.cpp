@@ -203,7 +203,8 @@ std::string localTime(std::int64_t milliseconds)
 
 std::string historyLine(const RunSummary& run)
 {
-    std::string line = localTime(run.startedAt) + "  " + stateName(run.state) + "  " + std::string(modeName(run.mode));
+    std::string line = localTime(run.startedAt) + "  " + stateName(run.state) + (run.kept ? " (kept)" : "") + "  " +
+                       std::string(modeName(run.mode));
     if (run.byCategory) {
         line += " by category";
     }
@@ -235,7 +236,7 @@ void writeHistoryJson(const std::vector<RunSummary>& runs, const TextSink& sink)
         appendJsonString(chunk, utf8FromPath(run.destination));
         chunk += std::string(",\"byCategory\":") + (run.byCategory ? "true" : "false");
         chunk += ",\"placed\":" + std::to_string(run.placed) + ",\"leftToUndo\":" + std::to_string(run.leftToUndo) +
-                 ",\"total\":" + std::to_string(run.total) + "}";
+                 ",\"total\":" + std::to_string(run.total) + ",\"kept\":" + (run.kept ? "true" : "false") + "}";
         flushWhenFull(chunk, sink);
     }
     chunk += "]\n";

@@ -44,7 +44,7 @@ void writeUndoJson(const UndoResult& result, const TextSink& sink);
 /// control characters escaped. No line break.
 std::string historyLine(const RunSummary& run);
 /// The runs as a JSON array, one object each: {"log","startedAt","state","mode","source",
-/// "destination","byCategory","placed","leftToUndo","total"}, with a line break.
+/// "destination","byCategory","placed","leftToUndo","total","kept"}, with a line break.
 void writeHistoryJson(const std::vector<RunSummary>& runs, const TextSink& sink);
 
 /// A list of {"path","name","relativeDir","size","category"} in listing order, with a line break,

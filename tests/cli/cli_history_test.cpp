@@ -46,8 +46,8 @@ TEST(CliHistory, ListsTheRunsNewestFirstAndForgetSetsOneAside)
             keys.push_back(key);
         }
         std::sort(keys.begin(), keys.end());
-        EXPECT_EQ(keys, (std::vector<std::string>{"byCategory", "destination", "leftToUndo", "log", "mode", "placed",
-                                                  "source", "startedAt", "state", "total"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"byCategory", "destination", "kept", "leftToUndo", "log", "mode",
+                                                  "placed", "source", "startedAt", "state", "total"}));
     }
     const std::vector<std::string> people = lines(box.run({"history"}).out);
     ASSERT_EQ(people.size(), 2u);
