@@ -190,6 +190,25 @@ private Q_SLOTS:
         QCOMPARE(many.unreadableFolders().size(), 4);
         QCOMPARE(many.unreadableFolders().last(), QStringLiteral("\u2026and 2 more folder(s) that could not be read"));
     }
+
+    void questionCountsFilesGoneSinceTheList()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"a/one.txt", "b/two.txt", "c/three.txt"}) {
+            writeFile(dir.path(), QString::fromLatin1(name));
+        }
+        ScriptedHost host;
+        HomePageState state(host);
+        QVERIFY(open(state, dir.path()));
+        QVERIFY(QFile::remove(dir.path() + QStringLiteral("/b/two.txt")));
+        host.confirmAnswers.push_back(false);
+        state.startFlatten();
+        QTRY_COMPARE(host.confirms().size(), 1);
+        const QString question = host.confirms().first();
+        QVERIFY2(question.contains(QStringLiteral("\u2022 2 files moved\n")), qPrintable(question));
+        QVERIFY2(question.endsWith(QStringLiteral("\u2022 1 of the listed files are gone since the list was made")),
+                 qPrintable(question));
+    }
 };
 
 QTEST_GUILESS_MAIN(RunReportTest)

@@ -46,15 +46,16 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
         text += QStringLiteral("\u2022 %1 removed\n").arg(folders(d.foldersRemoved));
     }
     if (preview.errors() > 0) {
-        text += QStringLiteral("\u2022 %1 cannot be placed; a dry run shows why\n").arg(files(preview.errors()));
+        // Files that cannot be placed, and folders that cannot be read: a dry run lists each.
+        text +=
+            QStringLiteral("\u2022 %1 error(s) would occur; a dry run lists them\n").arg(countText(preview.errors()));
     }
     if (d.sourceDeleted) {
         text += QStringLiteral("\u2022 The source folder goes to the trash afterwards\n");
     }
-    const std::int64_t found = preview.processed() + preview.skipped() + preview.errors() + d.alreadyInPlace;
-    if (plan.listed > found) {
-        text += QStringLiteral("\u2022 %1 of the listed files are gone or changed since the list was made\n")
-                    .arg(countText(plan.listed - found));
+    if (plan.listed > d.total) {
+        text += QStringLiteral("\u2022 %1 of the listed files are gone since the list was made\n")
+                    .arg(countText(plan.listed - d.total));
     }
     return text;
 }
