@@ -182,10 +182,23 @@ void AppDialog::placePanel()
 
 void AppDialog::showOverWindow()
 {
+    // The control that had the keys gets them back when the dialog closes.
+    if (QWidget* opener = QApplication::focusWidget(); opener != nullptr && !isAncestorOf(opener)) {
+        m_opener = opener;
+    }
     placePanel();
     show();
     raise();
-    setFocus(Qt::OtherFocusReason);
+    // The default action has the keys: the primary one, else the last.
+    const auto primary =
+        std::find_if(m_actions.rbegin(), m_actions.rend(), [](const AppDialogAction* a) { return a->isPrimary(); });
+    if (primary != m_actions.rend()) {
+        (*primary)->setFocus(Qt::OtherFocusReason);
+    } else if (!m_actions.empty()) {
+        m_actions.back()->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AppDialog::open()
@@ -216,8 +229,14 @@ void AppDialog::done(const QVariant& value)
     hide();
     if (parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);
-        // Keys stay with a dialog still open beneath, not with the window behind both.
-        if (AppDialog* beneath = topOpenDialog(parentWidget())) {
+        // Keys stay with a dialog still open beneath, not with the window behind both; else they
+        // go back to the control that opened the dialog.
+        AppDialog* beneath = topOpenDialog(parentWidget());
+        const bool openerThere = m_opener && m_opener->isVisible() && m_opener->isEnabled() &&
+                                 (beneath == nullptr || beneath->isAncestorOf(m_opener));
+        if (openerThere) {
+            m_opener->setFocus(Qt::OtherFocusReason);
+        } else if (beneath != nullptr) {
             beneath->setFocus(Qt::OtherFocusReason);
         }
     }

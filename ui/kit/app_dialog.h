@@ -10,9 +10,12 @@
 // It closes with a value (an action), or without one (a click on the backdrop, or Esc); an
 // invalid QVariant stands for "no value". Enter runs the primary action. Callers either wait
 // for the value (exec) or show it and carry on (open); either way it deletes itself once closed.
-// While it is open the window beneath takes no input: every key goes to the dialog (no shortcut
+// It opens with its default action (the primary one, else the last) holding the keys and gives
+// them back to the control that had them when it closes. While it is open the window beneath
+// takes no input: every key goes to the dialog (no shortcut
 // of the window fires) and nothing can be dropped on the window.
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -99,6 +102,7 @@ private:
     std::vector<AppDialogAction*> m_actions;
     bool m_closed = false;
     bool m_pressOnBackdrop = false;
+    QPointer<QWidget> m_opener; ///< had the keys before the dialog opened
 };
 
 } // namespace quillmere::ui

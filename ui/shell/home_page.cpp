@@ -10,6 +10,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillmere::ui {
 
 HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const FlattenEngine> engine, QWidget* parent)
@@ -32,6 +34,21 @@ HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const F
     auto* find = new QShortcut(QKeySequence::Find, this);
     find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, &m_view, &HomePageView::focusFilter);
+    // The whole job by keyboard: choose, run, undo, look at the log.
+    const auto shortcut = [this](QKeySequence keys, auto action) {
+        auto* key = new QShortcut(keys, this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence::Open, [this] { m_state.pickSource(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { runMainAction(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { runMainAction(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+        if (m_state.canUndo()) {
+            m_state.startUndo();
+        }
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m_view.focusLog(); });
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WindowShortcut);
     connect(refresh, &QShortcut::activated, &m_state, &HomePageState::refresh);
@@ -49,6 +66,25 @@ HomePage::~HomePage()
     // Nothing the widgets do on their way out reaches them back through the controller.
     m_state.blockSignals(true);
     m_state.dispose();
+}
+
+void HomePage::runMainAction()
+{
+    // What the main button does now: start (the question follows), or stop a run.
+    if (m_state.running()) {
+        m_state.requestCancel();
+    } else if (m_state.canStartFlatten()) {
+        m_state.startFlatten();
+    }
+}
+
+void HomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_firstShow, false)) {
+        // The first key goes where the work starts: the folder, or the run once there is one.
+        m_view.focusStart(m_initialSource.has_value());
+    }
 }
 
 void HomePage::showProgressInTitle()

@@ -40,11 +40,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showProgressInTitle();
-    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void showProgressInTitle();
+    void runMainAction();
+    void paintEvent(QPaintEvent* event) override;
+
     std::optional<QString> m_initialSource;
+    bool m_firstShow = true;
     // Declaration order is lifetime order: the host and the controller are made first and
     // destroyed last.
     HomePageWidgetHost m_host;

@@ -19,6 +19,8 @@ ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     m_undo->setObjectName(QStringLiteral("undoLast"));
     m_history->setObjectName(QStringLiteral("history"));
     m_history->setToolTip(QStringLiteral("Every recorded run (Ctrl+H)"));
+    m_main->setToolTip(QStringLiteral("Run, or stop the run (Ctrl+Return)"));
+    m_undo->setToolTip(QStringLiteral("Put back the files of the last run (Ctrl+Z)"));
     m_main->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -28,6 +28,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -164,6 +165,18 @@ void HomePageView::focusFilter()
     QLineEdit* field = m_files->filterBox()->field();
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
+}
+
+void HomePageView::focusLog()
+{
+    m_logPane->lines()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void HomePageView::focusStart(bool folderChosen)
+{
+    QWidget* start =
+        folderChosen ? static_cast<QWidget*>(m_actions->mainButton()) : static_cast<QWidget*>(m_source->zone());
+    start->setFocus(Qt::OtherFocusReason);
 }
 
 bool HomePageView::eventFilter(QObject* watched, QEvent* event)

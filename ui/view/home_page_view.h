@@ -50,6 +50,10 @@ public:
     void render();
     /// Puts the keyboard focus in the filter box with its text selected, ready to be typed over.
     void focusFilter();
+    /// Puts the keyboard focus in the output log (Ctrl+L), where lines can be chosen and copied.
+    void focusLog();
+    /// The first focus: the main button when a folder is chosen already, else the source zone.
+    void focusStart(bool folderChosen);
 
     /// Least height the output log keeps when it lends room to the work area.
     static constexpr int logFloor = 96;

@@ -25,6 +25,7 @@ SourceZone::SourceZone(HomePageState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("sourceZone"));
     setText(QStringLiteral("Source folder"));
+    setToolTip(QStringLiteral("Choose the folder to flatten (Ctrl+O)"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_emptyLabel->setObjectName(QStringLiteral("emptyZoneText"));
 

@@ -1,0 +1,97 @@
+// The whole job by keyboard on the real window: where the first key goes, the shortcuts (choose
+// a folder, run, undo, look at the log), a dialog that opens on its default action, and the keys
+// going back to where they were when it closes.
+
+#include "view_test_support.h"
+
+#include "kit/app_dialog_action.h"
+#include "view/action_row.h"
+#include "view/output_log_pane.h"
+#include "view/source_section.h"
+#include "view/source_zone.h"
+
+#include <QListView>
+
+using namespace viewtest;
+
+class HomePageKeysTest : public QObject {
+    Q_OBJECT
+
+private:
+    static bool activate(Screen& screen)
+    {
+        screen.window->activateWindow();
+        return QTest::qWaitForWindowActive(screen.window.get());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { testsupport::setUpApplication(); }
+
+    void firstKeyGoesWhereTheWorkStarts()
+    {
+        Screen empty(std::nullopt);
+        QVERIFY(activate(empty));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(empty.view->sourceSection()->zone()));
+
+        QTemporaryDir tree;
+        writeFile(tree.path(), QStringLiteral("a/one.txt"));
+        Screen chosen(tree.path());
+        QVERIFY(activate(chosen));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chosen.view->actionRow()->mainButton()));
+    }
+
+    void wholeJobByKeyboard()
+    {
+        QTemporaryDir tree;
+        writeFile(tree.path(), QStringLiteral("a/one.txt"), "1");
+        writeFile(tree.path(), QStringLiteral("b/two.txt"), "2");
+        Screen screen(std::nullopt);
+        QVERIFY(activate(screen));
+        QWidget* window = screen.window.get();
+
+        // Ctrl+O: the folder picker.
+        QString title;
+        answerNextPicker(tree.path(), &title);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(screen.state().fileCount(), 2);
+        QVERIFY(activate(screen)); // back from the picker's own window, as the desktop does
+
+        // Ctrl+Return: the question, opened on its default action; Esc gives the keys back.
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+        AppDialog* question = screen.waitForDialog();
+        QVERIFY(question != nullptr);
+        QTRY_VERIFY(question->actions().back()->hasFocus());
+        QCOMPARE(question->actions().back()->text(), QStringLiteral("Continue"));
+        QTest::keyClick(question->actions().back(), Qt::Key_Escape);
+        QTRY_VERIFY(screen.noDialogOpen());
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(filesUnder(tree.path()), (QStringList{"a/one.txt", "b/two.txt"}));
+
+        // Again, and Enter runs it; the report's OK closes with Enter too.
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(screen.waitForDialog() && screen.waitForDialog()->actions().back()->hasFocus());
+        QTest::keyClick(screen.waitForDialog()->actions().back(), Qt::Key_Return);
+        QTRY_VERIFY(!screen.state().running() && screen.waitForDialog() &&
+                    screen.waitForDialog()->actions().back()->text() == QStringLiteral("OK"));
+        QTest::keyClick(screen.waitForDialog()->actions().back(), Qt::Key_Return);
+        QTRY_VERIFY(screen.noDialogOpen());
+        QCOMPARE(filesUnder(tree.path()), (QStringList{"one.txt", "two.txt"}));
+
+        // Ctrl+L: the log; Ctrl+Z: undo, confirmed with Enter.
+        QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen.view->logPane()->lines()));
+        QTRY_VERIFY(screen.view->actionRow()->undoButton()->isInteractive());
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(screen.waitForDialog() && screen.waitForDialog()->actions().back()->hasFocus());
+        QTest::keyClick(screen.waitForDialog()->actions().back(), Qt::Key_Return);
+        QTRY_VERIFY(!screen.state().running() && screen.waitForDialog() &&
+                    screen.waitForDialog()->message().startsWith(QStringLiteral("Undo complete")));
+        QTest::keyClick(screen.waitForDialog()->actions().back(), Qt::Key_Return);
+        QTRY_VERIFY(screen.noDialogOpen());
+        QCOMPARE(filesUnder(tree.path()), (QStringList{"a/one.txt", "b/two.txt"}));
+    }
+};
+
+QTEST_MAIN(HomePageKeysTest)
+#include "home_page_keys_test.moc"
