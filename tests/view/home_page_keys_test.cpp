@@ -6,6 +6,8 @@
 
 #include "kit/app_dialog_action.h"
 #include "view/action_row.h"
+#include "view/file_list_box.h"
+#include "view/file_list_section.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
 #include "view/source_zone.h"
@@ -55,6 +57,15 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(screen.state().fileCount(), 2);
         QVERIFY(activate(screen)); // back from the picker's own window, as the desktop does
+
+        // In the list, Ctrl+Shift+A unticks every file shown and Ctrl+A ticks them again.
+        QWidget* list = screen.view->fileListSection()->listBox()->findChild<QWidget*>(QStringLiteral("fileList"));
+        QVERIFY(list != nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(screen.state().selectedCount(), 0);
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(screen.state().selectedCount(), 2);
 
         // Ctrl+Return: the question, opened on its default action; Esc gives the keys back.
         QWidget* before = QApplication::focusWidget();

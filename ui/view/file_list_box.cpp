@@ -10,6 +10,7 @@
 #include "view/visible_files_model.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -34,6 +35,21 @@ FileListBox::FileListBox(HomePageState& state, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setOnRowTap([&state](int row) { state.toggleFile(row); });
     m_list->setAccessibleName(QStringLiteral("Files"));
+    // In the list, Ctrl+A ticks every file shown and Ctrl+Shift+A none.
+    auto* all =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), m_list, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(all, &QShortcut::activated, this, [&state] {
+        if (!state.running()) {
+            state.selectAllVisible();
+        }
+    });
+    auto* none = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), m_list, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+    connect(none, &QShortcut::activated, this, [&state] {
+        if (!state.running()) {
+            state.selectNoneVisible();
+        }
+    });
 
     auto* busyLayout = new QVBoxLayout(m_busyPage);
     busyLayout->addWidget(m_busy, 0, Qt::AlignCenter);
