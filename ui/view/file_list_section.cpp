@@ -1,6 +1,7 @@
 #include "view/file_list_section.h"
 
 #include "controller/home_page_state.h"
+#include "controller/run_text.h"
 #include "kit/category_pill.h"
 #include "kit/kit_button.h"
 #include "kit/quick_link.h"
@@ -135,7 +136,9 @@ void FileListSection::render()
     const auto visible = m_state.visibleFiles().size();
     m_count->setVisible(visible > 0);
     if (visible > 0) {
-        const QString count = QStringLiteral("%1 / %2 selected").arg(m_state.selectedCount()).arg(visible);
+        const QString count =
+            QStringLiteral("%1 / %2 selected")
+                .arg(countText(m_state.selectedCount()), countText(static_cast<std::int64_t>(visible)));
         if (m_count->text() != count) {
             m_count->setText(count);
         }

@@ -95,7 +95,7 @@ void StatusBar::render()
     }
     // Full and green only for a run that went to its end without an error.
     const bool complete = !running && !m_state.lastRunIncomplete();
-    const QString count = QStringLiteral("%1 / %2").arg(current).arg(total);
+    const QString count = QStringLiteral("%1 / %2").arg(countText(current), countText(total));
     if (m_count->text() != count) {
         m_count->setText(count);
     }
