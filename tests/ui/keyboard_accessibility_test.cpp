@@ -39,15 +39,18 @@ private Q_SLOTS:
         // Focus a window takes on activation or a click leaves no ring.
         first->setFocus(Qt::MouseFocusReason);
         QVERIFY(!first->showsFocusRing());
+        // The ring: a light outer pixel against the page, a dark inner one against the fill.
         const QPoint ringPoint(0, first->height() / 2);
-        QVERIFY(pixelAt(first, ringPoint) != Palette::accent);
+        const QPoint innerPoint(1, first->height() / 2);
+        QVERIFY(pixelAt(first, ringPoint) != Palette::textPrimary);
 
         QTest::keyClick(&window, Qt::Key_Tab);
         QTRY_VERIFY(tile->hasFocus()); // the disabled button is skipped
         QTest::keyClick(&window, Qt::Key_Backtab);
         QTRY_VERIFY(first->hasFocus());
         QVERIFY(first->showsFocusRing());
-        QVERIFY(testsupport::near(pixelAt(first, ringPoint), Palette::accent, 12));
+        QVERIFY(testsupport::near(pixelAt(first, ringPoint), Palette::textPrimary, 12));
+        QVERIFY(testsupport::near(pixelAt(first, innerPoint), Palette::background, 12));
 
         QTest::keyClick(first, Qt::Key_Space);
         QCOMPARE(taps, 1);

@@ -69,9 +69,17 @@ void KitButton::paintFocusRing(QPainter& painter, const QRectF& shape, qreal rad
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Palette::color(Palette::accent), 1.0));
-    const qreal grow = focusMargin - 0.5;
-    painter.drawRoundedRect(shape.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    // Two pixels in the focus margin: a light outer line that stands out on the page, and a dark
+    // inner one that stands out on any fill, the accent of the main button too.
+    const struct {
+        qreal grow;
+        QRgb colour;
+    } lines[] = {{focusMargin - 0.5, Palette::textPrimary}, {focusMargin - 1.5, Palette::background}};
+    for (const auto& line : lines) {
+        painter.setPen(QPen(Palette::color(line.colour), 1.0));
+        painter.drawRoundedRect(shape.adjusted(-line.grow, -line.grow, line.grow, line.grow), radius + line.grow,
+                                radius + line.grow);
+    }
     painter.restore();
 }
 
