@@ -8,10 +8,12 @@
 #include "view/action_row.h"
 #include "view/file_list_box.h"
 #include "view/file_list_section.h"
+#include "view/output_log_label_row.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
 #include "view/source_zone.h"
 
+#include <QAccessible>
 #include <QListView>
 
 using namespace viewtest;
@@ -101,6 +103,29 @@ private Q_SLOTS:
         QTest::keyClick(screen.waitForDialog()->actions().back(), Qt::Key_Return);
         QTRY_VERIFY(screen.noDialogOpen());
         QCOMPARE(filesUnder(tree.path()), (QStringList{"a/one.txt", "b/two.txt"}));
+    }
+
+    // The buttons that say "Clear" are told apart by what they clear, and the source zone names
+    // the folder it holds, as a screen reader reads them.
+    void buttonsAreNamedForWhatTheyDo()
+    {
+        QTemporaryDir tree;
+        writeFile(tree.path(), QStringLiteral("Photos/a.jpg"));
+        Screen screen(tree.path() + QStringLiteral("/Photos"));
+        QTRY_COMPARE(screen.state().fileCount(), 1);
+        screen.state().addLog(quillmere::LogEntry("a line", quillmere::LogType::info));
+        const auto nameOf = [](QWidget* widget) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            return iface != nullptr ? iface->text(QAccessible::Name) : QString();
+        };
+        SourceZone* zone = screen.view->sourceSection()->zone();
+        QCOMPARE(nameOf(zone), QStringLiteral("Choose source folder: Photos"));
+        QCOMPARE(nameOf(zone->findChild<QWidget*>(QStringLiteral("clearFolder"))),
+                 QStringLiteral("Clear source folder"));
+        QCOMPARE(nameOf(screen.view->logLabelRow()->findChild<QWidget*>(QStringLiteral("clearLog"))),
+                 QStringLiteral("Clear log"));
+        screen.state().clearSource();
+        QTRY_COMPARE(nameOf(zone), QStringLiteral("Choose source folder"));
     }
 };
 

@@ -66,6 +66,7 @@ void DestRow::render()
         m_chip->setFolder(
             *dest, running ? std::function<void()>() : [state] { state->clearDest(); });
     }
+    m_chip->clearButton()->setAccessibleName(QStringLiteral("Clear destination"));
 }
 
 } // namespace quillmere::ui

@@ -18,6 +18,7 @@ OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
           QStringLiteral("Clear"), [&state] { state.clearLog(); }, this))
 {
     m_clear->setObjectName(QStringLiteral("clearLog"));
+    m_clear->setAccessibleName(QStringLiteral("Clear log"));
     m_problems = new QuickLink(
         QStringLiteral("Errors only"), [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); }, this);
     m_problems->setObjectName(QStringLiteral("logProblemsOnly"));

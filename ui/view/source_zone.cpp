@@ -2,6 +2,7 @@
 
 #include "controller/home_page_state.h"
 #include "kit/color_transition.h"
+#include "kit/text_icon_button.h"
 #include "theme/fonts.h"
 #include "theme/icons.h"
 #include "theme/palette.h"
@@ -62,6 +63,13 @@ void SourceZone::render()
         m_chip->setFolder(
             *source, running ? std::function<void()>() : [state] { state->clearSource(); });
     }
+    // Named for what it does and what it holds, for a screen reader.
+    const QString name = source ? QStringLiteral("Choose source folder: ") + FolderChip::displayName(*source)
+                                : QStringLiteral("Choose source folder");
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+    }
+    m_chip->clearButton()->setAccessibleName(QStringLiteral("Clear source folder"));
     refreshLook(m_placed);
     m_placed = true;
 }
