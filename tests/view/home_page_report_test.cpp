@@ -15,6 +15,7 @@
 #include "view/progress_track.h"
 #include "view/status_bar.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -156,6 +157,12 @@ private Q_SLOTS:
         QTRY_VERIFY(screen.noDialogOpen());
         StatusBar* status = screen.view->statusBar();
         QCOMPARE(status->findChild<QLabel*>(QStringLiteral("progressPercent"))->text(), QStringLiteral("50%"));
+        // A screen reader hears a progress bar, at 50.
+        QAccessibleInterface* track = QAccessible::queryAccessibleInterface(status->findChild<ProgressTrack*>());
+        QVERIFY(track != nullptr);
+        QCOMPARE(track->role(), QAccessible::ProgressBar);
+        QVERIFY(track->valueInterface() != nullptr);
+        QCOMPARE(track->valueInterface()->currentValue().toInt(), 50);
         QCOMPARE(screen.window->windowTitle(), QStringLiteral("Quillmere"));
     }
 

@@ -1,14 +1,19 @@
 #include "view/progress_track.h"
 
 #include "theme/palette.h"
+#include "view/progress_track_accessible.h"
 
+#include <QAccessible>
 #include <QPainter>
+
+#include <cmath>
 
 namespace quillmere::ui {
 
 ProgressTrack::ProgressTrack(QWidget* parent) : QWidget(parent), m_fill(Palette::accent)
 {
     setFixedSize(trackWidth, trackHeight + 4);
+    ProgressTrackAccessible::installFactory();
 }
 
 void ProgressTrack::setProgress(double fraction, QRgb fill)
@@ -16,9 +21,14 @@ void ProgressTrack::setProgress(double fraction, QRgb fill)
     if (fraction == m_fraction && fill == m_fill) {
         return;
     }
+    const bool valueChanged = fraction != m_fraction;
     m_fraction = fraction;
     m_fill = fill;
     update();
+    if (valueChanged) {
+        QAccessibleValueChangeEvent event(this, static_cast<int>(std::lround(fraction * 100.0)));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ProgressTrack::paintEvent(QPaintEvent* /*event*/)

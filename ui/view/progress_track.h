@@ -1,6 +1,6 @@
 #pragma once
 // A short, thin progress bar with rounded ends: a track in the border colour, filled from the
-// left to a fraction in a given colour.
+// left to a fraction in a given colour. Assistive technology sees a progress bar with its value.
 
 #include <QColor>
 #include <QWidget>
