@@ -126,6 +126,11 @@ private Q_SLOTS:
                  QStringLiteral("Clear log"));
         screen.state().clearSource();
         QTRY_COMPARE(nameOf(zone), QStringLiteral("Choose source folder"));
+        // Radio choices tell their group.
+        QAccessibleInterface* skip =
+            QAccessible::queryAccessibleInterface(screen.window->findChild<QWidget*>(QStringLiteral("conflictSkip")));
+        QVERIFY(skip != nullptr);
+        QCOMPARE(skip->text(QAccessible::Description), QStringLiteral("When names clash"));
     }
 };
 

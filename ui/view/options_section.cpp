@@ -71,6 +71,14 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     m_autoRename->setObjectName(QStringLiteral("conflictAutoRename"));
     m_skip->setObjectName(QStringLiteral("conflictSkip"));
     m_overwrite->setObjectName(QStringLiteral("conflictOverwrite"));
+    // Each radio choice tells its group, as a screen reader reads a choice with its group.
+    for (QWidget* tile : {static_cast<QWidget*>(m_move), static_cast<QWidget*>(m_copy)}) {
+        tile->setAccessibleDescription(QStringLiteral("Mode"));
+    }
+    for (QWidget* tile :
+         {static_cast<QWidget*>(m_autoRename), static_cast<QWidget*>(m_skip), static_cast<QWidget*>(m_overwrite)}) {
+        tile->setAccessibleDescription(QStringLiteral("When names clash"));
+    }
     m_category->setObjectName(QStringLiteral("optionCategory"));
     m_dryRun->setObjectName(QStringLiteral("optionDryRun"));
     m_deleteSource->setObjectName(QStringLiteral("optionDeleteSource"));
