@@ -474,9 +474,8 @@ private:
         }
         fs::path finalPath = target;
         if (taken && m_options.conflictStrategy == ConflictStrategy::autoRename) {
-            const auto ec = m_dryRun ? m_namer.uniqueDest(targetFolder, name, finalPath,
-                                                          [this](const fs::path& path) { return kindAt(path); })
-                                     : m_namer.uniqueDest(targetFolder, name, finalPath);
+            const auto ec = m_namer.uniqueDest(targetFolder, name, finalPath,
+                                               [this](const fs::path& path) { return kindAt(path); });
             if (ec) {
                 return {Outcome::failed, ec, {}, {}};
             }

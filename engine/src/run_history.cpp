@@ -168,7 +168,12 @@ std::vector<RunSummary> FlattenService::listRuns()
 
 std::optional<RunSummary> FlattenService::newestRunToUndo()
 {
-    for (RunSummary& run : listRuns()) {
+    return newestRunToUndo(listRuns());
+}
+
+std::optional<RunSummary> FlattenService::newestRunToUndo(const std::vector<RunSummary>& runs)
+{
+    for (const RunSummary& run : runs) {
         if (run.state == RunSummary::State::running) {
             continue;
         }

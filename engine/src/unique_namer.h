@@ -37,14 +37,9 @@ inline fs::path::string_type decimal(Number n)
 // "name (1)", "name (2)", ... from the start for every file; each candidate is still tested on disk.
 class UniqueNamer {
 public:
-    // The first free path in `folder` for `name`, whose plain form is known to be taken; fails on
-    // a candidate too long to exist.
-    std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result)
-    {
-        return uniqueDest(folder, name, result, [](const fs::path& path) { return fileops::kindOf(path); });
-    }
-
-    // The same, with what stands at a path told by `kindAt` (a dry run's picture of the folders).
+    // The first free path in `folder` for `name`, whose plain form is known to be taken, with what
+    // stands at a path told by `kindAt` (the disk, or a dry run's picture of it); fails on a
+    // candidate too long to exist.
     template <typename KindAt>
     std::error_code uniqueDest(const fs::path& folder, const fs::path& name, fs::path& result, const KindAt& kindAt)
     {

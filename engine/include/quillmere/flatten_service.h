@@ -91,6 +91,8 @@ public:
     /// whose every file is gone or changed since (which an undo could only report as errors);
     /// nothing when there is none. Never throws.
     static std::optional<RunSummary> newestRunToUndo();
+    /// The same among `runs`, a listing listRuns() gave, without listing the records again.
+    static std::optional<RunSummary> newestRunToUndo(const std::vector<RunSummary>& runs);
 
     /// The runs of `runs` newer than `run` that placed files in or took them from a folder `run`
     /// used (the same folder, one inside the other): undoing `run` first cannot give back the
