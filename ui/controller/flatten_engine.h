@@ -44,8 +44,12 @@ public:
     virtual std::optional<std::filesystem::path> getLatestUndoLog() const { return FlattenService::getLatestUndoLog(); }
     /// The recorded runs, newest first (FlattenService::listRuns); never throws.
     virtual std::vector<RunSummary> listRuns() const { return FlattenService::listRuns(); }
-    /// The newest run undo could act on (FlattenService::newestRunToUndo); never throws.
-    virtual std::optional<RunSummary> newestRunToUndo() const { return FlattenService::newestRunToUndo(); }
+    /// The newest run undo could act on among `runs`, a listing listRuns() gave
+    /// (FlattenService::newestRunToUndo); never throws.
+    virtual std::optional<RunSummary> newestRunToUndo(const std::vector<RunSummary>& runs) const
+    {
+        return FlattenService::newestRunToUndo(runs);
+    }
     /// What a run's record still holds (FlattenService::entriesLeft); may throw FlattenError.
     virtual std::vector<EntryLeft> entriesLeft(const std::filesystem::path& logPath, std::size_t limit) const
     {

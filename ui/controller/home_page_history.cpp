@@ -28,7 +28,7 @@ QString fileNameOf(const std::filesystem::path& path)
 
 std::optional<RunSummary> undoTargetAmong(const FlattenEngine& engine, const std::vector<RunSummary>& runs)
 {
-    if (auto run = engine.newestRunToUndo()) {
+    if (auto run = engine.newestRunToUndo(runs)) {
         return run;
     }
     // A record the history cannot read is still offered when nothing else is: its undo says why
@@ -85,10 +85,9 @@ void HomePageState::takeRuns(RunsLookup lookup, bool offerCrashed)
 
 void HomePageState::offerCrashedRun(const RunSummary& run)
 {
-    const QString files = run.total == 1 ? QStringLiteral("file") : QStringLiteral("files");
     QString message = QStringLiteral("The last run on %1 stopped after ").arg(shortFolderText(run.destination));
-    message += run.total > 0 ? QStringLiteral("%1 of %2 %3.").arg(countText(run.placed), countText(run.total), files)
-                             : QStringLiteral("%1 %2.").arg(countText(run.placed), files);
+    message += run.total > 0 ? QStringLiteral("%1 of %2.").arg(countText(run.placed), filesText(run.total))
+                             : filesText(run.placed) + QStringLiteral(".");
     message += QStringLiteral("\n\n\"Undo it\" puts those files back where they were; \"Keep as it is\" leaves them "
                               "where they are now, and the run stays in the history.");
     enum Answer { later, keep, undo };
@@ -101,18 +100,18 @@ void HomePageState::offerCrashedRun(const RunSummary& run)
                       if (answer == undo) {
                           self->beginUndo(journal);
                       } else if (answer == keep) {
-                          self->keepCrashedRun(journal);
+                          self->changeRecord([journal](const FlattenEngine& engine) { engine.keep(journal); });
                       }
                   });
 }
 
-void HomePageState::keepCrashedRun(std::filesystem::path journal)
+void HomePageState::changeRecord(std::function<void(const FlattenEngine&)> change)
 {
     runThen(
         m_workers, *this,
-        [engine = m_engine, journal = std::move(journal)]() -> std::optional<std::string> {
+        [engine = m_engine, change = std::move(change)]() -> std::optional<std::string> {
             try {
-                engine->keep(journal);
+                change(*engine);
                 return std::nullopt;
             } catch (const std::exception& e) {
                 return std::string(e.what());
@@ -221,30 +220,8 @@ void HomePageState::confirmForget(const RunSummary& run, const std::vector<Entry
         if (!self || self->m_disposed || answer != forget || self->running()) {
             return;
         }
-        runThen(
-            self->m_workers, *self,
-            [engine = self->m_engine, log]() -> std::optional<std::string> {
-                try {
-                    engine->forget(log);
-                    return std::nullopt;
-                } catch (const std::exception& e) {
-                    return std::string(e.what());
-                }
-            },
-            [self](std::optional<std::string> forgetFailure) {
-                if (self && !self->m_disposed) {
-                    self->finishForget(forgetFailure);
-                }
-            });
+        self->changeRecord([log](const FlattenEngine& engine) { engine.forget(log); });
     });
-}
-
-void HomePageState::finishForget(const std::optional<std::string>& failure)
-{
-    if (failure) {
-        alertUnlessGone(QString::fromStdString(*failure), {});
-    }
-    refreshHistory();
 }
 
 void HomePageState::showRunFolder(const std::filesystem::path& logPath)

@@ -316,9 +316,9 @@ private:
     void lookUpRuns(bool offerCrashed);
     void takeRuns(RunsLookup lookup, bool offerCrashed);
     void offerCrashedRun(const RunSummary& run);
-    void keepCrashedRun(std::filesystem::path journal);
+    /// Makes `change` to the records on a worker, says why when it fails, and lists the runs anew.
+    void changeRecord(std::function<void(const FlattenEngine&)> change);
     void confirmForget(const RunSummary& run, const std::vector<EntryLeft>& left, const QString& failure);
-    void finishForget(const std::optional<std::string>& failure);
     const RunSummary* findRun(const std::filesystem::path& logPath) const;
     void continueUndo(const std::optional<RunSummary>& run);
     void beginUndo(std::filesystem::path logPath);

@@ -7,11 +7,6 @@ namespace quillmere::ui {
 
 namespace {
 
-QString files(std::int64_t count)
-{
-    return countText(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
-}
-
 QString folders(std::int64_t count)
 {
     return countText(count) +
@@ -27,20 +22,20 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
                        .arg(shortFolderText(toFsPath(plan.source)), shortFolderText(toFsPath(plan.destination)),
                             plan.byCategory ? QStringLiteral(" (in category folders)") : QString());
     const QString verb = plan.moving ? QStringLiteral("moved") : QStringLiteral("copied");
-    text += QStringLiteral("\n\u2022 %1 %2").arg(files(preview.processed()), verb);
+    text += QStringLiteral("\n\u2022 %1 %2").arg(filesText(preview.processed()), verb);
     if (d.renamed > 0) {
         text += QStringLiteral(", %1 of them under a new name as theirs is taken").arg(countText(d.renamed));
     }
     text += QLatin1Char('\n');
     if (d.replaced > 0) {
         text += QStringLiteral("\u2022 %1 replace a file of the same name; the replaced files go to the trash\n")
-                    .arg(files(d.replaced));
+                    .arg(filesText(d.replaced));
     }
     if (preview.skipped() > 0) {
-        text += QStringLiteral("\u2022 %1 skipped, as their names are taken\n").arg(files(preview.skipped()));
+        text += QStringLiteral("\u2022 %1 skipped, as their names are taken\n").arg(filesText(preview.skipped()));
     }
     if (d.alreadyInPlace > 0) {
-        text += QStringLiteral("\u2022 %1 already in place, left as they are\n").arg(files(d.alreadyInPlace));
+        text += QStringLiteral("\u2022 %1 already in place, left as they are\n").arg(filesText(d.alreadyInPlace));
     }
     if (d.foldersRemoved > 0) {
         text += QStringLiteral("\u2022 %1 removed\n").arg(folders(d.foldersRemoved));
@@ -65,7 +60,7 @@ QString runEndTitle(const FlattenResult& result)
     if (result.details().cancelled) {
         return QStringLiteral("Stopped after %1 of %2")
             .arg(countText(result.processed() + result.skipped() + result.errors() + result.details().alreadyInPlace),
-                 files(result.details().total));
+                 filesText(result.details().total));
     }
     if (result.errors() > 0) {
         return QStringLiteral("Finished with %1 error(s)").arg(countText(result.errors()));
@@ -78,17 +73,17 @@ QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
     const RunDetails& d = result.details();
     QString text;
     if (d.renamed > 0) {
-        text += dryRun ? QStringLiteral("%1 would get a new name, as theirs is taken.\n").arg(files(d.renamed))
-                       : QStringLiteral("%1 got a new name, as theirs was taken.\n").arg(files(d.renamed));
+        text += dryRun ? QStringLiteral("%1 would get a new name, as theirs is taken.\n").arg(filesText(d.renamed))
+                       : QStringLiteral("%1 got a new name, as theirs was taken.\n").arg(filesText(d.renamed));
     }
     if (d.replaced > 0) {
         text += dryRun ? QStringLiteral("%1 would replace a file of the same name, which would go to the trash.\n")
-                             .arg(files(d.replaced))
+                             .arg(filesText(d.replaced))
                        : QStringLiteral("%1 replaced a file of the same name; the replaced files are in the trash.\n")
-                             .arg(files(d.replaced));
+                             .arg(filesText(d.replaced));
     }
     if (d.alreadyInPlace > 0) {
-        text += QStringLiteral("%1 already in place.\n").arg(files(d.alreadyInPlace));
+        text += QStringLiteral("%1 already in place.\n").arg(filesText(d.alreadyInPlace));
     }
     if (d.foldersRemoved > 0 && moving) {
         text += dryRun ? QStringLiteral("%1 would be removed.\n").arg(folders(d.foldersRemoved))
@@ -101,7 +96,7 @@ QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
                     : QStringLiteral("The source folder is in the trash, and can be restored from there.\n");
     }
     if (result.errors() > 0 && !dryRun) {
-        text += QStringLiteral("%1 could not be placed: the output log says why.\n").arg(files(result.errors()));
+        text += QStringLiteral("%1 could not be placed: the output log says why.\n").arg(filesText(result.errors()));
     }
     return text;
 }

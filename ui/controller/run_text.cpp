@@ -33,6 +33,11 @@ QString countText(std::int64_t count)
     return QLocale().toString(static_cast<qlonglong>(count));
 }
 
+QString filesText(std::int64_t count)
+{
+    return countText(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
 QString paceText(double perSecond, std::optional<std::int64_t> secondsLeft, bool undo)
 {
     QString text = countText(static_cast<std::int64_t>(perSecond + 0.5)) +
@@ -70,23 +75,20 @@ QString runStateText(const RunSummary& run)
 QString runCountsText(const RunSummary& run)
 {
     const QString verb = run.mode == FlattenMode::move ? QStringLiteral("moved") : QStringLiteral("copied");
-    const QString files = run.placed == 1 ? QStringLiteral("file") : QStringLiteral("files");
     switch (run.state) {
     case RunSummary::State::running:
         return QStringLiteral("going now");
     case RunSummary::State::interrupted:
         if (run.total > 0) {
-            return QStringLiteral("stopped after %1 of %2 %3 %4")
-                .arg(countText(run.placed), countText(run.total),
-                     run.total == 1 ? QStringLiteral("file") : QStringLiteral("files"), verb);
+            return QStringLiteral("stopped after %1 of %2 %3").arg(countText(run.placed), filesText(run.total), verb);
         }
-        return QStringLiteral("stopped after %1 %2 %3").arg(countText(run.placed), files, verb);
+        return QStringLiteral("stopped after %1 %2").arg(filesText(run.placed), verb);
     case RunSummary::State::partlyUndone:
-        return QStringLiteral("%1 of %2 %3 left to undo").arg(countText(run.leftToUndo), countText(run.placed), files);
+        return QStringLiteral("%1 of %2 left to undo").arg(countText(run.leftToUndo), filesText(run.placed));
     case RunSummary::State::finished:
         break;
     }
-    return QStringLiteral("%1 %2 %3").arg(countText(run.placed), files, verb);
+    return QStringLiteral("%1 %2").arg(filesText(run.placed), verb);
 }
 
 QString runTitle(const RunSummary& run)

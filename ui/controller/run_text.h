@@ -20,6 +20,9 @@ QString runTimeText(std::int64_t startedAt);
 /// A count as the user's locale writes it ("25,954").
 QString countText(std::int64_t count);
 
+/// A count of files: "1 file", "25,954 files".
+QString filesText(std::int64_t count);
+
 /// A run's pace for the status bar: "4,210 files/s · about 2 min left" ("items" for an undo).
 QString paceText(double perSecond, std::optional<std::int64_t> secondsLeft, bool undo);
 
