@@ -59,6 +59,12 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         appendJsonString(out, logTypeName(logs[i].type()));
         out += ",\"message\":";
         appendJsonString(out, logs[i].message());
+        if (const auto paths = logs.pathsOf(i)) {
+            out += ",\"src\":";
+            appendJsonString(out, displayText(paths->source));
+            out += ",\"dest\":";
+            appendJsonString(out, displayText(paths->target));
+        }
         out += '}';
         flushWhenFull(out, sink);
     }

@@ -190,7 +190,7 @@ struct Outcome {
     enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded } kind = inPlace;
     std::error_code error; ///< failed, unrecorded: why
     std::string line;      ///< simulated: the line that says what would happen; placed: a line to add
-    fs::path finalPath;    ///< placed: where the file is now
+    fs::path finalPath;    ///< where the file is now, would be, or was meant to go; empty when in place or stopped
 };
 
 class FlattenRun {
@@ -268,6 +268,7 @@ private:
         if (m_sameFolder) {
             m_dest = m_root; // one text for the one folder, so files already in place are seen as such
         }
+        m_logs.setFileFolders(m_root, m_dest);
         m_deletingSource = m_options.deleteSource && !m_sameFolder;
         // Folders a move may empty, or a deleted source may take with it, are made again by undo.
         m_recordingFolders = !m_dryRun && (m_moving || m_deletingSource);
@@ -441,7 +442,7 @@ private:
                 m_cancelled = true;
                 break;
             }
-            note(outcome, nameText);
+            note(outcome, file, nameText);
             ++m_counts.handled;
             report(total, nameText);
         }
@@ -470,14 +471,14 @@ private:
             if (m_deletingSource && !m_dryRun) {
                 m_sourceRecord.copies.emplace(file.native(), target.native());
             }
-            return {Outcome::skipped, {}, {}, {}};
+            return {Outcome::skipped, {}, {}, target};
         }
         fs::path finalPath = target;
         if (taken && m_options.conflictStrategy == ConflictStrategy::autoRename) {
             const auto ec = m_namer.uniqueDest(targetFolder, name, finalPath,
                                                [this](const fs::path& path) { return kindAt(path); });
             if (ec) {
-                return {Outcome::failed, ec, {}, {}};
+                return {Outcome::failed, ec, {}, target};
             }
         }
         const bool overwriting = taken && m_options.conflictStrategy == ConflictStrategy::overwrite;
@@ -485,7 +486,7 @@ private:
             return simulate(file, targetFolder, target, finalPath, overwriting);
         }
         if (auto ec = readyTargetFolder(targetFolder)) {
-            return {Outcome::failed, ec, {}, {}};
+            return {Outcome::failed, ec, {}, finalPath};
         }
 
         // Only a plain file is ever replaced, and it goes to the trash; anything else at the final
@@ -508,7 +509,7 @@ private:
             return {Outcome::stopped, ec, {}, {}};
         }
         if (ec) {
-            return {Outcome::failed, ec, {}, {}};
+            return {Outcome::failed, ec, {}, finalPath};
         }
 
         if (finalPath != target) {
@@ -553,14 +554,14 @@ private:
                      const fs::path& finalPath, bool overwriting)
     {
         if (targetFolder != m_dest && fileops::linkKindOf(targetFolder) == EntryKind::symlink) {
-            return {Outcome::failed, make_error_code(EngineErrc::linkInTheWay), {}, {}};
+            return {Outcome::failed, make_error_code(EngineErrc::linkInTheWay), {}, finalPath};
         }
         if (const EntryKind folder = kindAt(targetFolder);
             folder != EntryKind::none && folder != EntryKind::directory) {
-            return {Outcome::failed, std::make_error_code(std::errc::not_a_directory), {}, {}};
+            return {Outcome::failed, std::make_error_code(std::errc::not_a_directory), {}, finalPath};
         }
         if (overwriting && !m_simulated.isPlainFile(finalPath)) {
-            return {Outcome::failed, std::make_error_code(std::errc::file_exists), {}, {}};
+            return {Outcome::failed, std::make_error_code(std::errc::file_exists), {}, finalPath};
         }
         m_simulated.place(file, finalPath, m_moving);
         if (finalPath != target) {
@@ -576,7 +577,7 @@ private:
                 std::string(tag) + " " + (m_moving ? "Move" : "Copy") + ": " +
                     displayText(file.lexically_relative(m_root)) + " -> " +
                     displayText(finalPath.lexically_relative(m_dest)),
-                {}};
+                finalPath};
     }
 
     // Creates a target folder on its first use; a category folder that is a link is never
@@ -602,7 +603,7 @@ private:
     }
 
     // The one place where an outcome becomes the run's line and count.
-    void note(const Outcome& outcome, const std::string& nameText)
+    void note(const Outcome& outcome, const fs::path& file, const std::string& nameText)
     {
         switch (outcome.kind) {
         case Outcome::inPlace:
@@ -612,23 +613,24 @@ private:
         case Outcome::unrecorded:
             return;
         case Outcome::skipped:
-            m_logs.add("Skipped duplicate: " + nameText, LogType::info);
+            m_logs.add("Skipped duplicate: " + nameText, LogType::info, file, outcome.finalPath);
             ++m_counts.skipped;
             return;
         case Outcome::simulated:
-            m_logs.add(outcome.line, LogType::info);
+            m_logs.add(outcome.line, LogType::info, file, outcome.finalPath);
             ++m_counts.processed;
             return;
         case Outcome::placed:
             m_logs.add(std::string(m_moving ? "Moved" : "Copied") + ": " + displayText(outcome.finalPath.filename()),
-                       LogType::success);
+                       LogType::success, file, outcome.finalPath);
             if (!outcome.line.empty()) {
                 m_logs.add(outcome.line, LogType::info);
             }
             ++m_counts.processed;
             return;
         case Outcome::failed:
-            m_logs.add("Skipped (error): " + nameText + " (" + fileops::describe(outcome.error) + ")", LogType::error);
+            m_logs.add("Skipped (error): " + nameText + " (" + fileops::describe(outcome.error) + ")", LogType::error,
+                       file, outcome.finalPath);
             ++m_counts.errors;
             return;
         }

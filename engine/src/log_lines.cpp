@@ -11,6 +11,37 @@ constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t typeBits = 2;
 constexpr std::size_t longestLine = (std::size_t{1} << (32 - typeBits)) - 1;
 
+using PathText = std::filesystem::path::string_type;
+using PathView = std::basic_string_view<std::filesystem::path::value_type>;
+
+bool isSeparator(std::filesystem::path::value_type c)
+{
+    return c == '/' || c == std::filesystem::path::preferred_separator;
+}
+
+// The part of `path` below `folder`, or the whole path when it does not lie below it. A part
+// below has no root, so the two read back apart.
+PathView partBelow(const PathText& path, const PathText& folder)
+{
+    const PathView text(path);
+    if (folder.empty() || !text.starts_with(folder)) {
+        return text;
+    }
+    PathView rest = text.substr(folder.size());
+    if (rest.empty() || !isSeparator(rest.front())) {
+        // "/a/bc" is not below "/a/b"; a folder given with its separator, like "/", is.
+        return isSeparator(folder.back()) && !rest.empty() ? rest : text;
+    }
+    rest.remove_prefix(1);
+    return rest.empty() || isSeparator(rest.front()) ? text : rest;
+}
+
+std::filesystem::path joined(const PathText& folder, PathView stored)
+{
+    std::filesystem::path path(stored);
+    return path.has_root_path() || folder.empty() ? path : std::filesystem::path(folder) / path;
+}
+
 } // namespace
 
 LogLines::LogLines(std::initializer_list<LogEntry> entries)
@@ -36,6 +67,30 @@ LogLines& LogLines::operator=(const LogLines& other)
 
 void LogLines::add(std::string_view message, LogType type)
 {
+    addText(message, type, 0);
+}
+
+void LogLines::setFileFolders(const std::filesystem::path& sourceFolder, const std::filesystem::path& targetFolder)
+{
+    const std::size_t firstPair = m_paths.size() / 2;
+    if (!m_fileFolders.empty() && m_fileFolders.back().firstPair == firstPair) {
+        m_fileFolders.pop_back(); // no line came under those folders
+    }
+    m_fileFolders.push_back({firstPair, sourceFolder.native(), targetFolder.native()});
+}
+
+void LogLines::add(std::string_view message, LogType type, const std::filesystem::path& source,
+                   const std::filesystem::path& target)
+{
+    const FileFolders* folders = m_fileFolders.empty() ? nullptr : &m_fileFolders.back();
+    const std::size_t pair = m_paths.size() / 2;
+    m_paths.add(folders ? partBelow(source.native(), folders->source) : PathView(source.native()));
+    m_paths.add(folders ? partBelow(target.native(), folders->target) : PathView(target.native()));
+    addText(message, type, static_cast<std::uint32_t>(pair + 1));
+}
+
+void LogLines::addText(std::string_view message, LogType type, std::uint32_t paths)
+{
     message = message.substr(0, longestLine);
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < message.size()) {
         // A line longer than a block gets a block of its own size.
@@ -43,15 +98,34 @@ void LogLines::add(std::string_view message, LogType type)
     }
     std::string& block = m_blocks.back();
     const Place place{static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size()),
-                      static_cast<std::uint32_t>(message.size() << typeBits) | static_cast<std::uint32_t>(type)};
+                      static_cast<std::uint32_t>(message.size() << typeBits) | static_cast<std::uint32_t>(type), paths};
     block.append(message);
     m_lines.push_back(place);
 }
 
 void LogLines::append(const LogLines& other)
 {
-    for (const LogLine line : other) {
-        add(line.message(), line.type());
+    bool foldersSet = false;
+    const FileFolders* lastFolders = nullptr;
+    for (std::size_t index = 0; index < other.size(); ++index) {
+        const LogLine line = other[index];
+        const std::uint32_t paths = other.m_lines[index].paths;
+        if (paths == 0) {
+            add(line.message(), line.type());
+            continue;
+        }
+        // The parts are copied as they are, under the same folders.
+        const std::size_t otherPair = paths - 1;
+        const FileFolders* folders = other.hasFolders(otherPair) ? &other.foldersOfPair(otherPair) : nullptr;
+        if (!foldersSet || folders != lastFolders) {
+            foldersSet = true;
+            setFileFolders(folders ? folders->source : PathText(), folders ? folders->target : PathText());
+            lastFolders = folders;
+        }
+        const std::size_t pair = m_paths.size() / 2;
+        m_paths.add(other.m_paths[otherPair * 2]);
+        m_paths.add(other.m_paths[otherPair * 2 + 1]);
+        addText(line.message(), line.type(), static_cast<std::uint32_t>(pair + 1));
     }
 }
 
@@ -59,6 +133,37 @@ void LogLines::clear()
 {
     m_blocks.clear();
     m_lines.clear();
+    m_paths = {};
+    m_fileFolders.clear();
+}
+
+bool LogLines::hasFolders(std::size_t pair) const
+{
+    return !m_fileFolders.empty() && m_fileFolders.front().firstPair <= pair;
+}
+
+const LogLines::FileFolders& LogLines::foldersOfPair(std::size_t pair) const
+{
+    // The last folders given before the pair was added.
+    const auto after = std::upper_bound(m_fileFolders.begin(), m_fileFolders.end(), pair,
+                                        [](std::size_t value, const FileFolders& f) { return value < f.firstPair; });
+    return *std::prev(after);
+}
+
+std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
+{
+    const std::uint32_t paths = m_lines[index].paths;
+    if (paths == 0) {
+        return std::nullopt;
+    }
+    const std::size_t pair = paths - 1;
+    if (!hasFolders(pair)) {
+        return LinePaths{std::filesystem::path(m_paths[pair * 2]), std::filesystem::path(m_paths[pair * 2 + 1])};
+    }
+    const FileFolders& folders = foldersOfPair(pair);
+    const PathText& sourceFolder = folders.source;
+    const PathText& targetFolder = folders.target;
+    return LinePaths{joined(sourceFolder, m_paths[pair * 2]), joined(targetFolder, m_paths[pair * 2 + 1])};
 }
 
 LogLine LogLines::operator[](std::size_t index) const

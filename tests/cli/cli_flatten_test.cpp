@@ -98,6 +98,26 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
     EXPECT_EQ(got, want);
     EXPECT_EQ(logLines(result).back(), "info: Removed 3 empty subfolder(s).");
 
+    // Each file's line names where it was and where it went, after its type and message; the
+    // content at "dest" is the content that was at "src".
+    EXPECT_NE(run.out.find("\"message\":\"Moved: song.mp3\",\"src\":"), std::string::npos) << run.out;
+    int fileLines = 0;
+    for (const auto& entry : result.at("logs")) {
+        if (!entry.contains("src")) {
+            EXPECT_EQ(entry.at("message"), "Removed 3 empty subfolder(s).");
+            continue;
+        }
+        ++fileLines;
+        const std::string src = entry.at("src");
+        const std::string dest = entry.at("dest");
+        const std::string root = shown(box, "src") + "/";
+        ASSERT_EQ(src.rfind(root, 0), 0u) << src;
+        ASSERT_EQ(dest.rfind(root, 0), 0u) << dest;
+        EXPECT_EQ(entry.at("message"), "Moved: " + dest.substr(dest.rfind('/') + 1));
+        EXPECT_EQ(after.at(dest.substr(root.size())), sampleTree.at(src.substr(root.size()))) << src << " -> " << dest;
+    }
+    EXPECT_EQ(fileLines, 4);
+
     const auto logs = box.logs();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(result.at("undoLogPath").get<std::string>(), logs.front().string());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,4 +51,44 @@ TEST(LogLines, KeepsEveryLineAndItsTypeAcrossBlocksAndLinesLongerThanABlock)
     joined.clear();
     EXPECT_TRUE(joined.empty());
     EXPECT_EQ(joined.begin(), joined.end());
+}
+
+TEST(LogLines, GivesBackTheFullPathsOfEachFileLineAcrossRunsAndCopies)
+{
+    namespace fs = std::filesystem;
+    LogLines first;
+    first.add("Flattening", LogType::info);
+    first.setFileFolders("/data/Photos", "/data/Out");
+    first.add("Moved: a.jpg", LogType::success, "/data/Photos/2019/a.jpg", "/data/Out/Images/a.jpg");
+    // Outside its folders (a sibling whose name starts alike, the folder itself) a path is kept whole.
+    first.add("Skipped (error): b", LogType::error, "/data/Photos2/b", "/data/Out");
+    first.setFileFolders("/", "/");
+    first.add("Moved: c", LogType::success, "/c", "/d/c");
+
+    LogLines second;
+    second.add("Moved: e", LogType::success, "/x/e", "/y/e"); // before any folders were given
+    second.setFileFolders("/src", "/dst");
+    second.add("Moved: f", LogType::success, "/src/f", "/dst/f");
+
+    LogLines all;
+    all.setFileFolders("/unrelated", "/unrelated");
+    all.append(first);
+    all.append(second);
+    const LogLines copy = all;
+
+    const std::vector<std::optional<LinePaths>> expected = {
+        std::nullopt,
+        LinePaths{"/data/Photos/2019/a.jpg", "/data/Out/Images/a.jpg"},
+        LinePaths{"/data/Photos2/b", "/data/Out"},
+        LinePaths{"/c", "/d/c"},
+        LinePaths{"/x/e", "/y/e"},
+        LinePaths{"/src/f", "/dst/f"},
+    };
+    ASSERT_EQ(copy.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(copy.pathsOf(i), expected[i]) << copy[i].message();
+    }
+    all.clear();
+    all.add("Moved: g", LogType::success, "/g", "/h/g");
+    EXPECT_EQ(all.pathsOf(0), (LinePaths{"/g", "/h/g"}));
 }

@@ -112,6 +112,9 @@ private Q_SLOTS:
         QTRY_COMPARE(log->lines()->model()->rowCount(), 1);
         QVERIFY(
             log->lines()->model()->index(0, 0).data().toString().startsWith(QStringLiteral("Skipped (error): a.jpg")));
+        // The line names the file; where it came from and where it was to go are shown on demand.
+        QCOMPARE(log->lines()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("From: %1/sub/a.jpg\nTo: %2/out/Images/a.jpg").arg(source, dir.path()));
         QCOMPARE(row->problemsLink()->text(), QStringLiteral("All lines"));
         click(row->problemsLink());
         QTRY_COMPARE(log->lines()->model()->rowCount(), static_cast<int>(screen.state().logs().size()));

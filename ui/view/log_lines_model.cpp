@@ -1,6 +1,7 @@
 #include "view/log_lines_model.h"
 
 #include "controller/home_page_state.h"
+#include "controller/path_text.h"
 
 namespace quillmere::ui {
 
@@ -38,6 +39,12 @@ QVariant LogLinesModel::data(const QModelIndex& index, int role) const
     }
     if (role == TypeRole) {
         return static_cast<int>(entry.type());
+    }
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+        // A file's line names only the file: the whole way it went is shown on demand.
+        if (const auto paths = m_state.logs().pathsOf(row)) {
+            return tr("From: %1\nTo: %2").arg(toPathText(paths->source), toPathText(paths->target));
+        }
     }
     return {};
 }

@@ -2,11 +2,15 @@
 // The lines of an output log, kept back to back in large blocks: a run over a million files has
 // a line for each, and one string per line would cost several times their text.
 
+#include "quillmere/packed_texts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +53,14 @@ public:
 private:
     std::string_view m_message;
     LogType m_type;
+};
+
+/// The two files a line is about: the file the run took, and where it put it (would put it, or
+/// meant to).
+struct LinePaths {
+    std::filesystem::path source;
+    std::filesystem::path target;
+    bool operator==(const LinePaths&) const = default;
 };
 
 /// The lines of an output log, oldest first. Adding a line never moves the text of earlier ones,
@@ -107,6 +119,12 @@ public:
 
     /// Adds a line at the end.
     void add(std::string_view message, LogType type);
+    /// Adds a line about one file. Paths below the folders last given to setFileFolders are kept
+    /// as the part below them, so a long run's paths cost little more than their names.
+    void add(std::string_view message, LogType type, const std::filesystem::path& source,
+             const std::filesystem::path& target);
+    /// The folders the source and target paths of the lines added next mostly lie in.
+    void setFileFolders(const std::filesystem::path& sourceFolder, const std::filesystem::path& targetFolder);
     /// Adds a copy of `entry` at the end.
     void add(const LogEntry& entry) { add(entry.message(), entry.type()); }
     /// Adds every line of `other` at the end, in order.
@@ -120,6 +138,8 @@ public:
     bool empty() const { return m_lines.empty(); }
     /// The line at `index`, which must be below size().
     LogLine operator[](std::size_t index) const;
+    /// The files line `index` is about, as full paths; nothing for a line about no file.
+    std::optional<LinePaths> pathsOf(std::size_t index) const;
     /// The oldest line; the LogLines must not be empty.
     LogLine front() const { return (*this)[0]; }
     /// The newest line; the LogLines must not be empty.
@@ -133,14 +153,29 @@ public:
 private:
     // Where a line's text is: its block, where in the block, and its length with the type in the
     // two lowest bits.
+    // `paths` is 0 for a line about no file, else 1 + the index of its pair in m_paths.
     struct Place {
         std::uint32_t block;
         std::uint32_t offset;
         std::uint32_t lengthAndType;
+        std::uint32_t paths;
     };
+    // The folders of the pairs from `firstPair` on.
+    struct FileFolders {
+        std::size_t firstPair;
+        std::filesystem::path::string_type source;
+        std::filesystem::path::string_type target;
+    };
+
+    void addText(std::string_view message, LogType type, std::uint32_t paths);
+    bool hasFolders(std::size_t pair) const;
+    const FileFolders& foldersOfPair(std::size_t pair) const;
 
     std::vector<std::string> m_blocks; ///< filled up to their capacity, never beyond it
     std::deque<Place> m_lines;         ///< a deque grows without copying what it holds
+    /// Two texts a pair, source then target: the part below their folder, or the whole path.
+    PackedTexts<std::filesystem::path::value_type> m_paths;
+    std::vector<FileFolders> m_fileFolders;
 };
 
 } // namespace quillmere
