@@ -130,4 +130,20 @@ FolderListing scanFolder(const fs::path& folder)
     return listing;
 }
 
+std::int64_t countResizedSince(const FolderListing& listing, std::span<const std::uint32_t> files)
+{
+    std::int64_t resized = 0;
+    for (const std::uint32_t index : files) {
+        const ScannedFile& file = listing.files()[index];
+        const fs::path path = listing.pathOf(file);
+        if (fileops::linkKindOf(path) != fileops::EntryKind::file) {
+            continue; // gone, or no longer a plain file: a run passes it over
+        }
+        if (const auto stamp = fileops::stampOf(path); stamp && stamp->size != file.size) {
+            ++resized;
+        }
+    }
+    return resized;
+}
+
 } // namespace quillmere

@@ -191,22 +191,28 @@ private Q_SLOTS:
         QCOMPARE(many.unreadableFolders().last(), QStringLiteral("\u2026and 2 more folder(s) that could not be read"));
     }
 
-    void questionCountsFilesGoneSinceTheList()
+    void questionCountsFilesGoneOrChangedSinceTheList()
     {
         QTemporaryDir dir;
-        for (const char* name : {"a/one.txt", "b/two.txt", "c/three.txt"}) {
+        for (const char* name : {"a/one.txt", "b/two.txt", "c/three.txt", "d/four.txt"}) {
             writeFile(dir.path(), QString::fromLatin1(name));
         }
         ScriptedHost host;
         HomePageState state(host);
         QVERIFY(open(state, dir.path()));
         QVERIFY(QFile::remove(dir.path() + QStringLiteral("/b/two.txt")));
+        // Another size, and (same size) a folder where the file was: only the first is "changed".
+        writeFile(dir.path(), QStringLiteral("c/three.txt"), "grown since the list was made");
+        QVERIFY(QFile::remove(dir.path() + QStringLiteral("/d/four.txt")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("d/four.txt")));
         host.confirmAnswers.push_back(false);
         state.startFlatten();
         QTRY_COMPARE(host.confirms().size(), 1);
         const QString question = host.confirms().first();
         QVERIFY2(question.contains(QStringLiteral("\u2022 2 files moved\n")), qPrintable(question));
-        QVERIFY2(question.endsWith(QStringLiteral("\u2022 1 of the listed files are gone since the list was made")),
+        QVERIFY2(question.endsWith(QStringLiteral("\u2022 2 of the listed files are gone since the list was made\n"
+                                                  "\u2022 1 of the listed files have changed since the list was made\n"
+                                                  "  Refresh (F5) lists the folder as it is now.")),
                  qPrintable(question));
     }
 };

@@ -8,8 +8,10 @@
 #include "quillmere/folder_scan.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quillmere::ui {
@@ -39,6 +41,11 @@ public:
     virtual FolderListing scanFolder(const std::filesystem::path& folder) const
     {
         return quillmere::scanFolder(folder);
+    }
+    /// How many listed files are plain files of another size now (quillmere::countResizedSince); never throws.
+    virtual std::int64_t countResizedSince(const FolderListing& listing, std::span<const std::uint32_t> files) const
+    {
+        return quillmere::countResizedSince(listing, files);
     }
     /// The newest undo log, or nothing (FlattenService::getLatestUndoLog).
     virtual std::optional<std::filesystem::path> getLatestUndoLog() const { return FlattenService::getLatestUndoLog(); }

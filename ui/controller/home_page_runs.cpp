@@ -190,32 +190,40 @@ void HomePageState::startFlatten()
     // The question says what the run will do, as a dry run of the very same plan finds it. For a
     // very big run that check would take about as long as the run: the question says so instead.
     if (plan.chosen.size() > previewLimit) {
-        return confirmFlatten(std::move(plan), std::nullopt);
+        return confirmFlatten(std::move(plan), std::nullopt, 0);
     }
     m_checking = true;
     const QString statusBefore = std::exchange(m_statusText, checkingText);
     Q_EMIT changed();
-    auto preview = [engine = m_engine, plan]() mutable -> std::optional<FlattenResult> {
+    struct Foreseen {
+        std::optional<FlattenResult> result;
+        std::int64_t resized = 0;
+    };
+    auto preview = [engine = m_engine, plan]() mutable {
+        Foreseen foreseen;
+        // Files that grew or shrank since the list was made are worth a word before they move.
+        foreseen.resized = engine->countResizedSince(plan.store->listing(), plan.chosen);
         try {
             plan.options.dryRun = true;
             plan.options.selectedPaths = plan.selectedPaths();
-            return engine->preview(plan.options);
+            foreseen.result = engine->preview(plan.options);
         } catch (const std::exception&) {
-            return std::nullopt; // the run itself reports what is wrong
+            // the run itself reports what is wrong
         }
+        return foreseen;
     };
     runThen(m_workers, *this, std::move(preview),
-            [this, plan = std::move(plan), statusBefore](std::optional<FlattenResult> foreseen) mutable {
+            [this, plan = std::move(plan), statusBefore](Foreseen foreseen) mutable {
                 m_checking = false;
                 if (m_statusText == checkingText) {
                     m_statusText = statusBefore;
                 }
                 Q_EMIT changed();
-                confirmFlatten(std::move(plan), foreseen);
+                confirmFlatten(std::move(plan), foreseen.result, foreseen.resized);
             });
 }
 
-void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<FlattenResult>& preview)
+void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<FlattenResult>& preview, std::int64_t resized)
 {
     if (m_disposed) {
         return;
@@ -235,6 +243,7 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
         text.byCategory = plan.options.organizeByCategory;
         text.moving = moving;
         text.listed = static_cast<std::int64_t>(plan.chosen.size());
+        text.resized = resized;
         message += QStringLiteral("\n") + consequencesText(text, *preview).chopped(1);
     } else if (plan.chosen.size() > previewLimit) {
         message += QStringLiteral("\nA run of this size is not checked beforehand: a dry run shows what it will do "

@@ -310,7 +310,7 @@ private:
         bool moving = true;
         QString destination; ///< where the files went (the source when the same)
     };
-    void confirmFlatten(FlattenPlan plan, const std::optional<FlattenResult>& preview);
+    void confirmFlatten(FlattenPlan plan, const std::optional<FlattenResult>& preview, std::int64_t resized);
     void finishFlatten(RunOutcome outcome, const RunShape& shape);
     void reportFlattenEnd(const QString& message, const FlattenResult& result, const RunShape& shape);
     void lookUpRuns(bool offerCrashed);

@@ -52,6 +52,13 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
         text += QStringLiteral("\u2022 %1 of the listed files are gone since the list was made\n")
                     .arg(countText(plan.listed - d.total));
     }
+    if (plan.resized > 0) {
+        text += QStringLiteral("\u2022 %1 of the listed files have changed since the list was made\n")
+                    .arg(countText(plan.resized));
+    }
+    if (plan.listed > d.total || plan.resized > 0) {
+        text += QStringLiteral("  Refresh (F5) lists the folder as it is now.\n");
+    }
     return text;
 }
 

@@ -17,7 +17,8 @@ struct RunPlanText {
     QString destination; ///< the destination folder as chosen (the source when the same)
     bool byCategory = false;
     bool moving = true;
-    std::int64_t listed = 0; ///< files ticked in the list
+    std::int64_t listed = 0;  ///< files ticked in the list
+    std::int64_t resized = 0; ///< of those, files whose size changed since the list was made
 };
 
 /// The consequences a dry run of the plan foresaw, for the question before the real run: the

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,6 +99,10 @@ private:
 /// folders are passed over and noted, folders of undo logs and trash are left out) and sorts by
 /// the file list's order. Never throws.
 FolderListing scanFolder(const std::filesystem::path& folder);
+
+/// How many of the listing's files at `files` (indices into files()) are still plain files but
+/// of another size than listed: files changed since the listing was made. Never throws.
+std::int64_t countResizedSince(const FolderListing& listing, std::span<const std::uint32_t> files);
 
 /// The file list's sort key of a file: lower-cased UTF-8 of relativeDir + "/" + name.
 std::string fileSortKey(const std::filesystem::path& relativeDir, const std::filesystem::path& name);
