@@ -25,7 +25,10 @@ public:
     }
     void choose(const QString&, const QStringList&, std::function<void(int)> done) override { done(-1); }
     bool openFolder(const QString&) override { return false; }
-    void pickFolder(const QString&, std::function<void(std::optional<QString>)> done) override { done(std::nullopt); }
+    void pickFolder(const QString&, const QString&, std::function<void(std::optional<QString>)> done) override
+    {
+        done(std::nullopt);
+    }
     void afterNextFrame(std::function<void()> action) override { QTimer::singleShot(0, std::move(action)); }
     void scrollLogToEnd(int) override {}
 

@@ -56,6 +56,7 @@ public:
     std::vector<Shown> shown;
     /// Titles of the folder pickers opened, in order.
     QStringList pickTitles;
+    QStringList pickStarts;
     /// Durations of the log scrolls asked for, in order.
     std::vector<int> scrolls;
     /// Actions queued for after the next frame and not yet run.
@@ -128,9 +129,11 @@ public:
         });
     }
 
-    void pickFolder(const QString& title, std::function<void(std::optional<QString>)> done) override
+    void pickFolder(const QString& title, const QString& startIn,
+                    std::function<void(std::optional<QString>)> done) override
     {
         pickTitles << title;
+        pickStarts << startIn;
         std::optional<QString> answer;
         if (!pickAnswers.empty()) {
             answer = pickAnswers.front();

@@ -61,7 +61,7 @@ public:
     {
         qputenv("LOCALAPPDATA", m_appData.path().toLocal8Bit());
         qunsetenv("APPDATA");
-        for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "HOME"}) {
+        for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
             const QString folder = m_appData.path() + QLatin1Char('/') + QLatin1String(name);
             QDir().mkpath(folder);
             qputenv(name, folder.toLocal8Bit());

@@ -31,9 +31,10 @@ public:
     /// Shows `folder` in the desktop's file manager; false when it could not be opened.
     virtual bool openFolder(const QString& folder) = 0;
 
-    /// Opens the native folder picker with `title`; calls `done` once with the chosen folder's
-    /// full path, or with nothing when the user cancelled.
-    virtual void pickFolder(const QString& title, std::function<void(std::optional<QString>)> done) = 0;
+    /// Opens the native folder picker with `title`, showing `startIn` first; calls `done` once with
+    /// the chosen folder's full path, or with nothing when the user cancelled.
+    virtual void pickFolder(const QString& title, const QString& startIn,
+                            std::function<void(std::optional<QString>)> done) = 0;
 
     /// Runs `action` once, right after the next frame of the window has been drawn.
     virtual void afterNextFrame(std::function<void()> action) = 0;

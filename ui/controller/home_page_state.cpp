@@ -6,6 +6,7 @@
 
 #include "quillmere/folder_safety.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QThread>
 
@@ -384,20 +385,28 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
 void HomePageState::pickSource()
 {
     QPointer<HomePageState> self(this);
-    m_host.pickFolder(QStringLiteral("Select source folder to flatten"), [self](std::optional<QString> chosen) {
-        if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/true)) {
-            return;
-        }
-        self->m_sourcePath = *chosen;
-        self->startScan(*chosen);
-        Q_EMIT self->changed();
-    });
+    const QString startIn = m_sourcePath                      ? *m_sourcePath
+                            : !m_lastFolders.source.isEmpty() ? m_lastFolders.source
+                                                              : QDir::homePath();
+    m_host.pickFolder(QStringLiteral("Select source folder to flatten"), startIn,
+                      [self](std::optional<QString> chosen) {
+                          if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/true)) {
+                              return;
+                          }
+                          self->m_sourcePath = *chosen;
+                          self->startScan(*chosen);
+                          Q_EMIT self->changed();
+                      });
 }
 
 void HomePageState::pickDest()
 {
     QPointer<HomePageState> self(this);
-    m_host.pickFolder(QStringLiteral("Select destination folder"), [self](std::optional<QString> chosen) {
+    const QString startIn = m_destPath                             ? *m_destPath
+                            : !m_lastFolders.destination.isEmpty() ? m_lastFolders.destination
+                            : m_sourcePath                         ? *m_sourcePath
+                                                                   : QDir::homePath();
+    m_host.pickFolder(QStringLiteral("Select destination folder"), startIn, [self](std::optional<QString> chosen) {
         if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/false)) {
             return;
         }

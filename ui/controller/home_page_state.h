@@ -80,6 +80,13 @@ public:
     const std::optional<QString>& sourcePath() const { return m_sourcePath; }
     /// The chosen different destination folder as the user gave it; nothing means the source itself.
     const std::optional<QString>& destPath() const { return m_destPath; }
+    /// The folders chosen in earlier sessions, where the pickers start when none is chosen now.
+    struct LastFolders {
+        QString source;
+        QString destination;
+    };
+    /// Gives the folders chosen in earlier sessions (empty: none known).
+    void setLastFolders(LastFolders folders) { m_lastFolders = std::move(folders); }
     /// Move or copy (default move).
     FlattenMode mode() const { return m_mode; }
     /// What a run does with a taken target name (default autoRename).
@@ -334,6 +341,7 @@ private:
 
     std::optional<QString> m_sourcePath;
     std::optional<QString> m_destPath;
+    LastFolders m_lastFolders;
     FlattenMode m_mode = FlattenMode::move;
     ConflictStrategy m_conflictStrategy = ConflictStrategy::autoRename;
     bool m_deleteSourceAfter = false;

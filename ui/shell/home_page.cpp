@@ -23,6 +23,7 @@ HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const F
     , m_view(m_state, this)
     , m_dropTarget(this, m_state)
     , m_notifier(m_state, this)
+    , m_memory(*this, m_state)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +112,7 @@ void HomePage::closeEvent(QCloseEvent* event)
         });
         return;
     }
+    m_memory.keepGeometry();
     m_state.dispose();
     QWidget::closeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "shell/desktop_notifier.h"
 #include "shell/header_bar.h"
 #include "shell/home_page_widget_host.h"
+#include "shell/window_memory.h"
 #include "view/home_page_view.h"
 #include "view/window_drop_target.h"
 
@@ -36,6 +37,8 @@ public:
     /// The dialogs, picker and frame hook the controller uses, shown over this window.
     HomePageWidgetHost& host() { return m_host; }
     HeaderBar* header() { return &m_header; }
+    /// The window's size and the folders last chosen, kept between starts.
+    WindowMemory& memory() { return m_memory; }
     HomePageView* view() { return &m_view; }
 
 protected:
@@ -57,6 +60,7 @@ private:
     HomePageView m_view;
     WindowDropTarget m_dropTarget;
     DesktopNotifier m_notifier;
+    WindowMemory m_memory;
 };
 
 } // namespace quillmere::ui

@@ -68,12 +68,13 @@ bool HomePageWidgetHost::openFolder(const QString& folder)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void HomePageWidgetHost::pickFolder(const QString& title, std::function<void(std::optional<QString>)> done)
+void HomePageWidgetHost::pickFolder(const QString& title, const QString& startIn,
+                                    std::function<void(std::optional<QString>)> done)
 {
     // The picker waits in its own loop; start it from the event loop so the click that asked
     // for it has finished first.
-    QTimer::singleShot(0, this, [this, title, done = std::move(done)] {
-        const QString folder = QFileDialog::getExistingDirectory(m_window, title);
+    QTimer::singleShot(0, this, [this, title, startIn, done = std::move(done)] {
+        const QString folder = QFileDialog::getExistingDirectory(m_window, title, startIn);
         done(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
     });
 }

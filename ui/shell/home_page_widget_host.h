@@ -30,7 +30,8 @@ public:
     void alert(const QString& message, std::function<void()> closed) override;
     void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) override;
     bool openFolder(const QString& folder) override;
-    void pickFolder(const QString& title, std::function<void(std::optional<QString>)> done) override;
+    void pickFolder(const QString& title, const QString& startIn,
+                    std::function<void(std::optional<QString>)> done) override;
     void afterNextFrame(std::function<void()> action) override;
     void scrollLogToEnd(int durationMs) override;
 

@@ -42,6 +42,9 @@ std::unique_ptr<HomePage> QuillmereApp::createWindow(std::shared_ptr<const Flatt
     window->setWindowTitle(title);
     window->setWindowIcon(icon());
     window->setMinimumSize(560, 480);
+    if (window->memory().restoreGeometry()) {
+        return window;
+    }
     // Tall enough to show the whole work area, from the source zone to the action row, without
     // scrolling; smaller screens get nine tenths of their free area.
     QSize size(1080, 860);
