@@ -105,30 +105,35 @@ private Q_SLOTS:
         Screen screen(tree.path(), {1100, windowHeight});
         QTRY_COMPARE(screen.state().fileCount(), 5);
         HomePageView* view = screen.view;
-        QTRY_COMPARE(view->fileListSection()->listBox()->height(), FileListBox::heightFor(5));
+        FileListBox* box = view->fileListSection()->listBox();
+        QTRY_VERIFY(box->height() >= FileListBox::heightFor(5));
         QWidget* log = view->logPane()->parentWidget();
         QScrollArea* work = view->workArea();
         const int room = work->height() + log->height();
+        // What the work area's content needs with the list at its shortest.
         const int content = work->widget()->sizeHint().height();
         const auto wholeActionRowShows = [&] {
-            const QRect row(view->actionRow()->mapTo(work->viewport(), QPoint(0, 0)), view->actionRow()->size());
-            return work->viewport()->rect().contains(row);
+            const QRect row(view->actionRow()->mapTo(view, QPoint(0, 0)), view->actionRow()->size());
+            return view->rect().contains(row) && view->actionRow()->isVisible();
         };
         const QString situation = content <= room * 4 / 5                    ? QStringLiteral("each keeps its share")
                                   : content <= room - HomePageView::logFloor ? QStringLiteral("the log lends room")
                                                                              : QStringLiteral("the work area scrolls");
         QCOMPARE(situation, expected);
+        // The action row sits under the work area, whatever it does.
+        QTRY_VERIFY(wholeActionRowShows());
         if (content <= room * 4 / 5) {
-            QTRY_VERIFY(qAbs(log->height() - room / 5) <= 1);
-            QTRY_VERIFY(wholeActionRowShows()); // the layout may settle a turn of the loop later
+            // Room to spare: the list shows every file, and the log takes the rest.
+            QTRY_COMPARE(box->height(), FileListBox::fullHeightFor(5));
+            QTRY_VERIFY(log->height() >= room / 5 - 1);
         } else if (content <= room - HomePageView::logFloor) {
             QTRY_COMPARE(work->verticalScrollBar()->maximum(), 0);
-            QTRY_VERIFY(wholeActionRowShows()); // the layout may settle a turn of the loop later
             QVERIFY(log->height() >= HomePageView::logFloor);
         } else {
             // The log lends nothing below its floor, and never more than its own share.
             QTRY_VERIFY(log->height() >= std::min(room / 5, HomePageView::logFloor) - 1);
             QVERIFY(work->verticalScrollBar()->maximum() > 0);
+            QCOMPARE(box->height(), FileListBox::heightFor(5));
         }
     }
 

@@ -157,7 +157,9 @@ private:
     void open(std::optional<QString> source, QSize size)
     {
         window = QuillmereApp(std::move(source)).createWindow(m_engine);
-        window->resize(size);
+        if (size.isValid()) {
+            window->resize(size); // else the size the program gives its window
+        }
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         view = window->view();

@@ -63,11 +63,12 @@ FileListBox::FileListBox(HomePageState& state, QWidget* parent)
     outer->setSpacing(0);
     outer->addLayout(m_pages);
 
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Its hint when room is short, every row when the window has room to spare.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_heightAnimation.setDuration(heightAnimationMs);
     m_heightAnimation.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_heightAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setFixedHeight(value.toInt()); });
+            [this](const QVariant& value) { setHeightRange(value.toInt()); });
     render();
 }
 
@@ -78,6 +79,34 @@ int FileListBox::heightFor(std::size_t visibleCount)
     }
     const int rows = static_cast<int>(std::min<std::size_t>(visibleCount, maxRowsShown));
     return std::max(rows * FileRowDelegate::rowHeight + 2 * padding, minListHeight);
+}
+
+int FileListBox::fullHeightFor(std::size_t visibleCount)
+{
+    if (visibleCount == 0) {
+        return emptyHeight;
+    }
+    // Far beyond any screen, and far from overflowing a widget's size.
+    constexpr std::size_t rowsEverShown = 100000;
+    const int rows = static_cast<int>(std::min(visibleCount, rowsEverShown));
+    return std::max(rows * FileRowDelegate::rowHeight + 2 * padding, minListHeight);
+}
+
+QSize FileListBox::sizeHint() const
+{
+    return {RoundedBox::sizeHint().width(), minimumHeight()};
+}
+
+int FileListBox::growthRoom() const
+{
+    return maximumHeight() - minimumHeight();
+}
+
+void FileListBox::setHeightRange(int least)
+{
+    setMinimumHeight(least);
+    setMaximumHeight(std::max(least, m_fullHeight));
+    updateGeometry();
 }
 
 void FileListBox::render()
@@ -100,18 +129,21 @@ void FileListBox::render()
     // Keyboard focus reaches the list only when it shows rows.
     m_list->setFocusPolicy(page == m_list ? Qt::TabFocus : Qt::NoFocus);
 
-    const int target = heightFor(m_state.visibleFiles().size());
-    if (target == m_targetHeight) {
+    const std::size_t visible = m_state.visibleFiles().size();
+    const int target = heightFor(visible);
+    const int full = fullHeightFor(visible);
+    if (target == m_targetHeight && full == m_fullHeight) {
         return;
     }
     const bool first = m_targetHeight < 0;
     m_targetHeight = target;
+    m_fullHeight = full;
     m_heightAnimation.stop();
     if (first || !isVisible()) {
-        setFixedHeight(target);
+        setHeightRange(target);
         return;
     }
-    m_heightAnimation.setStartValue(height());
+    m_heightAnimation.setStartValue(minimumHeight());
     m_heightAnimation.setEndValue(target);
     m_heightAnimation.start();
 }

@@ -33,8 +33,15 @@ public:
 
     explicit FileListBox(HomePageState& state, QWidget* parent = nullptr);
 
-    /// The box height for `visibleCount` visible files.
+    /// The box height for `visibleCount` visible files when room is short: up to maxRowsShown rows.
     static int heightFor(std::size_t visibleCount);
+    /// The most the box grows to when the window has room: every visible row.
+    static int fullHeightFor(std::size_t visibleCount);
+
+    /// As tall as heightFor() asks; the box grows beyond that only into room nobody else wants.
+    QSize sizeHint() const override;
+    /// How much taller than its hint the box can grow.
+    int growthRoom() const;
 
     void render();
 
@@ -54,7 +61,10 @@ private:
     QLabel* m_message;
     QStackedLayout* m_pages;
     QVariantAnimation m_heightAnimation;
+    void setHeightRange(int least);
+
     int m_targetHeight = -1;
+    int m_fullHeight = -1;
 };
 
 } // namespace quillmere::ui

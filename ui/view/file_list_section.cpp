@@ -121,7 +121,7 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     auto* boxRow = new QHBoxLayout;
     boxRow->setContentsMargins(inset, 0, inset, 0);
     boxRow->addWidget(m_listBox);
-    layout->addLayout(boxRow);
+    layout->addLayout(boxRow, 1);
     // Folders the scan could not read, a line each: their files are missing from the list.
     m_unreadable = viewtext::label(QString(), Fonts::inter(11.5, 400), Palette::dangerRed, this);
     m_unreadable->setObjectName(QStringLiteral("unreadableFolders"));

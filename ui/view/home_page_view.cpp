@@ -63,23 +63,28 @@ HomePageView::HomePageView(HomePageState& state, QWidget* parent) : QWidget(pare
     m_source = new SourceSection(m_state, m_workContent);
     m_files = new FileListSection(m_state, m_workContent);
     m_options = new OptionsSection(m_state, m_workContent);
-    m_actions = new ActionRow(m_state, m_workContent);
     auto* work = new QVBoxLayout(m_workContent);
     // The kit controls keep a focus margin around their shapes; the regions step their plain
     // widgets in by as much, so every drawn edge is sideMargin from the window's edge.
     const int edge = sideMargin - KitButton::focusMargin;
-    work->setContentsMargins(edge, workTopMargin, edge, workBottomMargin);
+    work->setContentsMargins(edge, workTopMargin, edge, 0);
     work->setSpacing(0);
     work->addWidget(m_source);
     work->addSpacing(14);
-    work->addWidget(m_files);
+    // The file list takes what room the work area has beyond what the others need.
+    work->addWidget(m_files, 1);
     work->addSpacing(16);
     work->addWidget(m_options);
-    work->addSpacing(16 - AppButton::focusMargin);
-    work->addWidget(m_actions);
-    work->addStretch(1);
+    work->addStretch();
     m_workArea->setWidget(m_workContent);
     m_workArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+
+    // --- Action row: under the work area, never scrolled out of sight ---------------------
+    m_actionsHolder = new QWidget(this);
+    m_actions = new ActionRow(m_state, m_actionsHolder);
+    auto* actionMargins = new QVBoxLayout(m_actionsHolder);
+    actionMargins->setContentsMargins(edge, 16 - AppButton::focusMargin, edge, workBottomMargin);
+    actionMargins->addWidget(m_actions);
 
     // --- Output log ----------------------------------------------------------------------
     m_logLabelHolder = new QWidget(this);
@@ -102,6 +107,7 @@ HomePageView::HomePageView(HomePageState& state, QWidget* parent) : QWidget(pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_workArea, 4);
+    layout->addWidget(m_actionsHolder);
     layout->addWidget(m_logLabelHolder);
     layout->addWidget(m_logHolder, 1);
     layout->addWidget(m_status);
@@ -198,13 +204,20 @@ void HomePageView::resizeEvent(QResizeEvent* event)
 void HomePageView::lendLogRoom()
 {
     // The work area takes four shares of the room and the log one. When the work area's content
-    // is a little taller than its share, the log lends it the difference, down to logFloor, so the
-    // action row is not cut off by a few pixels; only a window shorter than that scrolls.
-    const int room = height() - m_logLabelHolder->height() - m_status->height();
-    const int logLeft = room - m_workContent->sizeHint().height();
+    // is a little taller than its share, the log lends it the difference, down to logFloor, so
+    // nothing is cut off by a few pixels; only a window shorter than that scrolls. The work area
+    // grows no taller than its content with every file row shown: room beyond that is the log's.
+    const int room = height() - m_actionsHolder->sizeHint().height() - m_logLabelHolder->height() - m_status->height();
+    const int content = m_workContent->sizeHint().height();
+    const int logLeft = room - content;
     const int cap = logLeft < room / 5 ? std::max(logFloor, logLeft) : QWIDGETSIZE_MAX;
     if (m_logHolder->maximumHeight() != cap) {
         m_logHolder->setMaximumHeight(cap);
+    }
+    const int most =
+        static_cast<int>(std::min<qint64>(QWIDGETSIZE_MAX, qint64{content} + m_files->listBox()->growthRoom()));
+    if (m_workArea->maximumHeight() != most) {
+        m_workArea->setMaximumHeight(most);
     }
 }
 

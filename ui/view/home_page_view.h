@@ -76,6 +76,7 @@ private:
     FileListSection* m_files = nullptr;
     OptionsSection* m_options = nullptr;
     ActionRow* m_actions = nullptr;
+    QWidget* m_actionsHolder = nullptr;
     QWidget* m_logLabelHolder = nullptr;
     OutputLogLabelRow* m_logLabel = nullptr;
     QWidget* m_logHolder = nullptr;

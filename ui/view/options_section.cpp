@@ -13,29 +13,36 @@ namespace quillmere::ui {
 
 namespace {
 
-/// A row of equally wide tiles.
-QGridLayout* equalRow(std::initializer_list<QWidget*> tiles, int columns)
+/// The rows of tiles, on one grid of equally wide columns, so their edges line up.
+QGridLayout* tileGrid(std::initializer_list<std::initializer_list<QWidget*>> rows)
 {
-    auto* row = new QGridLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setHorizontalSpacing(12);
-    row->setVerticalSpacing(0);
-    int column = 0;
-    for (QWidget* tile : tiles) {
-        row->addWidget(tile, 0, column++);
+    constexpr int columns = 3;
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    for (const auto& tiles : rows) {
+        int column = 0;
+        for (QWidget* tile : tiles) {
+            grid->addWidget(tile, row, column++);
+        }
+        ++row;
     }
     for (int c = 0; c < columns; ++c) {
-        row->setColumnStretch(c, 1);
+        grid->setColumnStretch(c, 1);
     }
-    return row;
+    return grid;
 }
 
-/// Sets a tile's label only when it changes, so a redraw does not lay the row out again.
+/// Sets a tile's label only when it changes, so a redraw does not lay the row out again. The
+/// tooltip carries the whole label, for a column too narrow to show it.
 template <typename Tile>
 void relabel(Tile* tile, const QString& label)
 {
     if (tile->text() != label) {
         tile->setLabel(label);
+        tile->setToolTip(label);
     }
 }
 
@@ -90,10 +97,14 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     label->setContentsMargins(KitButton::focusMargin, 0, 0, 0);
     layout->addWidget(label);
     layout->addSpacing(2);
-    layout->addLayout(equalRow({m_move, m_copy}, 2));
-    layout->addLayout(equalRow({m_autoRename, m_skip, m_overwrite}, 3));
-    layout->addLayout(equalRow({m_category, m_dryRun}, 2));
-    layout->addWidget(m_deleteSource);
+    layout->addLayout(
+        tileGrid({{m_move, m_copy}, {m_autoRename, m_skip, m_overwrite}, {m_category, m_dryRun, m_deleteSource}}));
+    for (auto* tile : {m_autoRename, m_skip, m_overwrite}) {
+        tile->setToolTip(tile->text());
+    }
+    for (auto* tile : {m_category, m_dryRun}) {
+        tile->setToolTip(tile->text());
+    }
     render();
 }
 
