@@ -164,17 +164,19 @@ private Q_SLOTS:
         QVERIFY(!files->filterBox()->clearButton()->isVisible());
         QCOMPARE(count->text(), QStringLiteral("4 / 5 selected"));
 
-        // Pills: "Docs" shows the documents; "Others" only under "All".
+        // Pills: "Docs" shows the documents, "Others" what no other pill takes.
         QStringList labels;
         for (CategoryPill* pill : files->pills()) {
             labels.append(pill->text());
         }
         QCOMPARE(labels, FileListSection::pillLabels());
         QCOMPARE(labels, (QStringList{QStringLiteral("All"), QStringLiteral("Images"), QStringLiteral("Videos"),
-                                      QStringLiteral("Docs"), QStringLiteral("Audio"), QStringLiteral("Archives")}));
+                                      QStringLiteral("Docs"), QStringLiteral("Audio"), QStringLiteral("Archives"),
+                                      QStringLiteral("Others")}));
         // Each pill stands for its category, "All" for none.
-        const std::array<std::optional<Category>, 6> categories{
-            std::nullopt, Category::images, Category::videos, Category::documents, Category::audio, Category::archives};
+        const std::array<std::optional<Category>, 7> categories{
+            std::nullopt,    Category::images,   Category::videos, Category::documents,
+            Category::audio, Category::archives, Category::others};
         for (std::size_t i = 0; i < categories.size(); ++i) {
             click(files->pills()[i]);
             QVERIFY(screen.state().categoryFilter() == categories[i]);
@@ -187,6 +189,10 @@ private Q_SLOTS:
         click(files->pills()[2]);
         QCOMPARE(files->listBox()->messageLabel()->text(), QStringLiteral("No matching files found"));
         QVERIFY(!count->isVisible());
+        click(files->pills()[6]);
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->model()->index(0, 0).data(Qt::ToolTipRole).toString().section(QLatin1Char('/'), -1),
+                 QStringLiteral("other.xyz"));
         click(files->pills()[0]);
         QCOMPARE(list->model()->rowCount(), 5);
 
@@ -416,7 +422,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        for (int i = 1; i < 6; ++i) {
+        for (int i = 1; i < 7; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

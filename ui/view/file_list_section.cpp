@@ -31,12 +31,14 @@ struct Pill {
 };
 
 /// The pills in their order on screen; "Others" has none, its files show under "All".
-constexpr std::array<Pill, 6> pillTable{{{"All", std::nullopt},
+// "Others" narrows to the files no other pill takes, so every file can be found by a pill.
+constexpr std::array<Pill, 7> pillTable{{{"All", std::nullopt},
                                          {"Images", Category::images},
                                          {"Videos", Category::videos},
                                          {"Docs", Category::documents},
                                          {"Audio", Category::audio},
-                                         {"Archives", Category::archives}}};
+                                         {"Archives", Category::archives},
+                                         {"Others", Category::others}}};
 
 } // namespace
 
