@@ -53,19 +53,31 @@ FolderListing makeListing()
 }
 
 /// The filter rule written out plainly, one file at a time.
+/// Text as a person searching compares it: lower case, with no accents.
+QString plain(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() != QChar::Mark_NonSpacing) {
+            out.append(c);
+        }
+    }
+    return out.toLower();
+}
+
 std::vector<std::uint32_t> reference(const FolderListing& listing, Pick category, const QString& query)
 {
     std::vector<std::uint32_t> out;
-    const QByteArray q = query.toUtf8();
-    const std::string lowered = toLowerUtf8(std::string_view(q.constData(), static_cast<std::size_t>(q.size())));
+    const QString wanted = plain(query);
     for (std::uint32_t i = 0; i < listing.files().size(); ++i) {
         const ScannedFile& f = listing.files()[i];
         if (category && f.category != *category) {
             continue;
         }
-        if (!lowered.empty() &&
-            toLowerUtf8(displayText(fs::path(listing.nameOf(f)))).find(lowered) == std::string::npos &&
-            toLowerUtf8(displayText(fs::path(listing.folder(f.folder)))).find(lowered) == std::string::npos) {
+        const auto has = [&](const fs::path& text) {
+            return plain(QString::fromStdString(displayText(text))).contains(wanted);
+        };
+        if (!wanted.isEmpty() && !has(fs::path(listing.nameOf(f))) && !has(fs::path(listing.folder(f.folder)))) {
             continue;
         }
         out.push_back(i);
@@ -92,6 +104,9 @@ private Q_SLOTS:
         QTest::newRow("ascii word") << Pick() << "report3.pdf";
         QTest::newRow("upper-case query") << Pick() << "REPORT1";
         QTest::newRow("letters outside ASCII") << Pick() << "ÜBER";
+        QTest::newRow("accents left out") << Pick() << "uber alles";
+        QTest::newRow("accents left out of a folder") << Pick() << "archiv";
+        QTest::newRow("accent where the name has none") << Pick() << "rèport";
         QTest::newRow("sharp s and umlaut folder") << Pick() << "straße";
         QTest::newRow("folder names") << Pick() << "q3 übersicht";
         QTest::newRow("space inside") << Pick() << "a b1";

@@ -72,9 +72,9 @@ private Q_SLOTS:
             const QRect button(main->mapTo(screen.window.get(), QPoint(0, 0)), main->size());
             return main->isVisible() && screen.window->rect().contains(button);
         };
-        QTRY_VERIFY2(wholeInWindow(), qPrintable(QStringLiteral("window %1x%2")
-                                                     .arg(screen.window->width())
-                                                     .arg(screen.window->height())));
+        QTRY_VERIFY2(
+            wholeInWindow(),
+            qPrintable(QStringLiteral("window %1x%2").arg(screen.window->width()).arg(screen.window->height())));
 
         const QString shots = qEnvironmentVariable("QUILLMERE_SCREENSHOTS");
         if (!shots.isEmpty()) {
@@ -112,7 +112,6 @@ private Q_SLOTS:
         QWidget* log = view->logPane()->parentWidget();
         const int room = work->height() + log->height();
         QVERIFY(log->height() >= std::min(room / 5, HomePageView::logFloor) - 1);
-
     }
 };
 

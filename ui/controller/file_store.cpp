@@ -1,5 +1,6 @@
 #include "controller/file_store.h"
 
+#include "controller/search_text.h"
 #include "controller/substring_finder.h"
 
 #include "quillmere/paths.h"
@@ -41,7 +42,7 @@ FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
     };
     for (const auto& f : files) {
         markStart();
-        m_lowerNames += toLowerUtf8(displayName(m_listing.nameOf(f)));
+        m_lowerNames += searchText(displayName(m_listing.nameOf(f)));
         m_lowerNames.push_back('\0');
     }
     markStart();
@@ -51,7 +52,7 @@ FileStore::FileStore(FolderListing listing) : m_listing(std::move(listing))
     m_folderTexts.reserve(m_listing.folderCount());
     for (std::uint32_t i = 0; i < m_listing.folderCount(); ++i) {
         const std::string text = displayText(std::filesystem::path(m_listing.folder(i)));
-        m_lowerFolders.push_back(toLowerUtf8(text));
+        m_lowerFolders.push_back(searchText(text));
         m_folderTexts.push_back(QString::fromStdString(text));
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The file list of one scan in compact form: the engine's FolderListing (names as native bytes,
-// one shared folder table) plus the lower-cased search text, built once per scan, that lets a
+// one shared folder table) plus the search text (lower case, no accents), built once per scan, that lets a
 // name filter answer over a million files within a frame or two.
 
 #include "quillmere/folder_scan.h"
@@ -21,7 +21,7 @@ namespace quillmere::ui {
 struct FileFilter {
     /// The one category that passes; nothing lets every category pass.
     std::optional<Category> category;
-    /// Lower-cased UTF-8 query; empty lets every file pass.
+    /// The query in its search form (searchText); empty lets every file pass.
     std::string query;
 
     bool operator==(const FileFilter&) const = default;
@@ -50,7 +50,7 @@ public:
     QString nameText(std::size_t index) const;
     /// The file's folder relative to the scanned folder as text to show; "" for the folder itself.
     QString relativeDirText(std::size_t index) const { return m_folderTexts[file(index).folder]; }
-    /// The lower-cased UTF-8 name of file `index`, as the name filter compares it.
+    /// The name of file `index` in its search form (searchText), as the name filter compares it.
     std::string_view lowerName(std::size_t index) const;
 
     /// Indices, ascending, of the files that pass `filter`.

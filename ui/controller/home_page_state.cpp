@@ -3,6 +3,7 @@
 #include "controller/background_task.h"
 #include "controller/path_text.h"
 #include "controller/run_monitor.h"
+#include "controller/search_text.h"
 
 #include "quillmere/folder_safety.h"
 
@@ -97,7 +98,7 @@ void HomePageState::refreshVisible()
 {
     const QByteArray query = m_filterQuery.toUtf8();
     FileFilter next{m_categoryFilter,
-                    toLowerUtf8(std::string_view(query.constData(), static_cast<std::size_t>(query.size())))};
+                    searchText(std::string_view(query.constData(), static_cast<std::size_t>(query.size())))};
     const std::optional<FileFilter>& last = m_visibleFilter;
     // A filter that can only let fewer files through looks at the files visible now, when they
     // are few; over most of the list one search through all names at once is quicker.
