@@ -78,11 +78,22 @@ private Q_SLOTS:
         QCOMPARE(taps, 1);
     }
 
-    void quickLinkIsTheSizeOfItsText()
+    void quickLinkTakesClicksOnAtLeastAFingertip()
     {
-        QuickLink link(QStringLiteral("All"), [] {});
-        const qreal textWidth = QFontMetricsF(Fonts::inter(11.0)).horizontalAdvance(QStringLiteral("All"));
-        QVERIFY(qAbs(link.sizeHint().width() - 2 * KitButton::focusMargin - textWidth) <= 1.0);
+        // A short word gets the least target; a long one is as wide as its text.
+        int taps = 0;
+        QuickLink shortLink(QStringLiteral("All"), [&taps] { ++taps; });
+        QCOMPARE(shortLink.sizeHint(), QSize(QuickLink::leastTarget, QuickLink::leastTarget));
+        shortLink.resize(shortLink.sizeHint());
+        shortLink.show();
+        QTest::mouseClick(&shortLink, Qt::LeftButton, {}, QPoint(0, 0)); // the corner, off the text
+        QCOMPARE(taps, 1);
+
+        QuickLink longLink(QStringLiteral("Show errors and warnings"), [] {});
+        const qreal textWidth =
+            QFontMetricsF(Fonts::inter(11.0)).horizontalAdvance(QStringLiteral("Show errors and warnings"));
+        QVERIFY(qAbs(longLink.sizeHint().width() - 2 * KitButton::focusMargin - textWidth) <= 1.0);
+        QCOMPARE(longLink.sizeHint().height(), QuickLink::leastTarget);
     }
 
     void buyCoffeeHoverLook()

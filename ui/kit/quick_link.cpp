@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillmere::ui {
@@ -36,23 +37,33 @@ void QuickLink::refreshLook(bool /*animate*/)
     update(); // the colour is worked out at paint time: no fade
 }
 
-QSize QuickLink::sizeHint() const
+QSizeF QuickLink::textSize() const
 {
     const QFontMetricsF metrics(linkFont());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 2 * focusMargin,
-            static_cast<int>(std::ceil(metrics.height())) + 2 * focusMargin};
+    return {std::ceil(metrics.horizontalAdvance(text())), std::ceil(metrics.height())};
+}
+
+QSize QuickLink::sizeHint() const
+{
+    // The text is small; the place that takes the click is never smaller than a fingertip.
+    const QSizeF text = textSize();
+    return {std::max(leastTarget, static_cast<int>(text.width()) + 2 * focusMargin),
+            std::max(leastTarget, static_cast<int>(text.height()) + 2 * focusMargin)};
 }
 
 bool QuickLink::hitButton(const QPoint& pos) const
 {
-    return shapeRect().contains(pos);
+    return rect().contains(pos);
 }
 
 void QuickLink::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    const QRectF shape = shapeRect();
+    // The text in the middle of the target, no wider than the room inside the focus margins.
+    const QRectF inner = shapeRect();
+    QRectF shape(QPointF(), textSize().boundedTo(inner.size()));
+    shape.moveCenter(inner.center());
     painter.setFont(linkFont());
     painter.setPen(textColor());
     const QString shown = QFontMetricsF(linkFont()).elidedText(text(), Qt::ElideRight, shape.width() + 1.0);

@@ -9,6 +9,9 @@ namespace quillmere::ui {
 class QuickLink : public KitButton {
     Q_OBJECT
 public:
+    /// The least width and height of the place that takes a click, in pixels.
+    static constexpr int leastTarget = 24;
+
     QuickLink(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr);
 
     QColor textColor() const;
@@ -20,6 +23,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void refreshLook(bool animate) override;
     bool hitButton(const QPoint& pos) const override;
+
+private:
+    QSizeF textSize() const;
 };
 
 } // namespace quillmere::ui
