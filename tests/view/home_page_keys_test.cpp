@@ -4,16 +4,21 @@
 
 #include "view_test_support.h"
 
+#include "kit/app_dialog.h"
 #include "kit/app_dialog_action.h"
+#include "shell/dry_run_badge.h"
 #include "view/action_row.h"
+#include "view/elided_text.h"
 #include "view/file_list_box.h"
 #include "view/file_list_section.h"
 #include "view/output_log_label_row.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
 #include "view/source_zone.h"
+#include "view/status_bar.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QListView>
 
 using namespace viewtest;
@@ -131,6 +136,63 @@ private Q_SLOTS:
             QAccessible::queryAccessibleInterface(screen.window->findChild<QWidget*>(QStringLiteral("conflictSkip")));
         QVERIFY(skip != nullptr);
         QCOMPARE(skip->text(QAccessible::Description), QStringLiteral("When names clash"));
+    }
+
+    // What a screen reader is told each part is: the window a frame, texts static text, the
+    // status a status bar, dialogs modal (a report an alert), and icon glyphs nothing at all.
+    void rolesAsAReaderExpects()
+    {
+        QTemporaryDir tree;
+        writeFile(tree.path(), QStringLiteral("Photos/a.jpg"));
+        Screen screen(tree.path() + QStringLiteral("/Photos"));
+        QTRY_COMPARE(screen.state().fileCount(), 1);
+        screen.state().setDryRun(true);
+        const auto iface = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+        QCOMPARE(iface(screen.window.get())->role(), QAccessible::Window);
+        QCOMPARE(iface(screen.window.get())->text(QAccessible::Name), QStringLiteral("Quillmere"));
+
+        StatusBar* status = screen.view->statusBar();
+        QCOMPARE(iface(status)->role(), QAccessible::StatusBar);
+        QCOMPARE(iface(status)->text(QAccessible::Name), screen.state().statusText());
+        QCOMPARE(iface(status->statusText())->role(), QAccessible::StaticText);
+        QCOMPARE(iface(status->statusText())->text(QAccessible::Name), screen.state().statusText());
+
+        auto* badge = screen.window->findChild<DryRunBadge*>();
+        QVERIFY(badge != nullptr);
+        QCOMPARE(iface(badge)->role(), QAccessible::StaticText);
+        QCOMPARE(iface(badge)->text(QAccessible::Name), DryRunBadge::text);
+
+        // Every glyph label is left out of what is read; no name in the tree is a private-use character.
+        int glyphs = 0;
+        for (QLabel* label : screen.window->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            if (text.size() == 1 && text.at(0).category() == QChar::Other_PrivateUse) {
+                ++glyphs;
+                QVERIFY(iface(label)->state().invisible);
+                QCOMPARE(iface(label)->text(QAccessible::Name), QString());
+            }
+        }
+        QVERIFY(glyphs >= 2);
+
+        // A question is a modal dialog; a report with one action an alert.
+        screen.state().setDryRun(false);
+        screen.window->activateWindow();
+        screen.state().selectNoneVisible();
+        screen.state().startFlatten(); // nothing ticked: a report
+        AppDialog* report = screen.waitForDialog();
+        QVERIFY(report != nullptr);
+        QCOMPARE(iface(report)->role(), QAccessible::AlertMessage);
+        QVERIFY(iface(report)->state().modal);
+        QCOMPARE(iface(report)->text(QAccessible::Description), report->message());
+        report->done();
+        QTRY_VERIFY(screen.noDialogOpen());
+        screen.state().selectAllVisible();
+        screen.state().startFlatten();
+        AppDialog* question = screen.waitForDialog();
+        QVERIFY(question != nullptr);
+        QCOMPARE(iface(question)->role(), QAccessible::Dialog);
+        QVERIFY(iface(question)->state().modal);
+        screen.answer(QStringLiteral("Cancel"));
     }
 };
 

@@ -1,10 +1,12 @@
 #include "kit/app_dialog.h"
 
 #include "kit/app_dialog_action.h"
+#include "kit/kit_accessible.h"
 #include "kit/wrapped_text.h"
 #include "theme/fonts.h"
 #include "theme/palette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -72,6 +74,7 @@ AppDialog::AppDialog(const QString& message, QWidget* window)
     , m_title(new QLabel(title, m_panel))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    KitAccessible::installFactory();
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     hide();
@@ -189,6 +192,11 @@ void AppDialog::showOverWindow()
     placePanel();
     show();
     raise();
+    if (QAccessible::isActive()) {
+        // A report is spoken as it opens; a question starts a dialog the reader walks through.
+        QAccessibleEvent opened(this, m_actions.size() == 1 ? QAccessible::Alert : QAccessible::DialogStart);
+        QAccessible::updateAccessibility(&opened);
+    }
     // The default action has the keys: the primary one, else the last.
     const auto primary =
         std::find_if(m_actions.rbegin(), m_actions.rend(), [](const AppDialogAction* a) { return a->isPrimary(); });
@@ -226,6 +234,10 @@ void AppDialog::done(const QVariant& value)
         return;
     }
     m_closed = true;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent ended(this, QAccessible::DialogEnd);
+        QAccessible::updateAccessibility(&ended);
+    }
     hide();
     if (parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);

@@ -1,15 +1,49 @@
 #include "kit/kit_accessible.h"
 
+#include "kit/app_dialog.h"
 #include "kit/kit_button.h"
 
 namespace quillmere::ui {
 
 namespace {
 
+// A dialog over the window: a modal dialog named by its title and described by its message; one
+// that only reports (a single action) is an alert, which a reader speaks as it opens.
+class DialogAccessible : public QAccessibleWidget {
+public:
+    explicit DialogAccessible(AppDialog* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+    // Asked each time: the interface may be made before the dialog has its actions.
+    QAccessible::Role role() const override
+    {
+        return static_cast<AppDialog*>(widget())->actions().size() == 1 ? QAccessible::AlertMessage
+                                                                        : QAccessible::Dialog;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* dialog = static_cast<AppDialog*>(widget());
+        if (t == QAccessible::Name) {
+            return dialog->titleText();
+        }
+        if (t == QAccessible::Description) {
+            return dialog->message();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
+    }
+};
+
 QAccessibleInterface* kitFactory(const QString& /*className*/, QObject* object)
 {
     if (auto* button = qobject_cast<KitButton*>(object)) {
         return new KitAccessible(button);
+    }
+    if (auto* dialog = qobject_cast<AppDialog*>(object)) {
+        return new DialogAccessible(dialog);
     }
     return nullptr;
 }

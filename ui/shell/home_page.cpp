@@ -1,9 +1,12 @@
 #include "shell/home_page.h"
 
+#include "shell/dry_run_badge.h"
 #include "shell/quillmere_app.h"
 #include "theme/palette.h"
 #include "view/status_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +16,22 @@
 #include <utility>
 
 namespace quillmere::ui {
+
+namespace {
+
+// The window is a frame named by its title; the dry-run badge is text that reads as it shows.
+QAccessibleInterface* shellFactory(const QString& /*className*/, QObject* object)
+{
+    if (auto* page = qobject_cast<HomePage*>(object)) {
+        return new QAccessibleWidget(page, QAccessible::Window);
+    }
+    if (auto* badge = qobject_cast<DryRunBadge*>(object)) {
+        return new QAccessibleWidget(badge, QAccessible::StaticText, DryRunBadge::text);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const FlattenEngine> engine, QWidget* parent)
     : QWidget(parent)
@@ -25,6 +44,11 @@ HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const F
     , m_notifier(m_state, this)
     , m_memory(*this, m_state)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(shellFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

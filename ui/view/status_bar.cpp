@@ -6,8 +6,10 @@
 #include "theme/palette.h"
 #include "view/elided_text.h"
 #include "view/progress_track.h"
+#include "view/view_accessible.h"
 #include "view/view_text.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -54,6 +56,7 @@ StatusBar::StatusBar(const HomePageState& state, QWidget* parent)
     layout->addWidget(m_progress);
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    installViewAccessibility();
     render();
 }
 
@@ -80,7 +83,16 @@ int StatusBar::percent(std::int64_t current, std::int64_t total, bool running)
 
 void StatusBar::render()
 {
-    m_text->setText(m_state.statusText());
+    const QString status = m_state.statusText();
+    if (m_text->text() != status) {
+        m_text->setText(status);
+        // A reader hears the status when it settles; during a run the file names change too fast
+        // to hear, and the progress bar's value tells the pace instead.
+        if (!m_state.running() && QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
     const std::int64_t total = m_state.progressTotal();
     const std::int64_t current = m_state.progressCurrent();
     m_progress->setVisible(total > 0);

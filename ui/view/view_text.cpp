@@ -2,6 +2,7 @@
 
 #include "theme/fonts.h"
 #include "theme/palette.h"
+#include "view/view_accessible.h"
 
 #include <cmath>
 
@@ -18,8 +19,13 @@ QLabel* label(const QString& text, const QFont& font, QRgb colour, QWidget* pare
 
 QLabel* icon(char16_t glyph, qreal pixelSize, QRgb colour, QWidget* parent)
 {
-    auto* result =
-        label(Fonts::hasIcons() ? QString(QChar(glyph)) : QString(), Fonts::icons(pixelSize), colour, parent);
+    auto* result = label(QString(), Fonts::icons(pixelSize), colour, parent);
+    // The glyph is a private-use character: read aloud it would be noise beside the words. Marked
+    // before it shows, since a reader may be told of the text as soon as it is set.
+    markDecorative(result);
+    if (Fonts::hasIcons()) {
+        result->setText(QString(QChar(glyph)));
+    }
     const int side = static_cast<int>(std::ceil(pixelSize));
     result->setFixedSize(side, side);
     result->setAlignment(Qt::AlignCenter);
