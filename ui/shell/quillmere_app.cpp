@@ -1,6 +1,7 @@
 #include "shell/quillmere_app.h"
 
 #include "shell/home_page.h"
+#include "theme/palette.h"
 #include "theme/theme.h"
 
 #include "quillmere/build_info.h"
@@ -23,6 +24,7 @@ void QuillmereApp::setUp(QApplication& app)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(buildInfo::applicationId));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setWindowIcon(icon());
+    Palette::setHighContrast(Palette::highContrastWanted());
     Theme::apply(app);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The thirteen colours every part of the screen draws with, and the opacity rule.
+// The thirteen colours every part of the screen draws with, and the opacity rule. A high-contrast
+// variant (text at least 4.5:1 against its ground, controls 3:1) stands in for them when chosen:
+// every colour reaches the screen through color(), which swaps it for its counterpart.
 
 #include <QColor>
 #include <QRgb>
@@ -32,8 +34,18 @@ public:
     static int alphaFor(double opacity);
     /// The colour with its red, green and blue kept and the alpha of `opacity`.
     static QRgb withOpacity(QRgb colour, double opacity);
-    /// A palette value as a QColor (keeps the alpha).
-    static QColor color(QRgb colour) { return QColor::fromRgba(colour); }
+    /// A palette value as a QColor as drawn now (keeps the alpha).
+    static QColor color(QRgb colour) { return QColor::fromRgba(shown(colour)); }
+    /// The colour as drawn now: with the high-contrast variant on, a palette colour's counterpart
+    /// with the same alpha; any other colour as it is.
+    static QRgb shown(QRgb colour);
+
+    /// Draws with the high-contrast variant from now on (or not); set before the window is made.
+    static void setHighContrast(bool on);
+    static bool highContrast();
+    /// Whether the desktop asks for high contrast: a high-contrast GTK theme (GTK_THEME), or the
+    /// setting "appearance/highContrast" in the program's settings.
+    static bool highContrastWanted();
 };
 
 } // namespace quillmere::ui
