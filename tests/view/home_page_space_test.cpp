@@ -91,6 +91,19 @@ private Q_SLOTS:
         FileListView* list = view->fileListSection()->listBox()->listView();
         const auto rowsShown = [&] { return list->viewport()->height() / FileRowDelegate::rowHeight; };
         QTRY_VERIFY2(rowsShown() >= leastRows, qPrintable(QString::number(rowsShown())));
+        // End shows the last row whole.
+        screen.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        list->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(list, Qt::Key_End);
+        const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+        QTRY_VERIFY2(list->viewport()->rect().contains(last),
+                     qPrintable(QStringLiteral("last row %1,%2 %3x%4 in a viewport %5 high")
+                                    .arg(last.x())
+                                    .arg(last.y())
+                                    .arg(last.width())
+                                    .arg(last.height())
+                                    .arg(list->viewport()->height())));
         // Nothing is left blank in the work area while the list still scrolls.
         QScrollArea* work = view->workArea();
         if (work->verticalScrollBar()->maximum() == 0 && list->verticalScrollBar()->maximum() > 0) {
