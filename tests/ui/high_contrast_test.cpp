@@ -56,9 +56,9 @@ private Q_SLOTS:
             double least;
         };
         const Drawn drawn[] = {
-            {"textPrimary", Palette::textPrimary, 4.5}, {"textSecondary", Palette::textSecondary, 4.5},
-            {"textMuted", Palette::textMuted, 4.5},     {"accent as text", Palette::accent, 4.5},
-            {"dangerRed as text", Palette::dangerRed, 4.5}, {"successGreen", Palette::successGreen, 4.5},
+            {"textPrimary", Palette::textPrimary, 4.5},      {"textSecondary", Palette::textSecondary, 4.5},
+            {"textMuted", Palette::textMuted, 4.5},          {"accent as text", Palette::accent, 4.5},
+            {"dangerRed as text", Palette::dangerRed, 4.5},  {"successGreen", Palette::successGreen, 4.5},
             {"border (box outlines)", Palette::border, 3.0},
         };
         for (const Drawn& d : drawn) {
