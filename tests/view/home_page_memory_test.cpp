@@ -6,6 +6,7 @@
 #include "shell/quillmere_app.h"
 
 #include <QFileDialog>
+#include <QSettings>
 
 using namespace viewtest;
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
         const QString destination = dir.path() + QStringLiteral("/sorted");
         writeFile(source, QStringLiteral("a/one.jpg"));
         QVERIFY(QDir().mkpath(destination));
+        QSettings().clear(); // nothing kept from an earlier run of this test
 
         Screen screen(std::nullopt);
         // With nothing chosen yet, ever, the source picker starts in the home folder.
@@ -76,7 +78,16 @@ private Q_SLOTS:
         notePickerStart(&shown);
         again->state().pickDest();
         QTRY_COMPARE(shown, destination);
-        again->close();
+        QVERIFY(again->close());
+
+        // A remembered folder that is gone is passed over: the picker starts at home again.
+        QVERIFY(QDir(source).removeRecursively());
+        const std::unique_ptr<HomePage> third = QuillmereApp(std::nullopt).createWindow();
+        third->show();
+        QVERIFY(QTest::qWaitForWindowExposed(third.get()));
+        notePickerStart(&shown);
+        third->state().pickSource();
+        QTRY_COMPARE(shown, QDir::homePath());
     }
 };
 

@@ -19,6 +19,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 
 using namespace viewtest;
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         testsupport::setUpApplication();
+        QSettings().clear(); // the program's own size, not one a window of an earlier run kept
         // A photo dump: 124 files in 26 dated folders.
         for (int day = 1; day <= 26; ++day) {
             const QString folder = QStringLiteral("2019-03-%1").arg(day, 2, 10, QLatin1Char('0'));

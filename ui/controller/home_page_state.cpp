@@ -386,9 +386,10 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
 void HomePageState::pickSource()
 {
     QPointer<HomePageState> self(this);
-    const QString startIn = m_sourcePath                      ? *m_sourcePath
-                            : !m_lastFolders.source.isEmpty() ? m_lastFolders.source
-                                                              : QDir::homePath();
+    // A folder chosen in an earlier session may be gone (a removed stick, a deleted download).
+    const QString startIn = m_sourcePath                             ? *m_sourcePath
+                            : isExistingFolder(m_lastFolders.source) ? m_lastFolders.source
+                                                                     : QDir::homePath();
     m_host.pickFolder(QStringLiteral("Select source folder to flatten"), startIn,
                       [self](std::optional<QString> chosen) {
                           if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/true)) {
@@ -403,10 +404,10 @@ void HomePageState::pickSource()
 void HomePageState::pickDest()
 {
     QPointer<HomePageState> self(this);
-    const QString startIn = m_destPath                             ? *m_destPath
-                            : !m_lastFolders.destination.isEmpty() ? m_lastFolders.destination
-                            : m_sourcePath                         ? *m_sourcePath
-                                                                   : QDir::homePath();
+    const QString startIn = m_destPath                                    ? *m_destPath
+                            : isExistingFolder(m_lastFolders.destination) ? m_lastFolders.destination
+                            : m_sourcePath                                ? *m_sourcePath
+                                                                          : QDir::homePath();
     m_host.pickFolder(QStringLiteral("Select destination folder"), startIn, [self](std::optional<QString> chosen) {
         if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/false)) {
             return;
