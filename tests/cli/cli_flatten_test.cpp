@@ -108,9 +108,14 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
             continue;
         }
         ++fileLines;
-        const std::string src = entry.at("src");
-        const std::string dest = entry.at("dest");
-        const std::string root = shown(box, "src") + "/";
+        // Compared with forward slashes, as Windows writes back slashes (no name here holds one).
+        const auto slashed = [](std::string text) {
+            std::replace(text.begin(), text.end(), '\\', '/');
+            return text;
+        };
+        const std::string src = slashed(entry.at("src"));
+        const std::string dest = slashed(entry.at("dest"));
+        const std::string root = slashed(shown(box, "src")) + "/";
         ASSERT_EQ(src.rfind(root, 0), 0u) << src;
         ASSERT_EQ(dest.rfind(root, 0), 0u) << dest;
         EXPECT_EQ(entry.at("message"), "Moved: " + dest.substr(dest.rfind('/') + 1));
