@@ -16,14 +16,17 @@ public:
     /// A host that answers every question with `answer` ("Continue" when true).
     explicit ScreenlessHost(bool answer) : m_answer(answer) {}
 
-    void confirm(const QString&, std::function<void(bool)> done) override { done(m_answer); }
-    void alert(const QString&, std::function<void()> closed) override
+    void confirm(const QString&, const QString&, std::function<void(bool)> done) override { done(m_answer); }
+    void alert(const QString&, const QString&, std::function<void()> closed) override
     {
         if (closed) {
             closed();
         }
     }
-    void choose(const QString&, const QStringList&, std::function<void(int)> done) override { done(-1); }
+    void choose(const QString&, const QString&, const QStringList&, std::function<void(int)> done) override
+    {
+        done(-1);
+    }
     bool openFolder(const QString&) override { return false; }
     void pickFolder(const QString&, const QString&, std::function<void(std::optional<QString>)> done) override
     {

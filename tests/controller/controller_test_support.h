@@ -56,6 +56,7 @@ public:
     std::vector<Shown> shown;
     /// Titles of the folder pickers opened, in order.
     QStringList pickTitles;
+    QStringList titles; ///< every dialog's title, in the order shown
     QStringList pickStarts;
     /// Durations of the log scrolls asked for, in order.
     std::vector<int> scrolls;
@@ -67,8 +68,9 @@ public:
     /// does to the screen behind the dialog.
     std::function<void()> whileConfirmOpen;
 
-    void confirm(const QString& message, std::function<void(bool)> done) override
+    void confirm(const QString& title, const QString& message, std::function<void(bool)> done) override
     {
+        titles << title;
         shown.push_back({true, message});
         bool answer = false;
         if (!confirmAnswers.empty()) {
@@ -93,8 +95,10 @@ public:
     /// Folders shown in the file manager, in order.
     QStringList openedFolders;
 
-    void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) override
+    void choose(const QString& title, const QString& message, const QStringList& actions,
+                std::function<void(int)> done) override
     {
+        titles << title;
         // A report with actions beside its "OK" counts with the alerts, any other choice with the
         // questions.
         shown.push_back({actions.isEmpty() || actions.back() != QStringLiteral("OK"), message});
@@ -117,8 +121,9 @@ public:
         return true;
     }
 
-    void alert(const QString& message, std::function<void()> closed) override
+    void alert(const QString& title, const QString& message, std::function<void()> closed) override
     {
+        titles << title;
         shown.push_back({false, message});
         ++openDialogs;
         QTimer::singleShot(0, [this, closed = std::move(closed)] {

@@ -209,6 +209,7 @@ private Q_SLOTS:
         state.startFlatten();
         QTRY_COMPARE(host.confirms().size(), 1);
         const QString question = host.confirms().first();
+        QCOMPARE(host.titles, QStringList{QStringLiteral("Confirm flatten")});
         QVERIFY2(question.contains(QStringLiteral("\u2022 2 files moved\n")), qPrintable(question));
         QVERIFY2(question.endsWith(QStringLiteral("\u2022 2 of the listed files are gone since the list was made\n"
                                                   "\u2022 1 of the listed files have changed since the list was made\n"

@@ -367,7 +367,7 @@ private Q_SLOTS:
         click(window->header()->buyCoffeeButton());
         AppDialog* donation = screen.waitForDialog();
         QVERIFY(donation != nullptr);
-        screen.window->host().alert(QStringLiteral("A message over it"), {});
+        screen.window->host().alert(QStringLiteral("A title"), QStringLiteral("A message over it"), {});
         const auto dialogs = window->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
         AppDialog* message = dialogs.last();
         QVERIFY(message != donation);

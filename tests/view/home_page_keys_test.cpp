@@ -182,6 +182,9 @@ private Q_SLOTS:
         AppDialog* report = screen.waitForDialog();
         QVERIFY(report != nullptr);
         QCOMPARE(iface(report)->role(), QAccessible::AlertMessage);
+        // Each dialog is titled by what it is about, and named so.
+        QCOMPARE(report->titleText(), QStringLiteral("No files selected"));
+        QCOMPARE(iface(report)->text(QAccessible::Name), report->titleText());
         QVERIFY(iface(report)->state().modal);
         QCOMPARE(iface(report)->text(QAccessible::Description), report->message());
         report->done();
@@ -191,6 +194,7 @@ private Q_SLOTS:
         AppDialog* question = screen.waitForDialog();
         QVERIFY(question != nullptr);
         QCOMPARE(iface(question)->role(), QAccessible::Dialog);
+        QCOMPARE(question->titleText(), QStringLiteral("Confirm flatten"));
         QVERIFY(iface(question)->state().modal);
         screen.answer(QStringLiteral("Cancel"));
     }

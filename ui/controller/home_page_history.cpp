@@ -92,7 +92,8 @@ void HomePageState::offerCrashedRun(const RunSummary& run)
                               "where they are now, and the run stays in the history.");
     enum Answer { later, keep, undo };
     QPointer<HomePageState> self(this);
-    m_host.choose(message, {QStringLiteral("Decide later"), QStringLiteral("Keep as it is"), QStringLiteral("Undo it")},
+    m_host.choose(QStringLiteral("Interrupted run"), message,
+                  {QStringLiteral("Decide later"), QStringLiteral("Keep as it is"), QStringLiteral("Undo it")},
                   [self, journal = run.logPath](int answer) {
                       if (!self || self->m_disposed || self->running()) {
                           return;
@@ -122,7 +123,7 @@ void HomePageState::changeRecord(std::function<void(const FlattenEngine&)> chang
                 return;
             }
             if (failure) {
-                alertUnlessGone(QString::fromStdString(*failure), {});
+                alertUnlessGone(QStringLiteral("History not changed"), QString::fromStdString(*failure), {});
             }
             refreshHistory();
         });
@@ -216,12 +217,13 @@ void HomePageState::confirmForget(const RunSummary& run, const std::vector<Entry
     }
     enum Answer { cancel, forget };
     QPointer<HomePageState> self(this);
-    m_host.choose(message, {QStringLiteral("Cancel"), QStringLiteral("Forget")}, [self, log = run.logPath](int answer) {
-        if (!self || self->m_disposed || answer != forget || self->running()) {
-            return;
-        }
-        self->changeRecord([log](const FlattenEngine& engine) { engine.forget(log); });
-    });
+    m_host.choose(QStringLiteral("Forget this run?"), message, {QStringLiteral("Cancel"), QStringLiteral("Forget")},
+                  [self, log = run.logPath](int answer) {
+                      if (!self || self->m_disposed || answer != forget || self->running()) {
+                          return;
+                      }
+                      self->changeRecord([log](const FlattenEngine& engine) { engine.forget(log); });
+                  });
 }
 
 void HomePageState::showRunFolder(const std::filesystem::path& logPath)
@@ -233,10 +235,12 @@ void HomePageState::showRunFolder(const std::filesystem::path& logPath)
     const QString folder = toPathText(run->destination);
     if (!isExistingFolder(folder)) {
         return alertUnlessGone(
-            QStringLiteral("The folder %1 is no longer there.").arg(shortFolderText(run->destination)), {});
+            folderTitle, QStringLiteral("The folder %1 is no longer there.").arg(shortFolderText(run->destination)),
+            {});
     }
     if (!m_host.openFolder(folder)) {
-        alertUnlessGone(QStringLiteral("The folder %1 could not be opened in the file manager.")
+        alertUnlessGone(folderTitle,
+                        QStringLiteral("The folder %1 could not be opened in the file manager.")
                             .arg(shortFolderText(run->destination)),
                         {});
     }
@@ -258,7 +262,8 @@ void HomePageState::requestClose(std::function<void()> closeNow)
                              "back stays in the history, to undo later.");
     enum Answer { keepRunning, stopAndClose };
     QPointer<HomePageState> self(this);
-    m_host.choose(message, {QStringLiteral("Keep running"), QStringLiteral("Stop and close")},
+    m_host.choose(QStringLiteral("A run is under way"), message,
+                  {QStringLiteral("Keep running"), QStringLiteral("Stop and close")},
                   [self, closeNow = std::move(closeNow)](int answer) mutable {
                       if (!self || answer != stopAndClose) {
                           return;

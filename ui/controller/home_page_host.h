@@ -16,17 +16,20 @@ class HomePageHost {
 public:
     virtual ~HomePageHost() = default;
 
+    // Every dialog is titled by what it is about ("Confirm flatten", "Nothing to undo").
+
     /// Shows a modal question with the actions "Cancel" and "Continue" (primary); calls `done`
     /// once, with true only when "Continue" closed it (any other way of closing gives false).
-    virtual void confirm(const QString& message, std::function<void(bool)> done) = 0;
+    virtual void confirm(const QString& title, const QString& message, std::function<void(bool)> done) = 0;
 
     /// Shows a modal message with one "OK" action; calls `closed` once the dialog has gone,
     /// however it was closed. `closed` may be empty.
-    virtual void alert(const QString& message, std::function<void()> closed) = 0;
+    virtual void alert(const QString& title, const QString& message, std::function<void()> closed) = 0;
 
     /// Shows a modal message with `actions` (labels, left to right; the last is primary); calls
     /// `done` once with the index of the action that closed it, or -1 when it closed without one.
-    virtual void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) = 0;
+    virtual void choose(const QString& title, const QString& message, const QStringList& actions,
+                        std::function<void(int)> done) = 0;
 
     /// Shows `folder` in the desktop's file manager; false when it could not be opened.
     virtual bool openFolder(const QString& folder) = 0;

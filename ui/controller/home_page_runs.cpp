@@ -43,6 +43,7 @@ struct HomePageState::FlattenPlan {
 namespace {
 
 const QString noSourceText = QStringLiteral("Select a valid source folder first.");
+const QString noSourceTitle = QStringLiteral("No source folder");
 const QString processingText = QStringLiteral("Processing\u2026");
 const QString restoringText = QStringLiteral("Restoring\u2026");
 const QString checkingText = QStringLiteral("Checking what the run will do\u2026");
@@ -149,11 +150,12 @@ void HomePageState::reportRunEnd(const QString& message, RunKind kind)
         return closeNow();
     }
     QPointer<HomePageState> self(this);
-    alertUnlessGone(message, [self, kind] {
-        if (self) {
-            Q_EMIT self->runFinished(kind);
-        }
-    });
+    alertUnlessGone(kind == RunKind::undo ? QStringLiteral("Undo report") : QStringLiteral("Flatten report"), message,
+                    [self, kind] {
+                        if (self) {
+                            Q_EMIT self->runFinished(kind);
+                        }
+                    });
 }
 
 // --- Flatten ------------------------------------------------------------------------------
@@ -164,10 +166,11 @@ void HomePageState::startFlatten()
         return;
     }
     if (!m_sourcePath || !isExistingFolder(*m_sourcePath)) {
-        return alertUnlessGone(noSourceText, {});
+        return alertUnlessGone(noSourceTitle, noSourceText, {});
     }
     if (m_selectedCount == 0) {
-        return alertUnlessGone(QStringLiteral("Select at least one file to flatten."), {});
+        return alertUnlessGone(QStringLiteral("No files selected"),
+                               QStringLiteral("Select at least one file to flatten."), {});
     }
     const bool sameFolder = !m_destPath || *m_destPath == *m_sourcePath;
     if (!sameFolder) {
@@ -178,7 +181,8 @@ void HomePageState::startFlatten()
             inside = false; // the engine checks again and refuses with a log line
         }
         if (inside) {
-            return alertUnlessGone(QStringLiteral("Destination folder cannot be inside the source folder."), {});
+            return alertUnlessGone(QStringLiteral("Destination not allowed"),
+                                   QStringLiteral("Destination folder cannot be inside the source folder."), {});
         }
     }
 
@@ -255,13 +259,13 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
     }
 
     QPointer<HomePageState> self(this);
-    m_host.confirm(message, [self, plan = std::move(plan)](bool accepted) mutable {
+    m_host.confirm(QStringLiteral("Confirm flatten"), message, [self, plan = std::move(plan)](bool accepted) mutable {
         if (!self || self->m_disposed || !accepted || self->running()) {
             return;
         }
         // The confirmed folder or none: never another one chosen meanwhile.
         if (!isExistingFolder(plan.source)) {
-            return self->alertUnlessGone(noSourceText, {});
+            return self->alertUnlessGone(noSourceTitle, noSourceText, {});
         }
         self->beginFlatten(std::move(plan));
     });
@@ -415,7 +419,8 @@ void HomePageState::reportFlattenEnd(const QString& message, const FlattenResult
         onChoice.push_back([self, folder = shape.destination] {
             if (self && !self->m_host.openFolder(folder)) {
                 self->alertUnlessGone(
-                    QStringLiteral("The folder %1 could not be opened in the file manager.").arg(folder), {});
+                    folderTitle, QStringLiteral("The folder %1 could not be opened in the file manager.").arg(folder),
+                    {});
             }
         });
     }
@@ -428,15 +433,16 @@ void HomePageState::reportFlattenEnd(const QString& message, const FlattenResult
         });
     }
     actions << QStringLiteral("OK");
-    m_host.choose(message, actions, [self, onChoice = std::move(onChoice)](int answer) {
-        if (!self) {
-            return;
-        }
-        Q_EMIT self->runFinished(RunKind::flatten);
-        if (answer >= 0 && answer < std::ssize(onChoice)) {
-            onChoice[static_cast<std::size_t>(answer)]();
-        }
-    });
+    m_host.choose(shape.dryRun ? QStringLiteral("Dry run report") : QStringLiteral("Flatten report"), message, actions,
+                  [self, onChoice = std::move(onChoice)](int answer) {
+                      if (!self) {
+                          return;
+                      }
+                      Q_EMIT self->runFinished(RunKind::flatten);
+                      if (answer >= 0 && answer < std::ssize(onChoice)) {
+                          onChoice[static_cast<std::size_t>(answer)]();
+                      }
+                  });
 }
 
 // --- Undo ---------------------------------------------------------------------------------
@@ -477,7 +483,7 @@ void HomePageState::continueUndo(const std::optional<RunSummary>& run)
         return;
     }
     if (!run || !isExistingFile(run->logPath)) {
-        return alertUnlessGone(QStringLiteral("No undo log available."), {});
+        return alertUnlessGone(QStringLiteral("Nothing to undo"), QStringLiteral("No undo log available."), {});
     }
     QString question;
     if (run->startedAt > 0) {
@@ -495,7 +501,7 @@ void HomePageState::continueUndo(const std::optional<RunSummary>& run)
     }
     question += QStringLiteral("Restore all files to their original locations?");
     QPointer<HomePageState> self(this);
-    m_host.confirm(question, [self, path = run->logPath](bool accepted) mutable {
+    m_host.confirm(QStringLiteral("Confirm undo"), question, [self, path = run->logPath](bool accepted) mutable {
         if (self && !self->m_disposed && accepted && !self->running()) {
             self->beginUndo(std::move(path));
         }

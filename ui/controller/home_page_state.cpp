@@ -3,6 +3,7 @@
 #include "controller/background_task.h"
 #include "controller/path_text.h"
 #include "controller/run_monitor.h"
+#include "controller/run_text.h"
 #include "controller/search_text.h"
 
 #include "quillmere/folder_safety.h"
@@ -291,7 +292,7 @@ void HomePageState::setDryRun(bool on)
     Q_EMIT changed();
 }
 
-void HomePageState::alertUnlessGone(const QString& message, std::function<void()> closed)
+void HomePageState::alertUnlessGone(const QString& title, const QString& message, std::function<void()> closed)
 {
     if (m_disposed) {
         if (closed) {
@@ -299,7 +300,7 @@ void HomePageState::alertUnlessGone(const QString& message, std::function<void()
         }
         return;
     }
-    m_host.alert(message, std::move(closed));
+    m_host.alert(title, message, std::move(closed));
 }
 
 // A folder no run may use (the machine's own, the home folder, the records) is refused as it is
@@ -310,7 +311,7 @@ bool HomePageState::refusedFolder(const QString& folder, bool asSource)
     if (!refusal) {
         return false;
     }
-    alertUnlessGone(QString::fromStdString(*refusal), {});
+    alertUnlessGone(protectedFolderTitle, QString::fromStdString(*refusal), {});
     return true;
 }
 
@@ -367,7 +368,7 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
             QPointer<HomePageState> self(this);
             m_host.afterNextFrame([self, message = QString::fromStdString(*refusal)] {
                 if (self) {
-                    self->alertUnlessGone(message, {});
+                    self->alertUnlessGone(protectedFolderTitle, message, {});
                 }
             });
         }
@@ -432,7 +433,7 @@ void HomePageState::handleDrop(const QStringList& paths)
     }
     Q_EMIT changed();
     if (!paths.isEmpty()) {
-        alertUnlessGone(QStringLiteral("Please drop a folder, not a file."), {});
+        alertUnlessGone(QStringLiteral("Not a folder"), QStringLiteral("Please drop a folder, not a file."), {});
     }
 }
 

@@ -305,7 +305,7 @@ private:
     void emptyLog();
     void appendLogs(const LogLines& entries);
     void requestLogScroll();
-    void alertUnlessGone(const QString& message, std::function<void()> closed);
+    void alertUnlessGone(const QString& title, const QString& message, std::function<void()> closed);
     bool refusedFolder(const QString& folder, bool asSource);
 
     FlattenPlan planFlatten(bool sameFolder) const;

@@ -14,6 +14,11 @@ namespace quillmere::ui {
 /// `path` as the screen shows it, with the home folder written "~".
 QString shortFolderText(const std::filesystem::path& path);
 
+/// The title of a dialog about a folder the file manager could not show.
+inline const QString folderTitle = QStringLiteral("Folder not opened");
+/// The title of a dialog refusing a folder no run may use.
+inline const QString protectedFolderTitle = QStringLiteral("Protected folder");
+
 /// When a run began (milliseconds since the epoch), as a short local date and time.
 QString runTimeText(std::int64_t startedAt);
 

@@ -16,13 +16,14 @@ HomePageWidgetHost::HomePageWidgetHost(QWidget* window, QObject* parent) : QObje
     m_window->installEventFilter(this);
 }
 
-void HomePageWidgetHost::confirm(const QString& message, std::function<void(bool)> done)
+void HomePageWidgetHost::confirm(const QString& title, const QString& message, std::function<void(bool)> done)
 {
     if (!m_window) {
         done(false);
         return;
     }
     auto* dialog = new AppDialog(message, m_window);
+    dialog->setTitle(title);
     dialog->addClosingAction(QStringLiteral("Cancel"), false, false);
     dialog->addClosingAction(QStringLiteral("Continue"), true, true);
     connect(dialog, &AppDialog::closed, this,
@@ -30,7 +31,7 @@ void HomePageWidgetHost::confirm(const QString& message, std::function<void(bool
     dialog->open();
 }
 
-void HomePageWidgetHost::alert(const QString& message, std::function<void()> closed)
+void HomePageWidgetHost::alert(const QString& title, const QString& message, std::function<void()> closed)
 {
     if (!m_window) {
         if (closed) {
@@ -39,6 +40,7 @@ void HomePageWidgetHost::alert(const QString& message, std::function<void()> clo
         return;
     }
     auto* dialog = new AppDialog(message, m_window);
+    dialog->setTitle(title);
     dialog->addClosingAction(QStringLiteral("OK"), false);
     connect(dialog, &AppDialog::closed, this, [closed = std::move(closed)](const QVariant&) {
         if (closed) {
@@ -48,13 +50,15 @@ void HomePageWidgetHost::alert(const QString& message, std::function<void()> clo
     dialog->open();
 }
 
-void HomePageWidgetHost::choose(const QString& message, const QStringList& actions, std::function<void(int)> done)
+void HomePageWidgetHost::choose(const QString& title, const QString& message, const QStringList& actions,
+                                std::function<void(int)> done)
 {
     if (!m_window) {
         done(-1);
         return;
     }
     auto* dialog = new AppDialog(message, m_window);
+    dialog->setTitle(title);
     for (int i = 0; i < actions.size(); ++i) {
         dialog->addClosingAction(actions[i], i == actions.size() - 1, i);
     }

@@ -26,9 +26,10 @@ public:
 
     void setLogPane(OutputLogPane* pane) { m_logPane = pane; }
 
-    void confirm(const QString& message, std::function<void(bool)> done) override;
-    void alert(const QString& message, std::function<void()> closed) override;
-    void choose(const QString& message, const QStringList& actions, std::function<void(int)> done) override;
+    void confirm(const QString& title, const QString& message, std::function<void(bool)> done) override;
+    void alert(const QString& title, const QString& message, std::function<void()> closed) override;
+    void choose(const QString& title, const QString& message, const QStringList& actions,
+                std::function<void(int)> done) override;
     bool openFolder(const QString& folder) override;
     void pickFolder(const QString& title, const QString& startIn,
                     std::function<void(std::optional<QString>)> done) override;
