@@ -185,10 +185,14 @@ private Q_SLOTS:
         // Each dialog is titled by what it is about, and named so.
         QCOMPARE(report->titleText(), QStringLiteral("No files selected"));
         QCOMPARE(iface(report)->text(QAccessible::Name), report->titleText());
+        // What lies beneath it is not showing to a reader while it is open.
+        QVERIFY(iface(screen.view)->state().invisible);
+        QVERIFY(iface(screen.window->header())->state().invisible);
         QVERIFY(iface(report)->state().modal);
         QCOMPARE(iface(report)->text(QAccessible::Description), report->message());
         report->done();
         QTRY_VERIFY(screen.noDialogOpen());
+        QVERIFY(!iface(screen.view)->state().invisible);
         screen.state().selectAllVisible();
         screen.state().startFlatten();
         AppDialog* question = screen.waitForDialog();

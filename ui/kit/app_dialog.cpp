@@ -57,16 +57,15 @@ protected:
     }
 };
 
-/// The open dialog drawn topmost over `window`, or null.
-AppDialog* topOpenDialog(QWidget* window)
+} // namespace
+
+AppDialog* AppDialog::topOpen(QWidget* window)
 {
     const auto dialogs = window->findChildren<AppDialog*>(QString(), Qt::FindDirectChildrenOnly);
     const auto open = std::find_if(dialogs.rbegin(), dialogs.rend(),
                                    [](const AppDialog* dialog) { return !dialog->isClosed() && dialog->isVisible(); });
     return open != dialogs.rend() ? *open : nullptr;
 }
-
-} // namespace
 
 AppDialog::AppDialog(const QString& message, QWidget* window)
     : QWidget(window != nullptr ? window->window() : nullptr)
@@ -243,7 +242,7 @@ void AppDialog::done(const QVariant& value)
         parentWidget()->removeEventFilter(this);
         // Keys stay with a dialog still open beneath, not with the window behind both; else they
         // go back to the control that opened the dialog.
-        AppDialog* beneath = topOpenDialog(parentWidget());
+        AppDialog* beneath = topOpen(parentWidget());
         const bool openerThere = m_opener && m_opener->isVisible() && m_opener->isEnabled() &&
                                  (beneath == nullptr || beneath->isAncestorOf(m_opener));
         if (openerThere) {

@@ -71,6 +71,9 @@ public:
     QString message() const;
     const std::vector<AppDialogAction*>& actions() const { return m_actions; }
 
+    /// The open dialog drawn topmost over `window` (a top-level window), or null.
+    static AppDialog* topOpen(QWidget* window);
+
     /// Asks a yes/no question with "Cancel" and "Continue"; no value counts as no.
     static bool confirm(QWidget* window, const QString& question);
     /// Reports `text` with a single "OK", and waits until it is closed.

@@ -1,5 +1,6 @@
 #include "shell/home_page.h"
 
+#include "kit/app_dialog.h"
 #include "shell/dry_run_badge.h"
 #include "shell/quillmere_app.h"
 #include "theme/palette.h"
@@ -19,11 +20,32 @@ namespace quillmere::ui {
 
 namespace {
 
+// What lies under an open dialog takes no input, so a reader is told it is not showing.
+class BeneathDialogsAccessible : public QAccessibleWidget {
+public:
+    explicit BeneathDialogsAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Pane) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (AppDialog::topOpen(widget()->window()) != nullptr) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
+        return s;
+    }
+};
+
 // The window is a frame named by its title; the dry-run badge is text that reads as it shows.
 QAccessibleInterface* shellFactory(const QString& /*className*/, QObject* object)
 {
     if (auto* page = qobject_cast<HomePage*>(object)) {
         return new QAccessibleWidget(page, QAccessible::Window);
+    }
+    if (auto* region = qobject_cast<HomePageView*>(object)) {
+        return new BeneathDialogsAccessible(region);
+    }
+    if (auto* header = qobject_cast<HeaderBar*>(object)) {
+        return new BeneathDialogsAccessible(header);
     }
     if (auto* badge = qobject_cast<DryRunBadge*>(object)) {
         return new QAccessibleWidget(badge, QAccessible::StaticText, DryRunBadge::text);
