@@ -174,6 +174,18 @@ private Q_SLOTS:
         }
         QVERIFY(glyphs >= 2);
 
+        // A log line reads as its text; its one action chooses it for copying, as a click does.
+        screen.state().addLog(quillmere::LogEntry("a line", quillmere::LogType::info));
+        QAccessibleInterface* log = iface(screen.view->logPane()->lines());
+        QTRY_COMPARE(log->childCount(), 1);
+        QAccessibleInterface* line = log->child(0);
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("a line"));
+        QVERIFY(line->actionInterface() != nullptr);
+        QCOMPARE(line->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+        line->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(screen.view->logPane()->lines()->selectionModel()->isSelected(
+            screen.view->logPane()->lines()->model()->index(0, 0)));
+
         // A question is a modal dialog; a report with one action an alert.
         screen.state().setDryRun(false);
         screen.window->activateWindow();
