@@ -95,6 +95,9 @@ private Q_SLOTS:
         QTest::keyClick(screen.waitForDialog()->actions().back(), Qt::Key_Return);
         QTRY_VERIFY(screen.noDialogOpen());
         QCOMPARE(filesUnder(tree.path()), (QStringList{"one.txt", "two.txt"}));
+        // The keys are back where they were before the run: on the main button, in an active window.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen.view->actionRow()->mainButton()));
+        QVERIFY(screen.window->isActiveWindow());
 
         // Ctrl+L: the log; Ctrl+Z: undo, confirmed with Enter.
         QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);

@@ -237,6 +237,11 @@ void AppDialog::done(const QVariant& value)
         QAccessibleEvent ended(this, QAccessible::DialogEnd);
         QAccessible::updateAccessibility(&ended);
     }
+    // Hidden with the keys, the dialog would pass them to whatever control comes next in the
+    // window; they go back on purpose below, or nowhere, for the window to place.
+    if (QWidget* keys = QApplication::focusWidget(); keys != nullptr && isAncestorOf(keys)) {
+        keys->clearFocus();
+    }
     hide();
     if (parentWidget() != nullptr) {
         parentWidget()->removeEventFilter(this);

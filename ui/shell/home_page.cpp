@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -96,6 +97,14 @@ HomePage::HomePage(std::optional<QString> initialSource, std::shared_ptr<const F
         }
     });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m_view.focusLog(); });
+    // The control that had the keys may have been disabled by the run (the file list's rows) and
+    // lost them: once the run's report has gone, keys with nowhere to be go where work starts, as
+    // soon as it takes them again (the list is read anew first).
+    connect(&m_state, &HomePageState::runFinished, this, [this] {
+        m_keysToPlace = QApplication::focusWidget() == nullptr;
+        placeLostKeys();
+    });
+    connect(&m_state, &HomePageState::changed, this, &HomePage::placeLostKeys);
     auto* refresh = new QShortcut(QKeySequence::Refresh, this);
     refresh->setContext(Qt::WindowShortcut);
     connect(refresh, &QShortcut::activated, &m_state, &HomePageState::refresh);
@@ -143,6 +152,17 @@ void HomePage::showProgressInTitle()
     }
     if (windowTitle() != title) {
         setWindowTitle(title);
+    }
+}
+
+void HomePage::placeLostKeys()
+{
+    if (!m_keysToPlace || m_state.running() || m_state.scanning() || AppDialog::topOpen(this) != nullptr) {
+        return;
+    }
+    m_keysToPlace = false;
+    if (QApplication::focusWidget() == nullptr) {
+        m_view.focusStart(m_state.sourcePath().has_value());
     }
 }
 

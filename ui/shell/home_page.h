@@ -47,11 +47,13 @@ protected:
 
 private:
     void showProgressInTitle();
+    void placeLostKeys();
     void runMainAction();
     void paintEvent(QPaintEvent* event) override;
 
     std::optional<QString> m_initialSource;
     bool m_firstShow = true;
+    bool m_keysToPlace = false; ///< a run's report has gone and no control had the keys
     // Declaration order is lifetime order: the host and the controller are made first and
     // destroyed last.
     HomePageWidgetHost m_host;
