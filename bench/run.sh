@@ -12,6 +12,9 @@
 #   BENCH_RUNS     runs per measurement (default 5; medians are reported)
 #   BENCH_BEFORE   another quillmere-cli to time beside this one (an older build), optional
 #   BENCH_SAME_NAME  files all named cover.jpg in the same-name case (default 10000)
+#   BENCH_FASTWALK   fastwalk.c, the tightest C loop a flatten or a copy can be held against
+#                  (default ../shared/bench/fastwalk.c beside the checkout); built at bench time,
+#                  left out with a note when it is not there
 # Each run gets a fresh copy of its tree. Trees are made once and kept.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,6 +25,16 @@ for tool in hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || apt-get install -y -qq hyperfine time >/dev/null
 done
 [ -x "$cli" ] && [ -x "$baseline" ] || { echo "build $cli and $baseline first" >&2; exit 2; }
+
+# The yardstick at the physical limit: one lstat of the target and one rename a file, in plain C.
+fastwalk_source="${BENCH_FASTWALK:-$here/../../shared/bench/fastwalk.c}"
+fastwalk=
+if [ -f "$fastwalk_source" ]; then
+  fastwalk="$build/bench/fastwalk"
+  gcc -O2 -o "$fastwalk" "$fastwalk_source"
+else
+  echo "note: $fastwalk_source not found; the fastwalk yardstick is left out" >&2
+fi
 
 sizes="${BENCH_SIZES:-20000 100000}"
 places="${BENCH_ON:-ext4 tmpfs}"
@@ -123,14 +136,26 @@ for place in $places; do
     [ -n "$before" ] && clis+=("quillmere-before=$before flatten '$work/run' --json > /dev/null")
 
     echo "== $place, $files files: flatten in place (move, auto-rename, undo record)" >&2
-    measure "flatten $files $place" "$fresh" "${clis[@]}" \
+    walks=()
+    [ -n "$fastwalk" ] && walks+=("fastwalk=$fastwalk flatten '$work/run' > /dev/null")
+    measure "flatten $files $place" "$fresh" "${clis[@]}" "${walks[@]}" \
       "C loop=$baseline '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete"
+
+    # Undo against the flatten it undoes: the same tree, flattened afresh before each undo.
+    echo "== $place, $files files: undo of that flatten" >&2
+    undos=("quillmere=$cli undo --json > /dev/null")
+    [ -n "$before" ] && undos+=("quillmere-before=$before undo --json > /dev/null")
+    measure "undo $files $place" "$fresh && $cli flatten '$work/run' --json > /dev/null" "${undos[@]}"
+    printf 'undo %s %s\tthe flatten it undoes\t%s\n' "$files" "$place" \
+      "$(awk -F'\t' -v c="flatten $files $place" '$1 == c && $2 == "quillmere" { print $3 }' "$results")" >>"$results"
 
     echo "== $place, $files files: copy into another folder" >&2
     copies=("quillmere=$cli flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
     [ -n "$before" ] && copies+=("quillmere-before=$before flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
-    measure "copy $files $place" "$fresh" "${copies[@]}" "cp -r=cp -r '$work/run' '$work/out'" \
-      "cp -a=cp -a '$work/run' '$work/out'"
+    copyWalks=()
+    [ -n "$fastwalk" ] && copyWalks+=("fastwalk copy=$fastwalk flatten --copy --to '$work/out' '$work/run' > /dev/null")
+    measure "copy $files $place" "$fresh && mkdir -p '$work/out'" "${copies[@]}" "${copyWalks[@]}" \
+      "cp -r=cp -r '$work/run' '$work/out'" "cp -a=cp -a '$work/run' '$work/out'"
 
     echo "== $place, $files files: scan" >&2
     scans=("quillmere=$cli scan '$tree' > /dev/null")
@@ -142,6 +167,7 @@ for place in $places; do
       eval "$fresh"
       printf 'peak MiB\tflatten %s\t%s\n' "$files" "$(peak "'$cli' flatten '$work/run' --json")" >>"$results"
       printf 'peak MiB\tscan --json %s\t%s\n' "$files" "$(peak "'$cli' scan '$tree' --json")" >>"$results"
+      printf 'peak MiB\tundo %s\t%s\n' "$files" "$(peak "'$cli' undo --json")" >>"$results"
       if [ -x "$window" ] && command -v xvfb-run >/dev/null; then
         echo "== $place, $files files: the window under Xvfb" >&2
         windowFigures "$tree" "$files" "$fresh" "$work" "$place"
