@@ -32,7 +32,17 @@ void appendJsonString(std::string& out, std::string_view text)
     const std::string clean = detail::isValidUtf8(text) ? std::string() : detail::replaceInvalidUtf8(text);
     const std::string_view valid = clean.empty() ? text : std::string_view(clean);
     out += '"';
-    for (const char c : valid) {
+    // Runs of characters that go in as they are are appended whole: names outside ASCII are
+    // common, escapes rare.
+    const auto escaped = [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; };
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const char c = valid[i];
+        if (!escaped(c)) {
+            continue;
+        }
+        out.append(valid.substr(runStart, i - runStart));
+        runStart = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -56,15 +66,12 @@ void appendJsonString(std::string& out, std::string_view text)
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xF];
-                out += hex[c & 0xF];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xF];
+            out += hex[c & 0xF];
         }
     }
+    out.append(valid.substr(runStart));
     out += '"';
 }
 
