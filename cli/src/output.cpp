@@ -30,6 +30,17 @@ void flushWhenFull(std::string& chunk, const TextSink& sink)
     }
 }
 
+// A native path text as displayText shows it, without making a path of it (a run's log has a
+// line for each of its files).
+std::string pathText(const std::filesystem::path::string_type& native)
+{
+#ifdef _WIN32
+    return displayText(std::filesystem::path(native));
+#else
+    return sanitizeUtf8(native);
+#endif
+}
+
 std::string_view colourOf(LogType type)
 {
     switch (type) {
@@ -59,11 +70,11 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         appendJsonString(out, logTypeName(logs[i].type()));
         out += ",\"message\":";
         appendJsonString(out, logs[i].message());
-        if (const auto paths = logs.pathsOf(i)) {
+        if (const auto paths = logs.pathTextsOf(i)) {
             out += ",\"src\":";
-            appendJsonString(out, displayText(paths->source));
+            appendJsonString(out, pathText(paths->source));
             out += ",\"dest\":";
-            appendJsonString(out, displayText(paths->target));
+            appendJsonString(out, pathText(paths->target));
         }
         out += '}';
         flushWhenFull(out, sink);

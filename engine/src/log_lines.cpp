@@ -36,10 +36,27 @@ PathView partBelow(const PathText& path, const PathText& folder)
     return rest.empty() || isSeparator(rest.front()) ? text : rest;
 }
 
-std::filesystem::path joined(const PathText& folder, PathView stored)
+bool hasRoot(PathView stored)
 {
-    std::filesystem::path path(stored);
-    return path.has_root_path() || folder.empty() ? path : std::filesystem::path(folder) / path;
+#ifdef _WIN32
+    return std::filesystem::path(stored).has_root_path();
+#else
+    return !stored.empty() && stored.front() == '/';
+#endif
+}
+
+// The folder and a part below it as one path text, joined as operator/ joins them.
+PathText joined(const PathText& folder, PathView stored)
+{
+    if (folder.empty() || hasRoot(stored)) {
+        return PathText(stored);
+    }
+    PathText text = folder;
+    if (!isSeparator(text.back())) {
+        text += std::filesystem::path::preferred_separator;
+    }
+    text += stored;
+    return text;
 }
 
 } // namespace
@@ -150,7 +167,7 @@ const LogLines::FileFolders& LogLines::foldersOfPair(std::size_t pair) const
     return *std::prev(after);
 }
 
-std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
+std::optional<LinePathTexts> LogLines::pathTextsOf(std::size_t index) const
 {
     const std::uint32_t paths = m_lines[index].paths;
     if (paths == 0) {
@@ -158,12 +175,19 @@ std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
     }
     const std::size_t pair = paths - 1;
     if (!hasFolders(pair)) {
-        return LinePaths{std::filesystem::path(m_paths[pair * 2]), std::filesystem::path(m_paths[pair * 2 + 1])};
+        return LinePathTexts{PathText(m_paths[pair * 2]), PathText(m_paths[pair * 2 + 1])};
     }
     const FileFolders& folders = foldersOfPair(pair);
-    const PathText& sourceFolder = folders.source;
-    const PathText& targetFolder = folders.target;
-    return LinePaths{joined(sourceFolder, m_paths[pair * 2]), joined(targetFolder, m_paths[pair * 2 + 1])};
+    return LinePathTexts{joined(folders.source, m_paths[pair * 2]), joined(folders.target, m_paths[pair * 2 + 1])};
+}
+
+std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
+{
+    auto texts = pathTextsOf(index);
+    if (!texts) {
+        return std::nullopt;
+    }
+    return LinePaths{std::filesystem::path(std::move(texts->source)), std::filesystem::path(std::move(texts->target))};
 }
 
 LogLine LogLines::operator[](std::size_t index) const

@@ -63,6 +63,12 @@ struct LinePaths {
     bool operator==(const LinePaths&) const = default;
 };
 
+/// The same as native path texts, for writing many lines out without taking paths apart.
+struct LinePathTexts {
+    std::filesystem::path::string_type source;
+    std::filesystem::path::string_type target;
+};
+
 /// The lines of an output log, oldest first. Adding a line never moves the text of earlier ones,
 /// so a LogLine read from it stays valid until the LogLines is cleared or gone.
 class LogLines {
@@ -140,6 +146,8 @@ public:
     LogLine operator[](std::size_t index) const;
     /// The files line `index` is about, as full paths; nothing for a line about no file.
     std::optional<LinePaths> pathsOf(std::size_t index) const;
+    /// The same as native texts, joined as pathsOf joins them.
+    std::optional<LinePathTexts> pathTextsOf(std::size_t index) const;
     /// The oldest line; the LogLines must not be empty.
     LogLine front() const { return (*this)[0]; }
     /// The newest line; the LogLines must not be empty.
