@@ -41,7 +41,10 @@ _quillmere_cli()
                 return
                 ;;
             --conflict)
-                mapfile -t COMPREPLY < <(compgen -W 'rename skip overwrite' -- "$cur")
+                # The program's usage names the strategies, from the table it runs by.
+                local strategies
+                strategies=$("$1" --help 2>/dev/null | sed -n 's/.*\[--conflict \([a-z|]*\)\].*/\1/p')
+                mapfile -t COMPREPLY < <(compgen -W "${strategies//|/ }" -- "$cur")
                 return
                 ;;
         esac

@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "quillmere/build_info.h"
+#include "quillmere/conflict_policy.h"
 #include "quillmere/paths.h"
 
 #include <cstddef>
@@ -9,9 +10,10 @@ namespace quillmere::cli {
 
 namespace {
 
-constexpr std::string_view usage =
+// "@CONFLICT@" and "@CONFLICT_DEFAULT@" stand for the strategies' words, from their table.
+constexpr std::string_view usageTemplate =
     "Usage:\n"
-    "  quillmere-cli flatten SOURCE [--dest DIR] [--copy] [--conflict rename|skip|overwrite]\n"
+    "  quillmere-cli flatten SOURCE [--dest DIR] [--copy] [--conflict @CONFLICT@]\n"
     "                               [--by-category] [--dry-run] [--delete-source]\n"
     "                               [--only PATH]... [--json]\n"
     "  quillmere-cli undo [LOGFILE] [--json]\n"
@@ -33,7 +35,7 @@ constexpr std::string_view usage =
     "Flatten options:\n"
     "  --dest DIR         Destination folder (default: SOURCE itself).\n"
     "  --copy             Copy instead of move.\n"
-    "  --conflict WHAT    When a name is taken: rename (default), skip or overwrite.\n"
+    "  --conflict WHAT    When a name is taken: @CONFLICT_DEFAULT@.\n"
     "  --by-category      Sort into Images, Videos, Audio, Documents, Archives, Others.\n"
     "  --dry-run          Report what would happen; change nothing.\n"
     "  --delete-source    Move SOURCE to the trash afterwards if nothing failed (needs a\n"
@@ -135,18 +137,18 @@ private:
     bool m_optionsEnded = false;
 };
 
-std::optional<ConflictStrategy> parseConflict(std::string_view text)
+// The strategies' words joined as "a|b|c", or as "a, b or c" in a sentence.
+std::string conflictWords(std::string_view between, std::string_view last)
 {
-    if (text == "rename") {
-        return ConflictStrategy::autoRename;
+    std::string words;
+    const auto strategies = conflictStrategies();
+    for (std::size_t i = 0; i < strategies.size(); ++i) {
+        if (i > 0) {
+            words += i + 1 == strategies.size() ? last : between;
+        }
+        words += strategies[i].word;
     }
-    if (text == "skip") {
-        return ConflictStrategy::skip;
-    }
-    if (text == "overwrite") {
-        return ConflictStrategy::overwrite;
-    }
-    return std::nullopt;
+    return words;
 }
 
 UsageError unknownOption(std::string_view command, std::string_view name)
@@ -270,10 +272,10 @@ ParseResult parseFlatten(const std::vector<Argument>& args)
         } else if (option.name == "--only") {
             command.only.push_back(value->path);
         } else {
-            const auto strategy = parseConflict(value->text);
+            const auto strategy = conflictStrategyFromWord(value->text);
             if (!strategy) {
-                return UsageError{"--conflict must be rename, skip or overwrite, not '" + std::string(value->text) +
-                                  "'"};
+                return UsageError{"--conflict must be " + conflictWords(", ", " or ") + ", not '" +
+                                  std::string(value->text) + "'"};
             }
             command.conflict = *strategy;
         }
@@ -412,6 +414,17 @@ ParseResult parseArguments(const std::vector<Argument>& args)
 
 std::string_view usageText()
 {
+    static const std::string usage = [] {
+        std::string text(usageTemplate);
+        const auto fill = [&text](std::string_view mark, const std::string& words) {
+            text.replace(text.find(mark), mark.size(), words);
+        };
+        fill("@CONFLICT@", conflictWords("|", "|"));
+        std::string withDefault = conflictWords(", ", " or ");
+        withDefault.insert(conflictStrategies().front().word.size(), " (default)");
+        fill("@CONFLICT_DEFAULT@", withDefault);
+        return text;
+    }();
     return usage;
 }
 

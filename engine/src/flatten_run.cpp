@@ -4,6 +4,7 @@
 // save the undo log.
 
 #include "quillmere/categories.h"
+#include "quillmere/conflict_policy.h"
 #include "quillmere/flatten_service.h"
 #include "quillmere/folder_safety.h"
 #include "quillmere/folder_scan.h"
@@ -466,22 +467,22 @@ private:
 
         const fs::path name = file.filename();
         const fs::path target = targetFolder / name;
-        const bool taken = kindAt(target) != EntryKind::none;
-        if (taken && m_options.conflictStrategy == ConflictStrategy::skip) {
+        const ClashAction action = clashAction(m_options.conflictStrategy, kindAt(target) != EntryKind::none);
+        if (action == ClashAction::skip) {
             if (m_deletingSource && !m_dryRun) {
                 m_sourceRecord.copies.emplace(file.native(), target.native());
             }
             return {Outcome::skipped, {}, {}, target};
         }
         fs::path finalPath = target;
-        if (taken && m_options.conflictStrategy == ConflictStrategy::autoRename) {
+        if (action == ClashAction::placeRenamed) {
             const auto ec = m_namer.uniqueDest(targetFolder, name, finalPath,
                                                [this](const fs::path& path) { return kindAt(path); });
             if (ec) {
                 return {Outcome::failed, ec, {}, target};
             }
         }
-        const bool overwriting = taken && m_options.conflictStrategy == ConflictStrategy::overwrite;
+        const bool overwriting = action == ClashAction::replace;
         if (m_dryRun) {
             return simulate(file, targetFolder, target, finalPath, overwriting);
         }

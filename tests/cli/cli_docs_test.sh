@@ -18,6 +18,13 @@ for word in "${options[@]}" flatten undo latest-log history forget scan; do
   grep -qwF -- "$word" "$completion" || fail "the completion does not offer $word"
 done
 
+# The conflict strategies, as the program's own table names them in its usage.
+strategies=$(sed -n 's/.*\[--conflict \([a-z|]*\)\].*/\1/p' <<<"$usage")
+[ -n "$strategies" ] || fail "the usage names no conflict strategy"
+for word in ${strategies//|/ }; do
+  grep -qF -- "*$word*" "$man_page" || fail "the man page does not describe --conflict $word"
+done
+
 bash_completion=/usr/share/bash-completion/bash_completion
 if [ ! -r "$bash_completion" ]; then
   echo "bash-completion is not installed: completion behaviour not checked"
@@ -46,7 +53,7 @@ cases=(
   'quillmere-cli history -|--help --json'
   'quillmere-cli forget |album notes.json'
 )
-results=$(cd "$work" && bash --norc --noprofile -c '
+results=$(cd "$work" && PATH="$(dirname "$(realpath "$cli")"):$PATH" bash --norc --noprofile -c '
   source "$1" && source "$2" || exit 1
   shift 2
   for case in "$@"; do

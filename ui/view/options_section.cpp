@@ -6,6 +6,8 @@
 #include "kit/kit_button.h"
 #include "view/section_label.h"
 
+#include "quillmere/conflict_policy.h"
+
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -14,7 +16,7 @@ namespace quillmere::ui {
 namespace {
 
 /// The rows of tiles, on one grid of equally wide columns, so their edges line up.
-QGridLayout* tileGrid(std::initializer_list<std::initializer_list<QWidget*>> rows)
+QGridLayout* tileGrid(const std::vector<std::vector<QWidget*>>& rows)
 {
     constexpr int columns = 3;
     auto* grid = new QGridLayout;
@@ -55,15 +57,6 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
           QString(), true, true, [&state] { state.setMode(FlattenMode::move); }, this))
     , m_copy(new CheckboxModeTile(
           QString(), false, true, [&state] { state.setMode(FlattenMode::copy); }, this))
-    , m_autoRename(new CheckboxModeTile(
-          QStringLiteral("Auto-Rename duplicates"), true, true,
-          [&state] { state.setConflictStrategy(ConflictStrategy::autoRename); }, this))
-    , m_skip(new CheckboxModeTile(
-          QStringLiteral("Skip duplicates"), false, true,
-          [&state] { state.setConflictStrategy(ConflictStrategy::skip); }, this))
-    , m_overwrite(new CheckboxModeTile(
-          QStringLiteral("Overwrite existing"), false, true,
-          [&state] { state.setConflictStrategy(ConflictStrategy::overwrite); }, this))
     , m_category(new CheckboxOptionTile(
           QStringLiteral("Organize by category folders (Images, Videos, Docs…)"), false, true,
           [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); }, this))
@@ -75,15 +68,27 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
 {
     m_move->setObjectName(QStringLiteral("modeMove"));
     m_copy->setObjectName(QStringLiteral("modeCopy"));
-    m_autoRename->setObjectName(QStringLiteral("conflictAutoRename"));
-    m_skip->setObjectName(QStringLiteral("conflictSkip"));
-    m_overwrite->setObjectName(QStringLiteral("conflictOverwrite"));
+    // One tile per strategy of the conflict table, named after it ("conflictSkip"), with what it
+    // does in its tooltip.
+    std::vector<QWidget*> conflictRow;
+    for (const ConflictStrategyInfo& info : conflictStrategies()) {
+        const ConflictStrategy strategy = info.strategy;
+        auto* tile = new CheckboxModeTile(
+            QString::fromUtf8(info.label.data(), static_cast<qsizetype>(info.label.size())), false, true,
+            [&state, strategy] { state.setConflictStrategy(strategy); }, this);
+        QString name = QString::fromStdString(toString(strategy)).section(QLatin1Char('.'), 1);
+        name[0] = name[0].toUpper();
+        tile->setObjectName(QStringLiteral("conflict") + name);
+        tile->setToolTip(tile->text() + QLatin1Char('\n') +
+                         QString::fromUtf8(info.explanation.data(), static_cast<qsizetype>(info.explanation.size())));
+        m_conflictTiles.push_back(tile);
+        conflictRow.push_back(tile);
+    }
     // Each radio choice tells its group, as a screen reader reads a choice with its group.
     for (QWidget* tile : {static_cast<QWidget*>(m_move), static_cast<QWidget*>(m_copy)}) {
         tile->setAccessibleDescription(QStringLiteral("Mode"));
     }
-    for (QWidget* tile :
-         {static_cast<QWidget*>(m_autoRename), static_cast<QWidget*>(m_skip), static_cast<QWidget*>(m_overwrite)}) {
+    for (QWidget* tile : conflictRow) {
         tile->setAccessibleDescription(QStringLiteral("When names clash"));
     }
     m_category->setObjectName(QStringLiteral("optionCategory"));
@@ -97,11 +102,7 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     label->setContentsMargins(KitButton::focusMargin, 0, 0, 0);
     layout->addWidget(label);
     layout->addSpacing(2);
-    layout->addLayout(
-        tileGrid({{m_move, m_copy}, {m_autoRename, m_skip, m_overwrite}, {m_category, m_dryRun, m_deleteSource}}));
-    for (auto* tile : {m_autoRename, m_skip, m_overwrite}) {
-        tile->setToolTip(tile->text());
-    }
+    layout->addLayout(tileGrid({{m_move, m_copy}, conflictRow, {m_category, m_dryRun, m_deleteSource}}));
     for (auto* tile : {m_category, m_dryRun}) {
         tile->setToolTip(tile->text());
     }
@@ -121,10 +122,11 @@ void OptionsSection::render()
     m_move->setSelected(move);
     m_copy->setSelected(!move);
 
-    const ConflictStrategy strategy = m_state.conflictStrategy();
-    m_autoRename->setSelected(strategy == ConflictStrategy::autoRename);
-    m_skip->setSelected(strategy == ConflictStrategy::skip);
-    m_overwrite->setSelected(strategy == ConflictStrategy::overwrite);
+    const auto strategies = conflictStrategies();
+    for (std::size_t i = 0; i < m_conflictTiles.size(); ++i) {
+        m_conflictTiles[i]->setSelected(strategies[i].strategy == m_state.conflictStrategy());
+        m_conflictTiles[i]->setTileEnabled(enabled);
+    }
 
     m_category->setValue(m_state.organizeByCategory());
     m_dryRun->setValue(m_state.dryRun());
@@ -134,12 +136,23 @@ void OptionsSection::render()
                                  : QStringLiteral("Delete source folder after copying files"));
     m_deleteSource->setValue(m_state.deleteSourceAfter());
 
-    for (auto* tile : {m_move, m_copy, m_autoRename, m_skip, m_overwrite}) {
+    for (auto* tile : {m_move, m_copy}) {
         tile->setTileEnabled(enabled);
     }
     for (auto* tile : {m_category, m_dryRun, m_deleteSource}) {
         tile->setTileEnabled(enabled);
     }
+}
+
+CheckboxModeTile* OptionsSection::conflictTile(ConflictStrategy strategy) const
+{
+    const auto strategies = conflictStrategies();
+    for (std::size_t i = 0; i < m_conflictTiles.size(); ++i) {
+        if (strategies[i].strategy == strategy) {
+            return m_conflictTiles[i];
+        }
+    }
+    return nullptr;
 }
 
 } // namespace quillmere::ui

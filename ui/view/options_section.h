@@ -4,7 +4,11 @@
 // run) and, only while the destination differs from the source, the delete-source option.
 // No choice can change while a run is under way.
 
+#include "quillmere/records.h"
+
 #include <QWidget>
+
+#include <vector>
 
 namespace quillmere::ui {
 
@@ -21,9 +25,11 @@ public:
 
     CheckboxModeTile* moveTile() const { return m_move; }
     CheckboxModeTile* copyTile() const { return m_copy; }
-    CheckboxModeTile* autoRenameTile() const { return m_autoRename; }
-    CheckboxModeTile* skipTile() const { return m_skip; }
-    CheckboxModeTile* overwriteTile() const { return m_overwrite; }
+    /// The tile that chooses `strategy`.
+    CheckboxModeTile* conflictTile(ConflictStrategy strategy) const;
+    CheckboxModeTile* autoRenameTile() const { return conflictTile(ConflictStrategy::autoRename); }
+    CheckboxModeTile* skipTile() const { return conflictTile(ConflictStrategy::skip); }
+    CheckboxModeTile* overwriteTile() const { return conflictTile(ConflictStrategy::overwrite); }
     CheckboxOptionTile* categoryTile() const { return m_category; }
     CheckboxOptionTile* dryRunTile() const { return m_dryRun; }
     CheckboxOptionTile* deleteSourceTile() const { return m_deleteSource; }
@@ -32,9 +38,7 @@ private:
     HomePageState& m_state;
     CheckboxModeTile* m_move;
     CheckboxModeTile* m_copy;
-    CheckboxModeTile* m_autoRename;
-    CheckboxModeTile* m_skip;
-    CheckboxModeTile* m_overwrite;
+    std::vector<CheckboxModeTile*> m_conflictTiles; ///< one per strategy, in the table's order
     CheckboxOptionTile* m_category;
     CheckboxOptionTile* m_dryRun;
     CheckboxOptionTile* m_deleteSource;
