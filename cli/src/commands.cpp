@@ -8,6 +8,7 @@
 #include "terminal.h"
 
 #include "quillmere/folder_scan.h"
+#include "quillmere/log_text.h"
 #include "quillmere/paths.h"
 
 #include <algorithm>

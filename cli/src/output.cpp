@@ -70,11 +70,21 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         appendJsonString(out, logTypeName(logs[i].type()));
         out += ",\"message\":";
         appendJsonString(out, logs[i].message());
+        out += ",\"kind\":";
+        appendJsonString(out, logKindName(logs[i].kind()));
         if (const auto paths = logs.pathTextsOf(i)) {
-            out += ",\"src\":";
-            appendJsonString(out, pathText(paths->source));
-            out += ",\"dest\":";
-            appendJsonString(out, pathText(paths->target));
+            if (!paths->source.empty()) {
+                out += ",\"src\":";
+                appendJsonString(out, pathText(paths->source));
+            }
+            if (!paths->target.empty()) {
+                out += ",\"dest\":";
+                appendJsonString(out, pathText(paths->target));
+            }
+        }
+        if (const std::string_view error = logs.errorOf(i); !error.empty()) {
+            out += ",\"error\":";
+            appendJsonString(out, error);
         }
         out += '}';
         flushWhenFull(out, sink);
@@ -132,20 +142,6 @@ std::string formatLogLine(const LogLine& entry, bool colour)
     }
     line += '\n';
     return line;
-}
-
-std::string flattenSummary(const FlattenResult& result, bool dryRun)
-{
-    if (dryRun) {
-        return "Dry Run Preview: " + std::to_string(result.processed()) + " file(s) simulated";
-    }
-    return std::to_string(result.processed()) + " file(s) processed, " + std::to_string(result.skipped()) +
-           " skipped, " + std::to_string(result.errors()) + " error(s)";
-}
-
-std::string undoSummary(const UndoResult& result)
-{
-    return std::to_string(result.restored()) + " file(s) restored, " + std::to_string(result.errors()) + " error(s)";
 }
 
 void writeFlattenJson(const FlattenResult& result, const TextSink& sink)

@@ -25,12 +25,6 @@ bool stdoutWantsColour();
 /// when `colour` is set (info plain, success green, error red, warning yellow).
 std::string formatLogLine(const LogLine& entry, bool colour);
 
-/// "3 file(s) processed, 1 skipped, 0 error(s)", or for a dry run
-/// "Dry Run Preview: 3 file(s) simulated". No line break.
-std::string flattenSummary(const FlattenResult& result, bool dryRun);
-/// "5 file(s) restored, 0 error(s)". No line break.
-std::string undoSummary(const UndoResult& result);
-
 /// Takes a long output piece by piece, so that it is never held whole.
 using TextSink = std::function<void(std::string_view)>;
 

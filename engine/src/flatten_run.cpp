@@ -8,6 +8,7 @@
 #include "quillmere/flatten_service.h"
 #include "quillmere/folder_safety.h"
 #include "quillmere/folder_scan.h"
+#include "quillmere/log_text.h"
 #include "quillmere/packed_texts.h"
 #include "quillmere/paths.h"
 
@@ -39,20 +40,12 @@ namespace {
 
 using fileops::EntryKind;
 
-constexpr std::string_view sourceInTrashLine =
-    "The source folder is in the trash: it can be restored from there, or with undo.";
-constexpr std::string_view dryRunBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
-constexpr std::string_view refusalLine = "Security restriction: Destination folder cannot be inside the source folder.";
-constexpr std::string_view noFilesLine = "No files found in this folder.";
-constexpr std::string_view cancelledLine = "Cancelled by user.";
-constexpr std::string_view anotherRunLine = "Another run is working in this folder.";
-
 // The plain files below a folder in listing order, the folders met on the way, the folders that
 // could not be read, and how many folders of records were left out.
 struct Collected {
     detail::PathList files;
     std::vector<fileops::PathText> folders;
-    LogLines readErrors;
+    std::vector<LineFacts> readErrors;
     std::size_t recordFolders = 0;
 };
 
@@ -96,8 +89,7 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
             if (ec == std::errc::no_such_file_or_directory) {
                 return;
             }
-            found.readErrors.add("Could not read folder \"" + displayText(unreadable) + "\": " + fileops::describe(ec),
-                                 LogType::error);
+            found.readErrors.push_back({LogKind::folderUnreadable, unreadable, {}, fileops::describe(ec)});
         });
     return found;
 }
@@ -123,8 +115,8 @@ void putInListOrder(detail::PathList& files)
 // folder, deepest first. The list comes from the run's own listing: the run itself creates no
 // folder below the source other than those it adds to the list.
 // `removedFolders`, when given, receives the folders removed.
-int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, detail::SimulatedTree* simulated,
-                    std::unordered_set<fileops::PathText>* removedFolders)
+int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<void(LineFacts)>& say,
+                    detail::SimulatedTree* simulated, std::unordered_set<fileops::PathText>* removedFolders)
 {
     // Deepest first: a folder's path is longer than its parent's.
     std::stable_sort(folders.begin(), folders.end(),
@@ -156,8 +148,7 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, LogLines& logs, deta
             }
         }
         if (ec) {
-            logs.add("Could not remove folder \"" + displayText(candidate) + "\": " + fileops::describe(ec),
-                     LogType::warning);
+            say({LogKind::folderNotRemoved, candidate, {}, fileops::describe(ec)});
             continue;
         }
         ++removed;
@@ -188,10 +179,24 @@ struct Counts {
 
 // What became of one file.
 struct Outcome {
-    enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded } kind = inPlace;
-    std::error_code error; ///< failed, unrecorded: why
-    std::string line;      ///< simulated: the line that says what would happen; placed: a line to add
-    fs::path finalPath;    ///< where the file is now, would be, or was meant to go; empty when in place or stopped
+    enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded };
+    Outcome() = default;
+    Outcome(Kind what, std::error_code why, fs::path at, bool newName = false, bool overWhatWasThere = false,
+            fs::path whatWasThereInTrash = {})
+        : kind(what)
+        , error(why)
+        , finalPath(std::move(at))
+        , renamed(newName)
+        , replacing(overWhatWasThere)
+        , replacedInTrash(std::move(whatWasThereInTrash))
+    {
+    }
+    Kind kind = inPlace;
+    std::error_code error;    ///< failed, unrecorded: why
+    fs::path finalPath;       ///< where the file is now, would be, or was meant to go; empty when in place or stopped
+    bool renamed = false;     ///< placed or simulated under a new name
+    bool replacing = false;   ///< placed or simulated over the file at its target
+    fs::path replacedInTrash; ///< placed over a file: where that file is in the trash; empty when gone
 };
 
 class FlattenRun {
@@ -210,7 +215,7 @@ public:
     FlattenResult run()
     {
         if (m_dryRun) {
-            m_logs.add(dryRunBanner, LogType::warning);
+            say({LogKind::dryRunBanner});
         }
         if (!refuseProtectedFolders() || !settleDestination()) {
             return result();
@@ -223,7 +228,7 @@ public:
         collect();
         report(static_cast<std::int64_t>(m_files.size()), "");
         if (m_files.empty()) {
-            m_logs.add(noFilesLine, LogType::info);
+            say({LogKind::noFiles});
             std::optional<fs::path> none;
             if (m_journal) {
                 m_journal->finish({}, {}, none);
@@ -250,7 +255,7 @@ private:
         if (!refusal) {
             return true;
         }
-        m_logs.add(*refusal, LogType::error);
+        say({LogKind::refused, {}, {}, std::move(*refusal)});
         m_counts.errors = 1;
         return false;
     }
@@ -261,7 +266,7 @@ private:
     {
         const detail::FolderPlace place = detail::placeOf(m_dest, m_root);
         if (place == detail::FolderPlace::insideSource) {
-            m_logs.add(refusalLine, LogType::error);
+            say({LogKind::refused, m_dest, {}, std::string(destinationInsideSourceReason())});
             m_counts.errors = 1;
             return false;
         }
@@ -270,6 +275,7 @@ private:
             m_dest = m_root; // one text for the one folder, so files already in place are seen as such
         }
         m_logs.setFileFolders(m_root, m_dest);
+        m_context.dest = m_dest;
         m_deletingSource = m_options.deleteSource && !m_sameFolder;
         // Folders a move may empty, or a deleted source may take with it, are made again by undo.
         m_recordingFolders = !m_dryRun && (m_moving || m_deletingSource);
@@ -302,7 +308,7 @@ private:
         std::optional<fs::path> none;
         m_journal->finish({}, {}, none);
         m_journal.reset();
-        m_logs.add(anotherRunLine, LogType::error);
+        say({LogKind::refused, m_root, {}, std::string(anotherRunReason())});
         m_counts.errors = 1;
         return true;
     }
@@ -358,11 +364,13 @@ private:
         m_files.shrinkToFit();
         m_recordFoldersLeftOut = collected.recordFolders;
         if (m_recordFoldersLeftOut > 0) {
-            m_logs.add(detail::recordFoldersLeftOutLine(m_recordFoldersLeftOut), LogType::info);
+            say({LogKind::recordFoldersLeftOut, {}, {}, {}, static_cast<std::int64_t>(m_recordFoldersLeftOut)});
         }
         // A folder that cannot be read hides files: each one is an error of the run.
         m_counts.errors += static_cast<std::int64_t>(collected.readErrors.size());
-        m_logs.append(collected.readErrors);
+        for (LineFacts& unreadable : collected.readErrors) {
+            say(std::move(unreadable));
+        }
     }
 
     void recordFolders()
@@ -427,7 +435,7 @@ private:
                 break;
             }
             if ((m_isCancelled && m_isCancelled()) || (m_options.stopNow && m_options.stopNow->load())) {
-                m_logs.add(cancelledLine, LogType::warning);
+                say({LogKind::cancelled});
                 m_cancelled = true;
                 break;
             }
@@ -439,11 +447,11 @@ private:
                 break;
             }
             if (outcome.kind == Outcome::stopped) {
-                m_logs.add(cancelledLine, LogType::warning);
+                say({LogKind::cancelled});
                 m_cancelled = true;
                 break;
             }
-            note(outcome, file, nameText);
+            note(outcome, file);
             ++m_counts.handled;
             report(total, nameText);
         }
@@ -451,7 +459,7 @@ private:
 
     void recordFailed()
     {
-        m_logs.add("Warning: could not save undo log: " + fileops::describe(m_recordError), LogType::warning);
+        say({LogKind::recordNotSaved, {}, {}, fileops::describe(m_recordError)});
         ++m_counts.errors;
     }
 
@@ -472,14 +480,14 @@ private:
             if (m_deletingSource && !m_dryRun) {
                 m_sourceRecord.copies.emplace(file.native(), target.native());
             }
-            return {Outcome::skipped, {}, {}, target};
+            return {Outcome::skipped, {}, target};
         }
         fs::path finalPath = target;
         if (action == ClashAction::placeRenamed) {
             const auto ec = m_namer.uniqueDest(targetFolder, name, finalPath,
                                                [this](const fs::path& path) { return kindAt(path); });
             if (ec) {
-                return {Outcome::failed, ec, {}, target};
+                return {Outcome::failed, ec, target};
             }
         }
         const bool overwriting = action == ClashAction::replace;
@@ -487,7 +495,7 @@ private:
             return simulate(file, targetFolder, target, finalPath, overwriting);
         }
         if (auto ec = readyTargetFolder(targetFolder)) {
-            return {Outcome::failed, ec, {}, finalPath};
+            return {Outcome::failed, ec, finalPath};
         }
 
         // Only a plain file is ever replaced, and it goes to the trash; anything else at the final
@@ -497,7 +505,7 @@ private:
         // with it, in the same write.
         const fs::path temporary = m_moving ? fs::path() : fileops::temporarySiblingOf(finalPath);
         if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, finalPath, temporary)))) {
-            return {Outcome::unrecorded, m_recordError, {}, {}};
+            return {Outcome::unrecorded, m_recordError, {}};
         }
         detail::ReplacedFile replaced;
         const std::error_code ec = detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr,
@@ -507,10 +515,10 @@ private:
             detail::PlacedFacts::of(ec ? std::nullopt : fileops::versionOf(finalPath), /*copy=*/!m_moving);
         m_journal->appendWithNext(detail::encodeJournalOutcome(!ec, facts));
         if (ec == std::errc::operation_canceled) {
-            return {Outcome::stopped, ec, {}, {}};
+            return {Outcome::stopped, ec, {}};
         }
         if (ec) {
-            return {Outcome::failed, ec, {}, finalPath};
+            return {Outcome::failed, ec, finalPath};
         }
 
         if (finalPath != target) {
@@ -533,13 +541,7 @@ private:
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
         }
         // A replaced file is said, where it went too, so the log hides nothing the run did.
-        std::string replacedLine;
-        if (replace) {
-            replacedLine = "Replaced: " + displayText(finalPath.filename()) +
-                           (replaced.trashed.empty() ? std::string(" (the file that was there is gone)")
-                                                     : " (the file that was there is in the trash)");
-        }
-        return {Outcome::placed, {}, std::move(replacedLine), finalPath};
+        return {Outcome::placed, {}, finalPath, finalPath != target, replace, std::move(replaced.trashed)};
     }
 
     // What stands at `path` as the run sees it: in a dry run, as the run it predicts would have
@@ -555,14 +557,14 @@ private:
                      const fs::path& finalPath, bool overwriting)
     {
         if (targetFolder != m_dest && fileops::linkKindOf(targetFolder) == EntryKind::symlink) {
-            return {Outcome::failed, make_error_code(EngineErrc::linkInTheWay), {}, finalPath};
+            return {Outcome::failed, make_error_code(EngineErrc::linkInTheWay), finalPath};
         }
         if (const EntryKind folder = kindAt(targetFolder);
             folder != EntryKind::none && folder != EntryKind::directory) {
-            return {Outcome::failed, std::make_error_code(std::errc::not_a_directory), {}, finalPath};
+            return {Outcome::failed, std::make_error_code(std::errc::not_a_directory), finalPath};
         }
         if (overwriting && !m_simulated.isPlainFile(finalPath)) {
-            return {Outcome::failed, std::make_error_code(std::errc::file_exists), {}, finalPath};
+            return {Outcome::failed, std::make_error_code(std::errc::file_exists), finalPath};
         }
         m_simulated.place(file, finalPath, m_moving);
         if (finalPath != target) {
@@ -572,13 +574,7 @@ private:
         if (overwriting) {
             ++m_details.replaced;
         }
-        const char* tag = overwriting ? "[OVERWRITE]" : finalPath == target ? "[SIMULATED]" : "[RENAME]";
-        return {Outcome::simulated,
-                {},
-                std::string(tag) + " " + (m_moving ? "Move" : "Copy") + ": " +
-                    displayText(file.lexically_relative(m_root)) + " -> " +
-                    displayText(finalPath.lexically_relative(m_dest)),
-                finalPath};
+        return {Outcome::simulated, {}, finalPath, finalPath != target, overwriting, {}};
     }
 
     // Creates a target folder on its first use; a category folder that is a link is never
@@ -604,7 +600,7 @@ private:
     }
 
     // The one place where an outcome becomes the run's line and count.
-    void note(const Outcome& outcome, const fs::path& file, const std::string& nameText)
+    void note(const Outcome& outcome, const fs::path& file)
     {
         switch (outcome.kind) {
         case Outcome::inPlace:
@@ -614,24 +610,26 @@ private:
         case Outcome::unrecorded:
             return;
         case Outcome::skipped:
-            m_logs.add("Skipped duplicate: " + nameText, LogType::info, file, outcome.finalPath);
+            say({LogKind::skippedDuplicate, file, outcome.finalPath});
             ++m_counts.skipped;
             return;
         case Outcome::simulated:
-            m_logs.add(outcome.line, LogType::info, file, outcome.finalPath);
+            say({outcome.replacing ? LogKind::wouldReplace
+                 : outcome.renamed ? LogKind::wouldRename
+                                   : LogKind::wouldPlace,
+                 file, outcome.finalPath});
             ++m_counts.processed;
             return;
         case Outcome::placed:
-            m_logs.add(std::string(m_moving ? "Moved" : "Copied") + ": " + displayText(outcome.finalPath.filename()),
-                       LogType::success, file, outcome.finalPath);
-            if (!outcome.line.empty()) {
-                m_logs.add(outcome.line, LogType::info);
+            say({outcome.renamed ? LogKind::renamed : LogKind::placed, file, outcome.finalPath});
+            if (outcome.replacing) {
+                say({outcome.replacedInTrash.empty() ? LogKind::replacedGone : LogKind::replaced, outcome.finalPath,
+                     outcome.replacedInTrash});
             }
             ++m_counts.processed;
             return;
         case Outcome::failed:
-            m_logs.add("Skipped (error): " + nameText + " (" + fileops::describe(outcome.error) + ")", LogType::error,
-                       file, outcome.finalPath);
+            say({LogKind::failed, file, outcome.finalPath, fileops::describe(outcome.error)});
             ++m_counts.errors;
             return;
         }
@@ -646,16 +644,15 @@ private:
             m_journal->sync(); // the record of the last files must not wait for the whole sweep
         }
         std::unordered_set<fileops::PathText> removedFolders;
-        const int removed =
-            removeEmptyDirs(std::move(m_folders), m_logs, m_dryRun ? &m_simulated : nullptr, &removedFolders);
+        const int removed = removeEmptyDirs(
+            std::move(m_folders), [this](LineFacts facts) { say(std::move(facts)); }, m_dryRun ? &m_simulated : nullptr,
+            &removedFolders);
         for (auto& folder : m_folderRecords) {
             folder.removed = removedFolders.contains(folder.path);
         }
         m_details.foldersRemoved = removed;
         if (removed > 0) {
-            m_logs.add(std::string(m_dryRun ? "[SIMULATED] Would remove" : "Removed") + " " + std::to_string(removed) +
-                           " empty subfolder(s).",
-                       LogType::info);
+            say({m_dryRun ? LogKind::wouldRemoveFolders : LogKind::foldersRemoved, {}, {}, {}, removed});
         }
     }
 
@@ -668,22 +665,28 @@ private:
         }
         if (m_recordFoldersLeftOut > 0) {
             // They would go with it: the trash parted from its records, the undo logs out of reach.
-            m_logs.add("Could not delete source folder: it holds undo logs or a trash, which are never part of a run",
-                       LogType::warning);
+            say({LogKind::sourceNotDeleted,
+                 m_root,
+                 {},
+                 "it holds undo logs or a trash, which are never part of a run"});
         } else if (m_placedInsideSource) {
             // The destination's category folder is the source folder itself: deleting it would
             // delete the files just put there.
-            m_logs.add("Could not delete source folder: files of this run were placed inside it", LogType::warning);
+            say({LogKind::sourceNotDeleted, m_root, {}, "files of this run were placed inside it"});
         } else if (m_dryRun) {
-            m_logs.add("[SIMULATED] Would delete source folder: " + displayText(m_root), LogType::info);
+            say({LogKind::wouldDeleteSource, m_root});
             m_details.sourceDeleted = true;
         } else {
             detail::SourceDeletion deletion = detail::deleteSourceFolder(m_root, m_sourceRecord);
-            m_details.sourceDeleted = deletion.line.type() == LogType::info;
+            m_details.sourceDeleted = !deletion.keptBecause;
             m_details.sourceInTrash = deletion.trashed;
-            m_logs.add(std::move(deletion.line));
+            if (deletion.keptBecause) {
+                say({LogKind::sourceNotDeleted, m_root, {}, std::move(*deletion.keptBecause)});
+            } else {
+                say({LogKind::sourceDeleted, m_root, deletion.trashed});
+            }
             if (!deletion.trashed.empty()) {
-                m_logs.add(sourceInTrashLine, LogType::info);
+                say({LogKind::sourceInTrash, m_root, deletion.trashed});
             }
             if (!deletion.trashed.empty()) {
                 // Undo brings it back from there, as it was, before the files go back into it.
@@ -714,7 +717,7 @@ private:
             commitLog = [this] { return m_log->commit(); };
         }
         if (auto ec = m_journal->finish(prepareLog, commitLog, m_undoLogPath)) {
-            m_logs.add("Warning: could not save undo log: " + fileops::describe(ec), LogType::warning);
+            say({LogKind::recordNotSaved, {}, {}, fileops::describe(ec)});
         }
     }
 
@@ -723,6 +726,11 @@ private:
         if (m_onProgress) {
             m_onProgress(FlattenProgress(m_counts.handled, total, name));
         }
+    }
+
+    void say(const LineFacts& facts)
+    {
+        addLine(m_logs, facts, m_context);
     }
 
     FlattenResult result()
@@ -741,6 +749,7 @@ private:
     fs::path m_dest;
     const bool m_dryRun;
     const bool m_moving;
+    RunContext m_context{m_options.mode, m_root, m_dest};
     bool m_sameFolder = false;
     bool m_deletingSource = false;
     bool m_recordingFolders = false;

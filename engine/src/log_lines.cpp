@@ -9,7 +9,10 @@ namespace {
 // Big enough that a run's lines fill few blocks, small enough that a short log stays small.
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t typeBits = 2;
-constexpr std::size_t longestLine = (std::size_t{1} << (32 - typeBits)) - 1;
+constexpr std::uint32_t kindBits = 6;
+constexpr std::uint32_t lengthShift = typeBits + kindBits;
+constexpr std::size_t longestLine = (std::size_t{1} << (32 - lengthShift)) - 1;
+static_assert(static_cast<std::size_t>(LogKind::entriesNotKept) < (std::size_t{1} << kindBits));
 
 using PathText = std::filesystem::path::string_type;
 using PathView = std::basic_string_view<std::filesystem::path::value_type>;
@@ -45,10 +48,11 @@ bool hasRoot(PathView stored)
 #endif
 }
 
-// The folder and a part below it as one path text, joined as operator/ joins them.
+// The folder and a part below it as one path text, joined as operator/ joins them. An empty part
+// is a place the line does not have, and stays empty.
 PathText joined(const PathText& folder, PathView stored)
 {
-    if (folder.empty() || hasRoot(stored)) {
+    if (folder.empty() || stored.empty() || hasRoot(stored)) {
         return PathText(stored);
     }
     PathText text = folder;
@@ -82,9 +86,78 @@ LogLines& LogLines::operator=(const LogLines& other)
     return *this;
 }
 
+std::string_view logKindName(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::note:
+        return "note";
+    case LogKind::dryRunBanner:
+        return "dryRunBanner";
+    case LogKind::refused:
+        return "refused";
+    case LogKind::noFiles:
+        return "noFiles";
+    case LogKind::recordFoldersLeftOut:
+        return "recordFoldersLeftOut";
+    case LogKind::folderUnreadable:
+        return "folderUnreadable";
+    case LogKind::cancelled:
+        return "cancelled";
+    case LogKind::recordNotSaved:
+        return "recordNotSaved";
+    case LogKind::placed:
+        return "placed";
+    case LogKind::renamed:
+        return "renamed";
+    case LogKind::skippedDuplicate:
+        return "skippedDuplicate";
+    case LogKind::replaced:
+        return "replaced";
+    case LogKind::replacedGone:
+        return "replacedGone";
+    case LogKind::failed:
+        return "failed";
+    case LogKind::wouldPlace:
+        return "wouldPlace";
+    case LogKind::wouldRename:
+        return "wouldRename";
+    case LogKind::wouldReplace:
+        return "wouldReplace";
+    case LogKind::foldersRemoved:
+        return "foldersRemoved";
+    case LogKind::wouldRemoveFolders:
+        return "wouldRemoveFolders";
+    case LogKind::folderNotRemoved:
+        return "folderNotRemoved";
+    case LogKind::sourceDeleted:
+        return "sourceDeleted";
+    case LogKind::sourceInTrash:
+        return "sourceInTrash";
+    case LogKind::wouldDeleteSource:
+        return "wouldDeleteSource";
+    case LogKind::sourceNotDeleted:
+        return "sourceNotDeleted";
+    case LogKind::restored:
+        return "restored";
+    case LogKind::undoFailed:
+        return "undoFailed";
+    case LogKind::sourceRestored:
+        return "sourceRestored";
+    case LogKind::sourceNotRestored:
+        return "sourceNotRestored";
+    case LogKind::sourceGoneFromTrash:
+        return "sourceGoneFromTrash";
+    case LogKind::folderNotRemade:
+        return "folderNotRemade";
+    case LogKind::entriesNotKept:
+        return "entriesNotKept";
+    }
+    return "note";
+}
+
 void LogLines::add(std::string_view message, LogType type)
 {
-    addText(message, type, 0);
+    addText(message, type, LogKind::note, 0);
 }
 
 void LogLines::setFileFolders(const std::filesystem::path& sourceFolder, const std::filesystem::path& targetFolder)
@@ -96,17 +169,30 @@ void LogLines::setFileFolders(const std::filesystem::path& sourceFolder, const s
     m_fileFolders.push_back({firstPair, sourceFolder.native(), targetFolder.native()});
 }
 
-void LogLines::add(std::string_view message, LogType type, const std::filesystem::path& source,
-                   const std::filesystem::path& target)
+void LogLines::add(std::string_view message, LogType type, LogKind kind, const std::filesystem::path& source,
+                   const std::filesystem::path& target, std::string_view error)
 {
+    if (!error.empty()) {
+        addError(error);
+    }
+    if (source.empty() && target.empty()) {
+        addText(message, type, kind, 0);
+        return;
+    }
     const FileFolders* folders = m_fileFolders.empty() ? nullptr : &m_fileFolders.back();
     const std::size_t pair = m_paths.size() / 2;
     m_paths.add(folders ? partBelow(source.native(), folders->source) : PathView(source.native()));
     m_paths.add(folders ? partBelow(target.native(), folders->target) : PathView(target.native()));
-    addText(message, type, static_cast<std::uint32_t>(pair + 1));
+    addText(message, type, kind, static_cast<std::uint32_t>(pair + 1));
 }
 
-void LogLines::addText(std::string_view message, LogType type, std::uint32_t paths)
+void LogLines::addError(std::string_view error)
+{
+    m_errorLines.push_back(m_lines.size());
+    m_errors.add(error);
+}
+
+void LogLines::addText(std::string_view message, LogType type, LogKind kind, std::uint32_t paths)
 {
     message = message.substr(0, longestLine);
     if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < message.size()) {
@@ -115,7 +201,9 @@ void LogLines::addText(std::string_view message, LogType type, std::uint32_t pat
     }
     std::string& block = m_blocks.back();
     const Place place{static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(block.size()),
-                      static_cast<std::uint32_t>(message.size() << typeBits) | static_cast<std::uint32_t>(type), paths};
+                      static_cast<std::uint32_t>(message.size() << lengthShift) |
+                          static_cast<std::uint32_t>(kind) << typeBits | static_cast<std::uint32_t>(type),
+                      paths};
     block.append(message);
     m_lines.push_back(place);
 }
@@ -126,9 +214,12 @@ void LogLines::append(const LogLines& other)
     const FileFolders* lastFolders = nullptr;
     for (std::size_t index = 0; index < other.size(); ++index) {
         const LogLine line = other[index];
+        if (const std::string_view error = other.errorOf(index); !error.empty()) {
+            addError(error);
+        }
         const std::uint32_t paths = other.m_lines[index].paths;
         if (paths == 0) {
-            add(line.message(), line.type());
+            addText(line.message(), line.type(), line.kind(), 0);
             continue;
         }
         // The parts are copied as they are, under the same folders.
@@ -142,7 +233,7 @@ void LogLines::append(const LogLines& other)
         const std::size_t pair = m_paths.size() / 2;
         m_paths.add(other.m_paths[otherPair * 2]);
         m_paths.add(other.m_paths[otherPair * 2 + 1]);
-        addText(line.message(), line.type(), static_cast<std::uint32_t>(pair + 1));
+        addText(line.message(), line.type(), line.kind(), static_cast<std::uint32_t>(pair + 1));
     }
 }
 
@@ -152,6 +243,8 @@ void LogLines::clear()
     m_lines.clear();
     m_paths = {};
     m_fileFolders.clear();
+    m_errorLines.clear();
+    m_errors = {};
 }
 
 bool LogLines::hasFolders(std::size_t pair) const
@@ -190,12 +283,22 @@ std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
     return LinePaths{std::filesystem::path(std::move(texts->source)), std::filesystem::path(std::move(texts->target))};
 }
 
+std::string_view LogLines::errorOf(std::size_t index) const
+{
+    const auto found = std::lower_bound(m_errorLines.begin(), m_errorLines.end(), index);
+    if (found == m_errorLines.end() || *found != index) {
+        return {};
+    }
+    return m_errors[static_cast<std::size_t>(found - m_errorLines.begin())];
+}
+
 LogLine LogLines::operator[](std::size_t index) const
 {
     const Place& place = m_lines[index];
     const std::string& block = m_blocks[place.block];
-    return LogLine(std::string_view(block.data() + place.offset, place.lengthAndType >> typeBits),
-                   static_cast<LogType>(place.lengthAndType & ((1u << typeBits) - 1)));
+    return LogLine(std::string_view(block.data() + place.offset, place.lengthKindType >> lengthShift),
+                   static_cast<LogType>(place.lengthKindType & ((1u << typeBits) - 1)),
+                   static_cast<LogKind>((place.lengthKindType >> typeBits) & ((1u << kindBits) - 1)));
 }
 
 bool LogLines::operator==(const LogLines& other) const

@@ -39,9 +39,4 @@ bool RecordFolders::holdsRecords(const fileops::WalkEntry& folder) const
     return maybeTrash && isTrashFolder(fs::path(folder.path));
 }
 
-std::string recordFoldersLeftOutLine(std::size_t count)
-{
-    return "Left out " + std::to_string(count) + " folder(s) of undo logs or trash: they are never part of a run.";
-}
-
 } // namespace quillmere::detail

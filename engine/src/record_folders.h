@@ -26,7 +26,4 @@ private:
     std::filesystem::path m_undoLogsName;
 };
 
-/// The line that tells of `count` record folders left out of a listing.
-std::string recordFoldersLeftOutLine(std::size_t count);
-
 } // namespace quillmere::detail

@@ -16,9 +16,9 @@ namespace {
 
 using fileops::EntryKind;
 
-SourceDeletion kept(const std::string& reason)
+SourceDeletion kept(std::string reason)
 {
-    return {LogEntry("Could not delete source folder: " + reason, LogType::warning), {}, {}};
+    return {std::move(reason), {}, {}};
 }
 
 // What is in the source folder now, as the run's last look before deleting it.
@@ -113,8 +113,7 @@ SourceDeletion deleteSourceFolder(const fs::path& root, const SourceFolderRecord
     if (resolveError) {
         return kept(fileops::describe(resolveError));
     }
-    SourceDeletion deleted{
-        LogEntry("Source folder deleted: " + displayText(root), LogType::info), {}, fileops::identityOf(folder)};
+    SourceDeletion deleted{std::nullopt, {}, fileops::identityOf(folder)};
     const std::error_code trashError = fileops::moveToTrash(folder, deleted.trashed);
     if (!trashError) {
         return deleted;

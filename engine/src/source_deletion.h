@@ -27,8 +27,8 @@ struct SourceFolderRecord {
 
 /// What became of the source folder.
 struct SourceDeletion {
-    LogEntry line;                 ///< "Source folder deleted: …" or "Could not delete source folder: …"
-    std::filesystem::path trashed; ///< where it went in the trash; empty when it did not
+    std::optional<std::string> keptBecause;    ///< why the folder was kept; nothing when it went
+    std::filesystem::path trashed;             ///< where it went in the trash; empty when it did not
     std::optional<fileops::Identity> identity; ///< which folder went there
 };
 

@@ -1,5 +1,6 @@
 #include "undo_folders.h"
 
+#include "quillmere/log_text.h"
 #include "quillmere/paths.h"
 
 #include "file_ops.h"
@@ -151,9 +152,7 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLi
             continue;
         }
         if (auto ec = folders.ensure(path)) {
-            lines.add("Warning: could not make the folder \"" + displayText(folders.failedAt()) +
-                          "\" again: " + fileops::describe(ec),
-                      LogType::warning);
+            addLine(lines, {LogKind::folderNotRemade, folders.failedAt(), {}, fileops::describe(ec)}, {});
         }
     }
 }

@@ -6,6 +6,7 @@
 // later undo can try them again.
 
 #include "quillmere/flatten_service.h"
+#include "quillmere/log_text.h"
 #include "quillmere/paths.h"
 
 #include "engine_errors.h"
@@ -102,9 +103,7 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t p
                           .unfinished = false};
     const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
-        lines.add("Warning: could not keep the entries left in the undo log \"" + displayText(keptAt) +
-                      "\": " + fileops::describe(ec),
-                  LogType::warning);
+        addLine(lines, {LogKind::entriesNotKept, keptAt, {}, fileops::describe(ec)}, {});
         return;
     }
     if (keptAt != logPath) {
@@ -127,23 +126,21 @@ bool restoreTrashedSource(const UndoRecord& record, LogLines& lines)
     const bool taken = fileops::linkKindOf(folder) != EntryKind::none;
     if (!inTrash) {
         if (!taken) {
-            lines.add("Warning: the source folder is no longer in the trash; its folders are made again as the "
-                      "files need them",
-                      LogType::warning);
+            addLine(lines, {LogKind::sourceGoneFromTrash, source.trashed, folder}, {});
         }
         return false; // or an earlier undo brought it back already
     }
     std::error_code ec = taken ? std::make_error_code(std::errc::file_exists)
                                : fileops::restoreFromTrash(source.trashed, folder, source.identity);
     if (ec) {
-        lines.add("Warning: the source folder could not come back from the trash (" +
-                      (ec == std::errc::file_exists ? "the original path is taken: " + displayText(folder)
-                                                    : fileops::describe(ec)) +
-                      "); its folders are made again as the files need them",
-                  LogType::warning);
+        addLine(lines,
+                {LogKind::sourceNotRestored, source.trashed, folder,
+                 ec == std::errc::file_exists ? "the original path is taken: " + displayText(folder)
+                                              : fileops::describe(ec)},
+                {});
         return ec != EngineErrc::notInTrash;
     }
-    lines.add("Restored source folder: " + displayText(folder), LogType::success);
+    addLine(lines, {LogKind::sourceRestored, source.trashed, folder}, {});
     return false;
 }
 
@@ -268,6 +265,8 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     }
     removeLeftoverParts(*progress, record);
     LogLines lines;
+    // Each entry goes back from below the run's destination to below its source.
+    lines.setFileFolders(record.dest, record.root);
     const bool sourceLeft = restoreTrashedSource(record, lines);
 
     const auto total = static_cast<std::int64_t>(reader.size());
@@ -285,7 +284,7 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
     std::size_t notReached = 0; ///< entries before this index were not reached: a stop
     for (std::size_t i = reader.size(); i-- > 0;) {
         if (isCancelled && isCancelled()) {
-            lines.add("Cancelled by user.", LogType::warning);
+            addLine(lines, {LogKind::cancelled}, {});
             notReached = i + 1;
             break;
         }
@@ -302,10 +301,10 @@ UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::pa
             outcome = detail::undoEntry(entry, {record, folders, *progress, i});
         }
         if (outcome.kind == EntryOutcome::Kind::restored) {
-            lines.add("Restored: " + name, LogType::success);
+            addLine(lines, {LogKind::restored, entry.dest, entry.src}, {});
             ++restoredCount;
         } else if (outcome.kind == EntryOutcome::Kind::failed) {
-            lines.add("Undo error for \"" + name + "\": " + outcome.reason, LogType::error);
+            addLine(lines, {LogKind::undoFailed, entry.dest, entry.src, std::move(outcome.reason)}, {});
             failedIndexes.push_back(i);
             blockedTargets.insert(target.native());
         }

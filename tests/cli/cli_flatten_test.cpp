@@ -98,15 +98,20 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
     EXPECT_EQ(got, want);
     EXPECT_EQ(logLines(result).back(), "info: Removed 3 empty subfolder(s).");
 
-    // Each file's line names where it was and where it went, after its type and message; the
-    // content at "dest" is the content that was at "src".
-    EXPECT_NE(run.out.find("\"message\":\"Moved: song.mp3\",\"src\":"), std::string::npos) << run.out;
+    // Each file's line says what became of it and names where it was and where it went, after its
+    // type and message; the content at "dest" is the content that was at "src".
+    EXPECT_NE(run.out.find("\"message\":\"Moved: song.mp3\",\"kind\":\"placed\",\"src\":"), std::string::npos)
+        << run.out;
     int fileLines = 0;
     for (const auto& entry : result.at("logs")) {
+        EXPECT_FALSE(entry.contains("error")) << entry;
         if (!entry.contains("src")) {
+            EXPECT_EQ(entry.at("kind"), "foldersRemoved");
             EXPECT_EQ(entry.at("message"), "Removed 3 empty subfolder(s).");
             continue;
         }
+        const std::string message = entry.at("message");
+        EXPECT_EQ(entry.at("kind"), message.ends_with("(1).jpg") ? "renamed" : "placed") << message;
         ++fileLines;
         // Compared with forward slashes, as Windows writes back slashes (no name here holds one).
         const auto slashed = [](std::string text) {
@@ -253,9 +258,10 @@ TEST(CliFlatten, OptionsShapeTheRun)
          1, 0, 0, 1, false,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              expectSourceUntouched(b);
-             EXPECT_EQ(logLines(result),
-                       std::vector<std::string>{
-                           "error: Security restriction: Destination folder cannot be inside the source folder."});
+             ASSERT_EQ(result.at("logs").size(), 1u);
+             EXPECT_EQ(result.at("logs")[0].at("kind"), "refused");
+             EXPECT_EQ(result.at("logs")[0].at("error"),
+                       "Security restriction: Destination folder cannot be inside the source folder.");
          }},
         {"files that fail make the exit status 1",
          [](const Sandbox& b) {
@@ -266,11 +272,20 @@ TEST(CliFlatten, OptionsShapeTheRun)
              // A folder sits where the photos would go: both photos fail and stay.
              EXPECT_TRUE(fs::exists(b / "src/sub/photo.jpg"));
              EXPECT_TRUE(fs::exists(b / "src/other/photo.jpg"));
-             int errorLines = 0;
-             for (const auto& line : logLines(result)) {
-                 errorLines += line.rfind("error: Skipped (error): photo.jpg (", 0) == 0;
+             // Each failure is told as data: its kind, both paths and the system's reason.
+             int failures = 0;
+             for (const auto& entry : result.at("logs")) {
+                 if (entry.at("kind") != "failed") {
+                     continue;
+                 }
+                 ++failures;
+                 EXPECT_EQ(entry.at("type"), "error");
+                 EXPECT_TRUE(std::string(entry.at("src")).ends_with("photo.jpg")) << entry;
+                 EXPECT_TRUE(std::string(entry.at("dest")).ends_with("photo.jpg")) << entry;
+                 EXPECT_FALSE(std::string(entry.at("error")).empty()) << entry;
+                 EXPECT_EQ(entry.at("message"), "Skipped (error): photo.jpg (" + std::string(entry.at("error")) + ")");
              }
-             EXPECT_EQ(errorLines, 2);
+             EXPECT_EQ(failures, 2);
          },
          [](const Sandbox& b) { fs::create_directories(b / "out/photo.jpg"); }},
     };

@@ -47,14 +47,6 @@ TEST(Output, ColourNeedsATerminalAndNoNoColor)
     EXPECT_FALSE(colourWanted(false, nullptr));
 }
 
-TEST(Output, Summaries)
-{
-    const FlattenResult result(3, 1, 0, std::nullopt, {});
-    EXPECT_EQ(flattenSummary(result, false), "3 file(s) processed, 1 skipped, 0 error(s)");
-    EXPECT_EQ(flattenSummary(result, true), "Dry Run Preview: 3 file(s) simulated");
-    EXPECT_EQ(undoSummary(UndoResult(7, 2, {})), "7 file(s) restored, 2 error(s)");
-}
-
 TEST(ProgressLine, FillsTheBarAndKeepsToTheWidth)
 {
     EXPECT_EQ(renderProgressLine(0, 40, "", 80), "[........................] 0/40");

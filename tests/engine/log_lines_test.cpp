@@ -53,22 +53,26 @@ TEST(LogLines, KeepsEveryLineAndItsTypeAcrossBlocksAndLinesLongerThanABlock)
     EXPECT_EQ(joined.begin(), joined.end());
 }
 
-TEST(LogLines, GivesBackTheFullPathsOfEachFileLineAcrossRunsAndCopies)
+TEST(LogLines, GivesBackTheKindPathsAndErrorOfEachLineAcrossRunsAndCopies)
 {
     namespace fs = std::filesystem;
     LogLines first;
     first.add("Flattening", LogType::info);
     first.setFileFolders("/data/Photos", "/data/Out");
-    first.add("Moved: a.jpg", LogType::success, "/data/Photos/2019/a.jpg", "/data/Out/Images/a.jpg");
+    first.add("Moved: a.jpg", LogType::success, LogKind::placed, "/data/Photos/2019/a.jpg", "/data/Out/Images/a.jpg");
     // Outside its folders (a sibling whose name starts alike, the folder itself) a path is kept whole.
-    first.add("Skipped (error): b", LogType::error, "/data/Photos2/b", "/data/Out");
+    first.add("Skipped (error): b", LogType::error, LogKind::failed, "/data/Photos2/b", "/data/Out", "Disk full");
+    // A line about one folder has no target, and none is made up from the folders.
+    first.add("Could not read folder", LogType::error, LogKind::folderUnreadable, "/data/Photos/locked", {},
+              "Permission denied");
     first.setFileFolders("/", "/");
-    first.add("Moved: c", LogType::success, "/c", "/d/c");
+    first.add("Moved: c", LogType::success, LogKind::renamed, "/c", "/d/c");
 
     LogLines second;
-    second.add("Moved: e", LogType::success, "/x/e", "/y/e"); // before any folders were given
+    second.add("Moved: e", LogType::success, LogKind::placed, "/x/e", "/y/e"); // before any folders were given
     second.setFileFolders("/src", "/dst");
-    second.add("Moved: f", LogType::success, "/src/f", "/dst/f");
+    second.add("Moved: f", LogType::success, LogKind::placed, "/src/f", "/dst/f");
+    second.add("Cancelled by user.", LogType::warning, LogKind::cancelled);
 
     LogLines all;
     all.setFileFolders("/unrelated", "/unrelated");
@@ -76,19 +80,29 @@ TEST(LogLines, GivesBackTheFullPathsOfEachFileLineAcrossRunsAndCopies)
     all.append(second);
     const LogLines copy = all;
 
-    const std::vector<std::optional<LinePaths>> expected = {
-        std::nullopt,
-        LinePaths{"/data/Photos/2019/a.jpg", "/data/Out/Images/a.jpg"},
-        LinePaths{"/data/Photos2/b", "/data/Out"},
-        LinePaths{"/c", "/d/c"},
-        LinePaths{"/x/e", "/y/e"},
-        LinePaths{"/src/f", "/dst/f"},
+    struct Expected {
+        LogKind kind;
+        std::optional<LinePaths> paths;
+        std::string_view error;
+    };
+    const std::vector<Expected> expected = {
+        {LogKind::note, std::nullopt, ""},
+        {LogKind::placed, LinePaths{"/data/Photos/2019/a.jpg", "/data/Out/Images/a.jpg"}, ""},
+        {LogKind::failed, LinePaths{"/data/Photos2/b", "/data/Out"}, "Disk full"},
+        {LogKind::folderUnreadable, LinePaths{"/data/Photos/locked", ""}, "Permission denied"},
+        {LogKind::renamed, LinePaths{"/c", "/d/c"}, ""},
+        {LogKind::placed, LinePaths{"/x/e", "/y/e"}, ""},
+        {LogKind::placed, LinePaths{"/src/f", "/dst/f"}, ""},
+        {LogKind::cancelled, std::nullopt, ""},
     };
     ASSERT_EQ(copy.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(copy.pathsOf(i), expected[i]) << copy[i].message();
+        EXPECT_EQ(copy[i].kind(), expected[i].kind) << copy[i].message();
+        EXPECT_EQ(copy.pathsOf(i), expected[i].paths) << copy[i].message();
+        EXPECT_EQ(copy.errorOf(i), expected[i].error) << copy[i].message();
     }
     all.clear();
-    all.add("Moved: g", LogType::success, "/g", "/h/g");
+    all.add("Moved: g", LogType::success, LogKind::placed, "/g", "/h/g");
     EXPECT_EQ(all.pathsOf(0), (LinePaths{"/g", "/h/g"}));
+    EXPECT_EQ(all.errorOf(0), "");
 }

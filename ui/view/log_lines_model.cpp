@@ -43,6 +43,9 @@ QVariant LogLinesModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         // A file's line names only the file: the whole way it went is shown on demand.
         if (const auto paths = m_state.logs().pathsOf(row)) {
+            if (paths->target.empty()) {
+                return tr("Path: %1").arg(toPathText(paths->source));
+            }
             return tr("From: %1\nTo: %2").arg(toPathText(paths->source), toPathText(paths->target));
         }
     }

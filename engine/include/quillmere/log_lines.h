@@ -21,13 +21,52 @@ namespace quillmere {
 /// The kind of an output-log line; the order is part of the contract (error is 2, warning is 3).
 enum class LogType { info, success, error, warning };
 
+/// What a line reports, so that a reader can act on it without reading its words. New kinds go
+/// at the end: a kind's number never changes.
+enum class LogKind : std::uint8_t {
+    note,                 ///< a line of no particular kind
+    dryRunBanner,         ///< a dry run starts: nothing will be changed
+    refused,              ///< the run was refused before it began; error: why
+    noFiles,              ///< the source holds no file
+    recordFoldersLeftOut, ///< folders of undo logs or a trash were left out
+    folderUnreadable,     ///< source: a folder that could not be read
+    cancelled,            ///< the run stopped before its last file
+    recordNotSaved,       ///< the undo record could not be written
+    placed,               ///< source: the file; target: where it is now
+    renamed,              ///< placed under a new name, " (n)" added
+    skippedDuplicate,     ///< target: the taken name the file was left beside
+    replaced,             ///< source: the file replaced; target: where it is in the trash
+    replacedGone,         ///< source: the file replaced, which no trash could take
+    failed,               ///< source: the file; target: where it was meant to go
+    wouldPlace,           ///< a dry run's placed
+    wouldRename,          ///< a dry run's renamed
+    wouldReplace,         ///< a dry run's file that would replace the one at its target
+    foldersRemoved,       ///< emptied subfolders removed
+    wouldRemoveFolders,   ///< a dry run's foldersRemoved
+    folderNotRemoved,     ///< source: an emptied folder that could not be removed
+    sourceDeleted,        ///< source: the source folder; target: where it is in the trash, if there
+    sourceInTrash,        ///< the source folder can be restored from the trash (target)
+    wouldDeleteSource,    ///< a dry run's sourceDeleted
+    sourceNotDeleted,     ///< the source folder was kept; error: why
+    restored,             ///< source: where the run had put the file; target: where it is back
+    undoFailed,           ///< an entry undo could not put back; error: why
+    sourceRestored,       ///< source: the source folder's place in the trash; target: where it is back
+    sourceNotRestored,    ///< the source folder stayed in the trash (source); error: why
+    sourceGoneFromTrash,  ///< the source folder (target) is no longer in the trash
+    folderNotRemade,      ///< source: a folder undo could not make again
+    entriesNotKept,       ///< source: the log that could not keep the entries left
+};
+
+/// The kind's name as written in machine-readable output, e.g. "skippedDuplicate".
+std::string_view logKindName(LogKind kind);
+
 /// One line of the output log. The message is UTF-8 text ready to show.
 class LogEntry {
 public:
     LogEntry(std::string message, LogType type) : m_message(std::move(message)), m_type(type) {}
     /// The line exactly as shown.
     const std::string& message() const { return m_message; }
-    /// The line's kind.
+    /// The line's type, which gives its colour.
     LogType type() const { return m_type; }
     bool operator==(const LogEntry&) const = default;
 
@@ -39,11 +78,18 @@ private:
 /// One line of a LogLines, read in place; valid as long as the LogLines it came from.
 class LogLine {
 public:
-    LogLine(std::string_view message, LogType type) : m_message(message), m_type(type) {}
+    LogLine(std::string_view message, LogType type, LogKind kind = LogKind::note)
+        : m_message(message)
+        , m_type(type)
+        , m_kind(kind)
+    {
+    }
     /// The line exactly as shown.
     std::string_view message() const { return m_message; }
-    /// The line's kind.
+    /// The line's type, which gives its colour.
     LogType type() const { return m_type; }
+    /// What the line reports.
+    LogKind kind() const { return m_kind; }
     bool operator==(const LogLine&) const = default;
     friend bool operator==(const LogLine& line, const LogEntry& entry)
     {
@@ -53,10 +99,11 @@ public:
 private:
     std::string_view m_message;
     LogType m_type;
+    LogKind m_kind;
 };
 
-/// The two files a line is about: the file the run took, and where it put it (would put it, or
-/// meant to).
+/// The two places a line is about: the file or folder the run took, and where it put it (would put
+/// it, or meant to). Either may be empty: a line about one folder has no target.
 struct LinePaths {
     std::filesystem::path source;
     std::filesystem::path target;
@@ -123,12 +170,13 @@ public:
     LogLines& operator=(LogLines&&) noexcept = default;
     ~LogLines() = default;
 
-    /// Adds a line at the end.
+    /// Adds a line of no particular kind at the end.
     void add(std::string_view message, LogType type);
-    /// Adds a line about one file. Paths below the folders last given to setFileFolders are kept
-    /// as the part below them, so a long run's paths cost little more than their names.
-    void add(std::string_view message, LogType type, const std::filesystem::path& source,
-             const std::filesystem::path& target);
+    /// Adds a line of `kind` with the places it is about (either may be empty) and the error it
+    /// reports (empty for none). Paths below the folders last given to setFileFolders are kept as
+    /// the part below them, so a long run's paths cost little more than their names.
+    void add(std::string_view message, LogType type, LogKind kind, const std::filesystem::path& source = {},
+             const std::filesystem::path& target = {}, std::string_view error = {});
     /// The folders the source and target paths of the lines added next mostly lie in.
     void setFileFolders(const std::filesystem::path& sourceFolder, const std::filesystem::path& targetFolder);
     /// Adds a copy of `entry` at the end.
@@ -144,8 +192,10 @@ public:
     bool empty() const { return m_lines.empty(); }
     /// The line at `index`, which must be below size().
     LogLine operator[](std::size_t index) const;
-    /// The files line `index` is about, as full paths; nothing for a line about no file.
+    /// The places line `index` is about, as full paths; nothing for a line about no place.
     std::optional<LinePaths> pathsOf(std::size_t index) const;
+    /// The error line `index` reports; empty when it reports none.
+    std::string_view errorOf(std::size_t index) const;
     /// The same as native texts, joined as pathsOf joins them.
     std::optional<LinePathTexts> pathTextsOf(std::size_t index) const;
     /// The oldest line; the LogLines must not be empty.
@@ -159,13 +209,13 @@ public:
     bool operator==(const LogLines& other) const;
 
 private:
-    // Where a line's text is: its block, where in the block, and its length with the type in the
-    // two lowest bits.
-    // `paths` is 0 for a line about no file, else 1 + the index of its pair in m_paths.
+    // Where a line's text is: its block, where in the block, and its length above its kind and
+    // type (kind in the six bits above the type's two).
+    // `paths` is 0 for a line about no place, else 1 + the index of its pair in m_paths.
     struct Place {
         std::uint32_t block;
         std::uint32_t offset;
-        std::uint32_t lengthAndType;
+        std::uint32_t lengthKindType;
         std::uint32_t paths;
     };
     // The folders of the pairs from `firstPair` on.
@@ -175,7 +225,8 @@ private:
         std::filesystem::path::string_type target;
     };
 
-    void addText(std::string_view message, LogType type, std::uint32_t paths);
+    void addText(std::string_view message, LogType type, LogKind kind, std::uint32_t paths);
+    void addError(std::string_view error);
     bool hasFolders(std::size_t pair) const;
     const FileFolders& foldersOfPair(std::size_t pair) const;
 
@@ -184,6 +235,9 @@ private:
     /// Two texts a pair, source then target: the part below their folder, or the whole path.
     PackedTexts<std::filesystem::path::value_type> m_paths;
     std::vector<FileFolders> m_fileFolders;
+    // Few lines report an error: those that do, in order, and their errors.
+    std::vector<std::size_t> m_errorLines;
+    PackedTexts<char> m_errors;
 };
 
 } // namespace quillmere

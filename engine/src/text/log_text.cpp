@@ -1,0 +1,179 @@
+#include "quillmere/log_text.h"
+
+#include "quillmere/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace quillmere {
+
+namespace {
+
+constexpr std::string_view folderLeftForFiles = "; its folders are made again as the files need them";
+
+std::string nameOf(const fs::path& path)
+{
+    return displayText(path.filename());
+}
+
+std::string quoted(const fs::path& path)
+{
+    return "\"" + displayText(path) + "\"";
+}
+
+// A dry run's line: what it would do with the file, from where below the source to where below
+// the destination.
+std::string predicted(std::string_view tag, const LineFacts& facts, const RunContext& run)
+{
+    return std::string(tag) + (run.mode == FlattenMode::move ? " Move: " : " Copy: ") +
+           displayText(facts.source.lexically_relative(run.root)) + " -> " +
+           displayText(facts.target.lexically_relative(run.dest));
+}
+
+std::string folderCount(std::int64_t count)
+{
+    return std::to_string(count) + " empty subfolder(s).";
+}
+
+} // namespace
+
+std::string_view destinationInsideSourceReason()
+{
+    return "Security restriction: Destination folder cannot be inside the source folder.";
+}
+
+std::string_view anotherRunReason()
+{
+    return "Another run is working in this folder.";
+}
+
+LogType lineType(LogKind kind)
+{
+    switch (kind) {
+    case LogKind::placed:
+    case LogKind::renamed:
+    case LogKind::restored:
+    case LogKind::sourceRestored:
+        return LogType::success;
+    case LogKind::refused:
+    case LogKind::folderUnreadable:
+    case LogKind::failed:
+    case LogKind::undoFailed:
+        return LogType::error;
+    case LogKind::dryRunBanner:
+    case LogKind::cancelled:
+    case LogKind::recordNotSaved:
+    case LogKind::folderNotRemoved:
+    case LogKind::sourceNotDeleted:
+    case LogKind::sourceNotRestored:
+    case LogKind::sourceGoneFromTrash:
+    case LogKind::folderNotRemade:
+    case LogKind::entriesNotKept:
+        return LogType::warning;
+    case LogKind::note:
+    case LogKind::noFiles:
+    case LogKind::recordFoldersLeftOut:
+    case LogKind::skippedDuplicate:
+    case LogKind::replaced:
+    case LogKind::replacedGone:
+    case LogKind::wouldPlace:
+    case LogKind::wouldRename:
+    case LogKind::wouldReplace:
+    case LogKind::foldersRemoved:
+    case LogKind::wouldRemoveFolders:
+    case LogKind::sourceDeleted:
+    case LogKind::sourceInTrash:
+    case LogKind::wouldDeleteSource:
+        break;
+    }
+    return LogType::info;
+}
+
+std::string lineText(const LineFacts& facts, const RunContext& run)
+{
+    switch (facts.kind) {
+    case LogKind::note:
+    case LogKind::refused:
+        return facts.error;
+    case LogKind::dryRunBanner:
+        return "=== DRY RUN SIMULATION MODE (No files modified) ===";
+    case LogKind::noFiles:
+        return "No files found in this folder.";
+    case LogKind::recordFoldersLeftOut:
+        return "Left out " + std::to_string(facts.count) +
+               " folder(s) of undo logs or trash: they are never part of a run.";
+    case LogKind::folderUnreadable:
+        return "Could not read folder " + quoted(facts.source) + ": " + facts.error;
+    case LogKind::cancelled:
+        return "Cancelled by user.";
+    case LogKind::recordNotSaved:
+        return "Warning: could not save undo log: " + facts.error;
+    case LogKind::placed:
+    case LogKind::renamed:
+        return (run.mode == FlattenMode::move ? "Moved: " : "Copied: ") + nameOf(facts.target);
+    case LogKind::skippedDuplicate:
+        return "Skipped duplicate: " + nameOf(facts.source);
+    case LogKind::replaced:
+        return "Replaced: " + nameOf(facts.source) + " (the file that was there is in the trash)";
+    case LogKind::replacedGone:
+        return "Replaced: " + nameOf(facts.source) + " (the file that was there is gone)";
+    case LogKind::failed:
+        return "Skipped (error): " + nameOf(facts.source) + " (" + facts.error + ")";
+    case LogKind::wouldPlace:
+        return predicted("[SIMULATED]", facts, run);
+    case LogKind::wouldRename:
+        return predicted("[RENAME]", facts, run);
+    case LogKind::wouldReplace:
+        return predicted("[OVERWRITE]", facts, run);
+    case LogKind::foldersRemoved:
+        return "Removed " + folderCount(facts.count);
+    case LogKind::wouldRemoveFolders:
+        return "[SIMULATED] Would remove " + folderCount(facts.count);
+    case LogKind::folderNotRemoved:
+        return "Could not remove folder " + quoted(facts.source) + ": " + facts.error;
+    case LogKind::sourceDeleted:
+        return "Source folder deleted: " + displayText(facts.source);
+    case LogKind::sourceInTrash:
+        return "The source folder is in the trash: it can be restored from there, or with undo.";
+    case LogKind::wouldDeleteSource:
+        return "[SIMULATED] Would delete source folder: " + displayText(facts.source);
+    case LogKind::sourceNotDeleted:
+        return "Could not delete source folder: " + facts.error;
+    case LogKind::restored:
+        return "Restored: " + nameOf(facts.source);
+    case LogKind::undoFailed:
+        return "Undo error for \"" + nameOf(facts.source) + "\": " + facts.error;
+    case LogKind::sourceRestored:
+        return "Restored source folder: " + displayText(facts.target);
+    case LogKind::sourceNotRestored:
+        return "Warning: the source folder could not come back from the trash (" + facts.error + ")" +
+               std::string(folderLeftForFiles);
+    case LogKind::sourceGoneFromTrash:
+        return "Warning: the source folder is no longer in the trash" + std::string(folderLeftForFiles);
+    case LogKind::folderNotRemade:
+        return "Warning: could not make the folder " + quoted(facts.source) + " again: " + facts.error;
+    case LogKind::entriesNotKept:
+        return "Warning: could not keep the entries left in the undo log " + quoted(facts.source) + ": " + facts.error;
+    }
+    return facts.error;
+}
+
+void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run)
+{
+    lines.add(lineText(facts, run), lineType(facts.kind), facts.kind, facts.source, facts.target, facts.error);
+}
+
+std::string flattenSummary(const FlattenResult& result, bool dryRun)
+{
+    if (dryRun) {
+        return "Dry Run Preview: " + std::to_string(result.processed()) + " file(s) simulated";
+    }
+    return std::to_string(result.processed()) + " file(s) processed, " + std::to_string(result.skipped()) +
+           " skipped, " + std::to_string(result.errors()) + " error(s)";
+}
+
+std::string undoSummary(const UndoResult& result)
+{
+    return std::to_string(result.restored()) + " file(s) restored, " + std::to_string(result.errors()) + " error(s)";
+}
+
+} // namespace quillmere
