@@ -3,6 +3,8 @@
 # the Debian package (cpack) and checks what it holds; then, as root only, installs it with dpkg,
 # tries what it installed (both programs, the man pages, the bash completion, the file manager
 # association, the window under Xvfb) and removes it again, checking that nothing is left.
+# As root it runs on a throw-away copy of the machine (scripts/throwaway_machine.sh): the install
+# and the removal never touch the machine's own package database or /usr; only build/ is shared.
 # scripts/test.sh runs it after the tests, on a finished build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +56,15 @@ if [ "${1:-}" = --window ]; then
   exit 0
 fi
 
+if [ "$(id -u)" -eq 0 ] && [ -z "${QUILLMERE_THROWAWAY_MACHINE:-}" ]; then
+  if unshare --mount --propagation private true 2>/dev/null; then
+    exec env QUILLMERE_THROWAWAY_MACHINE=1 bash scripts/throwaway_machine.sh --keep-writable "$build" -- \
+      bash scripts/check_install.sh "$@"
+  fi
+  echo "check_install: no private mount namespace here: the package is built but not installed"
+  export QUILLMERE_THROWAWAY_MACHINE=unavailable
+fi
+
 app_id=$(basename "$(ls packaging/*.desktop)" .desktop)
 version=$("$build/cli/quillmere-cli" --version | awk '{ print $2 }')
 arch=$(dpkg --print-architecture)
@@ -102,15 +113,15 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: 
 if grep -q 'fonts-' <<<"$depends"; then fail "Depends names a font package: $depends"; fi
 echo "$(basename "$deb"): ${#icons[@]} icon sizes, man pages, completion; Depends: $depends"
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "== not root: installing the package with dpkg is skipped ($((SECONDS - started)) s)"
+if [ "$(id -u)" -ne 0 ] || [ "${QUILLMERE_THROWAWAY_MACHINE:-}" != 1 ]; then
+  echo "== not root on a throw-away copy of the machine: installing the package is skipped ($((SECONDS - started)) s)"
   exit 0
 fi
 
-echo "== installing"
-# A package left behind by an earlier run that stopped half-way goes first.
+echo "== installing, on a throw-away copy of the machine"
+# A quillmere the machine itself has installed is taken away in the copy only.
 if dpkg-query -W -f='${Status}' quillmere 2>/dev/null | grep -qv 'not-installed'; then
-  echo "removing a quillmere package left installed"
+  echo "removing the installed quillmere package from the copy"
   dpkg -P quillmere >/dev/null
 fi
 purge_on_exit=true
