@@ -90,20 +90,15 @@ int runFlatten(const FlattenCommand& command)
     options.allFiles = command.only.empty();
 
     InterruptGuard guard(InterruptGuard::FirstInterrupt::cancel);
-    options.stopNow = &InterruptGuard::stopNow();
-    bool stoppedBySignal = false;
+    options.stop = &InterruptGuard::stop();
     std::optional<FlattenResult> result;
     {
         ProgressBar progress(stderrIsTerminal());
-        result = FlattenService::flatten(
-            options, [&progress](const FlattenProgress& report) { progress.update(report); },
-            [&stoppedBySignal] {
-                stoppedBySignal = InterruptGuard::interrupted();
-                return stoppedBySignal;
-            });
+        result =
+            FlattenService::flatten(options, [&progress](const FlattenProgress& report) { progress.update(report); });
     }
-    // The second signal may end the run inside a file, without the cancel question being asked.
-    stoppedBySignal = stoppedBySignal || InterruptGuard::stopNow().load();
+    // A request that came after the last file changed nothing: the run was not stopped.
+    const bool stoppedBySignal = result->details().cancelled;
     guard.runEnded();
 
     if (command.json) {
@@ -166,7 +161,8 @@ int runUndo(const UndoCommand& command)
     {
         InterruptGuard guard(InterruptGuard::FirstInterrupt::refuse);
         ProgressBar progress(stderrIsTerminal());
-        result = FlattenService::undo([&progress](const FlattenProgress& report) { progress.update(report); }, logPath);
+        result =
+            FlattenService::undo({logPath}, [&progress](const FlattenProgress& report) { progress.update(report); });
     }
 
     if (command.json) {

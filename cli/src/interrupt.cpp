@@ -1,5 +1,7 @@
 #include "interrupt_state.h"
 
+#include "quillmere/stop_request.h"
+
 #include <atomic>
 
 namespace quillmere::cli {
@@ -9,7 +11,7 @@ namespace {
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler needs lock-free flags");
 
 std::atomic<bool> g_interrupted{false};
-std::atomic<bool> g_stopNow{false};
+StopRequest g_stop;
 std::atomic<bool> g_runEnded{false};
 // Set before the handler is installed and left alone while it is.
 bool g_cancellable = false;
@@ -26,7 +28,7 @@ namespace interruptState {
 void arm(InterruptGuard::FirstInterrupt meaning)
 {
     g_interrupted.store(false);
-    g_stopNow.store(false);
+    g_stop.clear();
     g_runEnded.store(false);
     g_cancellable = meaning == InterruptGuard::FirstInterrupt::cancel;
 }
@@ -37,12 +39,19 @@ StopAction onStopRequest()
         return g_interrupted.load() ? StopAction::none : StopAction::exitNow;
     }
     if (!g_interrupted.exchange(true)) {
+        if (g_cancellable) {
+            g_stop.afterCurrentFile();
+        }
         return StopAction::sayStopping;
     }
     if (!g_cancellable) {
         return StopAction::exitNow;
     }
-    return g_stopNow.exchange(true) ? StopAction::none : StopAction::sayStoppingNow;
+    if (g_stop.requestedNow()) {
+        return StopAction::none;
+    }
+    g_stop.now();
+    return StopAction::sayStoppingNow;
 }
 
 std::string_view firstRequestMessage()
@@ -67,9 +76,9 @@ bool InterruptGuard::interrupted()
     return g_interrupted.load();
 }
 
-const std::atomic<bool>& InterruptGuard::stopNow()
+const StopRequest& InterruptGuard::stop()
 {
-    return g_stopNow;
+    return g_stop;
 }
 
 } // namespace quillmere::cli

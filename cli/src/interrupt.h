@@ -9,7 +9,7 @@
 // The two-step meaning lives in interrupt.cpp; its delivery in interrupt_posix.cpp and
 // interrupt_win32.cpp.
 
-#include <atomic>
+#include "quillmere/stop_request.h"
 
 namespace quillmere::cli {
 
@@ -17,7 +17,7 @@ class InterruptGuard {
 public:
     /// What the first signal means for the run being guarded.
     enum class FirstInterrupt {
-        cancel, ///< the run stops after the current file; a second signal raises stopNow()
+        cancel, ///< the run stops after the current file; a second signal stops it at once
         refuse, ///< the run cannot stop part-way and goes on; a second signal exits with 130
     };
 
@@ -35,9 +35,9 @@ public:
 
     /// True once a request has arrived while this guard was installed.
     static bool interrupted();
-    /// Turns true at the second request of a cancellable run; the flag FlattenOptions::stopNow
-    /// points to.
-    static const std::atomic<bool>& stopNow();
+    /// The stop a cancellable run is given: asked after the current file at the first request,
+    /// at once at the second.
+    static const StopRequest& stop();
 };
 
 } // namespace quillmere::cli

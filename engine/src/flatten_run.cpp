@@ -201,10 +201,9 @@ struct Outcome {
 
 class FlattenRun {
 public:
-    FlattenRun(const FlattenOptions& options, const ProgressCallback& onProgress, const CancelCallback& isCancelled)
+    FlattenRun(const FlattenOptions& options, const ProgressCallback& onProgress)
         : m_options(options)
         , m_onProgress(onProgress)
-        , m_isCancelled(isCancelled)
         , m_root(normalisedPath(options.sourcePath))
         , m_dest(options.destPath ? normalisedPath(*options.destPath) : m_root)
         , m_dryRun(options.dryRun)
@@ -434,7 +433,7 @@ private:
                 recordFailed();
                 break;
             }
-            if ((m_isCancelled && m_isCancelled()) || (m_options.stopNow && m_options.stopNow->load())) {
+            if (m_options.stop && m_options.stop->requested()) {
                 say({LogKind::cancelled});
                 m_cancelled = true;
                 break;
@@ -508,8 +507,9 @@ private:
             return {Outcome::unrecorded, m_recordError, {}};
         }
         detail::ReplacedFile replaced;
-        const std::error_code ec = detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr,
-                                                     m_options.stopNow, record, temporary);
+        const std::error_code ec =
+            detail::placeFile(file, finalPath, m_moving, replace ? &replaced : nullptr,
+                              m_options.stop ? m_options.stop->nowFlag() : nullptr, record, temporary);
         // Which file now stands at the final path, so that undo takes back that one and no other.
         detail::PlacedFacts facts =
             detail::PlacedFacts::of(ec ? std::nullopt : fileops::versionOf(finalPath), /*copy=*/!m_moving);
@@ -742,7 +742,6 @@ private:
 
     const FlattenOptions& m_options;
     const ProgressCallback& m_onProgress;
-    const CancelCallback& m_isCancelled;
     // Spelled as the user gave them, normalised: what the system is handed and the lines show. The
     // log records their canonical forms, which on Windows are lower-cased.
     const fs::path m_root;
@@ -780,8 +779,7 @@ private:
 
 } // namespace
 
-FlattenResult FlattenService::flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
-                                      const CancelCallback& isCancelled)
+FlattenResult FlattenService::flatten(const FlattenOptions& options, const ProgressCallback& onProgress)
 {
     // An empty path would be taken as the current folder, or on Windows as the root of a drive.
     if (options.sourcePath.empty() || (options.destPath && options.destPath->empty())) {
@@ -789,7 +787,7 @@ FlattenResult FlattenService::flatten(const FlattenOptions& options, const Progr
                            std::string(options.sourcePath.empty() ? "source" : "destination") +
                            "; nothing was changed.");
     }
-    return FlattenRun(options, onProgress, isCancelled).run();
+    return FlattenRun(options, onProgress).run();
 }
 
 } // namespace quillmere

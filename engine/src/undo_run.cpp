@@ -238,103 +238,168 @@ std::optional<fs::path> FlattenService::getLatestUndoLog()
     }
 }
 
-UndoResult FlattenService::undo(const ProgressCallback& onProgress, const fs::path& logPath,
-                                const CancelCallback& isCancelled)
-{
-    refuseUntrusted(logPath);
-    refuseJournalNotToUndo(logPath);
-    if (!detail::isJournal(logPath)) {
-        // The journal a crash left beside its finished log goes, so it never stands in for the log.
-        const fs::path journal = fs::path(logPath).replace_extension(".journal");
-        if (fileops::linkKindOf(journal) == EntryKind::file && detail::isTrustedUndoLog(journal)) {
-            detail::settleJournal(journal);
-        }
-    }
-    detail::UndoRecordReader reader(logPath);
-    const UndoRecord& record = reader.run();
-    // Files a run is still moving are not this run's to take back yet.
-    if (detail::anotherRunOverlaps(record.root, record.dest)) {
-        throw FlattenError("Another run is working in this folder; undo this run when it has finished.");
-    }
-    std::unique_ptr<detail::UndoProgress> progress;
-    if (auto ec = detail::UndoProgress::open(logPath, progress)) {
-        throw FlattenError(ec == std::errc::device_or_resource_busy
-                               ? "The run of \"" + displayText(logPath) + "\" is being undone already."
-                               : "Could not keep a record of the undo beside \"" + displayText(logPath) + "\" (" +
-                                     fileops::describe(ec) + "); nothing was changed.");
-    }
-    removeLeftoverParts(*progress, record);
-    LogLines lines;
-    // Each entry goes back from below the run's destination to below its source.
-    lines.setFileFolders(record.dest, record.root);
-    const bool sourceLeft = restoreTrashedSource(record, lines);
+namespace {
 
-    const auto total = static_cast<std::int64_t>(reader.size());
-    if (onProgress) {
-        onProgress(FlattenProgress(0, total, ""));
+// One undo run, as an outline of named steps over one context: refuse a record that is not to be
+// trusted or not to be undone now, keep a record of the undo itself, bring a trashed source folder
+// back, take each entry back (last first), make the run's emptied folders again, and keep in the
+// log exactly what is left.
+class UndoRun {
+public:
+    UndoRun(const UndoOptions& options, const ProgressCallback& onProgress)
+        : m_options(options)
+        , m_logPath(options.logPath)
+        , m_onProgress(onProgress)
+    {
     }
 
-    detail::FolderMaker folders(record, progress->resuming());
-    std::vector<std::size_t> failedIndexes;
-    // Targets where a later entry of the run could not be undone: what is there is not an
-    // earlier entry's file.
-    std::set<fs::path::string_type> blockedTargets;
-    std::int64_t restoredCount = 0;
-    std::int64_t handled = 0;
-    std::size_t notReached = 0; ///< entries before this index were not reached: a stop
-    for (std::size_t i = reader.size(); i-- > 0;) {
-        if (isCancelled && isCancelled()) {
-            addLine(lines, {LogKind::cancelled}, {});
-            notReached = i + 1;
-            break;
-        }
-        const RecordEntry entry = reader.entry(i);
-        const std::string name = entryName(entry.dest);
-        const fs::path target = canonicalPath(entry.dest);
-        EntryOutcome outcome;
-        if (blockedTargets.count(target.native())) {
-            outcome = {EntryOutcome::Kind::failed, "a file the run put at " + displayText(normalisedPath(entry.dest)) +
-                                                       " later could not be undone first"};
-        } else {
-            // On the record before anything is done to it, so a kill leaves nothing unexplained.
-            progress->begin(i);
-            outcome = detail::undoEntry(entry, {record, folders, *progress, i});
-        }
-        if (outcome.kind == EntryOutcome::Kind::restored) {
-            addLine(lines, {LogKind::restored, entry.dest, entry.src}, {});
-            ++restoredCount;
-        } else if (outcome.kind == EntryOutcome::Kind::failed) {
-            addLine(lines, {LogKind::undoFailed, entry.dest, entry.src, std::move(outcome.reason)}, {});
-            failedIndexes.push_back(i);
-            blockedTargets.insert(target.native());
-        }
-        ++handled;
-        if (onProgress) {
-            onProgress(FlattenProgress(handled, total, name));
+    UndoResult run()
+    {
+        refuseRecordNotToUndo();
+        openRecord();
+        startProgressRecord();
+        restoreSource();
+        takeBackEach();
+        remakeFolders();
+        settle();
+        return UndoResult(m_restored, static_cast<std::int64_t>(m_failed.size()), std::move(m_lines));
+    }
+
+private:
+    void refuseRecordNotToUndo()
+    {
+        refuseUntrusted(m_logPath);
+        refuseJournalNotToUndo(m_logPath);
+        if (!detail::isJournal(m_logPath)) {
+            // The journal a crash left beside its finished log goes, so it never stands in for the log.
+            const fs::path journal = fs::path(m_logPath).replace_extension(".journal");
+            if (fileops::linkKindOf(journal) == EntryKind::file && detail::isTrustedUndoLog(journal)) {
+                detail::settleJournal(journal);
+            }
         }
     }
 
-    if (notReached == 0) {
-        // Folders the files not yet back would need are made by the undo that takes them back.
-        remakeRecordedFolders(record, folders, lines);
+    void openRecord()
+    {
+        m_reader = std::make_unique<detail::UndoRecordReader>(m_logPath);
+        // Files a run is still moving are not this run's to take back yet.
+        if (detail::anotherRunOverlaps(record().root, record().dest)) {
+            throw FlattenError("Another run is working in this folder; undo this run when it has finished.");
+        }
+        // Each entry goes back from below the run's destination to below its source.
+        m_lines.setFileFolders(record().dest, record().root);
     }
-    folders.restoreTimes();
+
+    // What the undo has begun on goes on the record first, so an undo killed part-way finishes the
+    // job when run again; the temporary copies such an undo was writing go.
+    void startProgressRecord()
+    {
+        if (auto ec = detail::UndoProgress::open(m_logPath, m_progress)) {
+            throw FlattenError(ec == std::errc::device_or_resource_busy
+                                   ? "The run of \"" + displayText(m_logPath) + "\" is being undone already."
+                                   : "Could not keep a record of the undo beside \"" + displayText(m_logPath) + "\" (" +
+                                         fileops::describe(ec) + "); nothing was changed.");
+        }
+        removeLeftoverParts(*m_progress, record());
+        m_folders.emplace(record(), m_progress->resuming());
+    }
+
+    void restoreSource() { m_sourceLeft = restoreTrashedSource(record(), m_lines); }
+
+    void takeBackEach()
+    {
+        const auto total = static_cast<std::int64_t>(m_reader->size());
+        report(0, total, "");
+        // Targets where a later entry of the run could not be undone: what is there is not an
+        // earlier entry's file.
+        std::set<fs::path::string_type> blockedTargets;
+        std::int64_t handled = 0;
+        for (std::size_t i = m_reader->size(); i-- > 0;) {
+            if (m_options.stop && m_options.stop->requested()) {
+                say({LogKind::cancelled});
+                m_notReached = i + 1;
+                break;
+            }
+            const RecordEntry entry = m_reader->entry(i);
+            const fs::path target = canonicalPath(entry.dest);
+            EntryOutcome outcome;
+            if (blockedTargets.count(target.native())) {
+                outcome = {EntryOutcome::Kind::failed, "a file the run put at " +
+                                                           displayText(normalisedPath(entry.dest)) +
+                                                           " later could not be undone first"};
+            } else {
+                // On the record before anything is done to it, so a kill leaves nothing unexplained.
+                m_progress->begin(i);
+                outcome = detail::undoEntry(entry, {record(), *m_folders, *m_progress, i});
+            }
+            if (outcome.kind == EntryOutcome::Kind::restored) {
+                say({LogKind::restored, entry.dest, entry.src});
+                ++m_restored;
+            } else if (outcome.kind == EntryOutcome::Kind::failed) {
+                say({LogKind::undoFailed, entry.dest, entry.src, std::move(outcome.reason)});
+                m_failed.push_back(i);
+                blockedTargets.insert(target.native());
+            }
+            report(++handled, total, entryName(entry.dest));
+        }
+    }
+
+    void remakeFolders()
+    {
+        if (m_notReached == 0) {
+            // Folders the files not yet back would need are made by the undo that takes them back.
+            remakeRecordedFolders(record(), *m_folders, m_lines);
+        }
+        m_folders->restoreTimes();
+    }
 
     // What the log keeps, in the run's order: the entries a stop left, then those that failed.
-    std::vector<RecordEntry> keptEntries;
-    for (std::size_t i = 0; i < notReached; ++i) {
-        keptEntries.push_back(reader.entry(i));
+    void settle()
+    {
+        std::vector<RecordEntry> keptEntries;
+        for (std::size_t i = 0; i < m_notReached; ++i) {
+            keptEntries.push_back(m_reader->entry(i));
+        }
+        for (auto i = m_failed.rbegin(); i != m_failed.rend(); ++i) {
+            keptEntries.push_back(m_reader->entry(*i));
+        }
+        settleLog(m_logPath, record(), static_cast<std::int64_t>(m_reader->size()), std::move(keptEntries),
+                  m_sourceLeft, m_lines);
+        m_progress->finish();
+        if (record().unfinished) {
+            removeLeftoverLogTemporaries(m_logPath.has_parent_path() ? m_logPath.parent_path() : fs::path("."));
+        }
     }
-    for (auto i = failedIndexes.rbegin(); i != failedIndexes.rend(); ++i) {
-        keptEntries.push_back(reader.entry(*i));
+
+    const UndoRecord& record() const { return m_reader->run(); }
+
+    void say(const LineFacts& facts) { addLine(m_lines, facts, {}); }
+
+    void report(std::int64_t handled, std::int64_t total, const std::string& name) const
+    {
+        if (m_onProgress) {
+            m_onProgress(FlattenProgress(handled, total, name));
+        }
     }
-    const auto errors = static_cast<std::int64_t>(failedIndexes.size());
-    settleLog(logPath, record, total, std::move(keptEntries), sourceLeft, lines);
-    progress->finish();
-    if (record.unfinished) {
-        removeLeftoverLogTemporaries(logPath.has_parent_path() ? logPath.parent_path() : fs::path("."));
-    }
-    return UndoResult(restoredCount, errors, std::move(lines));
+
+    const UndoOptions& m_options;
+    const fs::path& m_logPath;
+    const ProgressCallback& m_onProgress;
+    std::unique_ptr<detail::UndoRecordReader> m_reader;
+    std::unique_ptr<detail::UndoProgress> m_progress;
+    std::optional<detail::FolderMaker> m_folders;
+    LogLines m_lines;
+    bool m_sourceLeft = false;
+    std::int64_t m_restored = 0;
+    std::vector<std::size_t> m_failed; ///< indexes of the entries that could not be undone
+    std::size_t m_notReached = 0;      ///< entries before this index were not reached: a stop
+};
+
+} // namespace
+
+UndoResult FlattenService::undo(const UndoOptions& options, const ProgressCallback& onProgress)
+{
+    return UndoRun(options, onProgress).run();
 }
 
 } // namespace quillmere

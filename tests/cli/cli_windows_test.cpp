@@ -156,9 +156,10 @@ TEST(CliWindowsConsoleControl, AFlattenCancelsAtTheFirstRequestAndStopsNowAtTheS
     InterruptGuard guard(InterruptGuard::FirstInterrupt::cancel);
     EXPECT_TRUE(handleConsoleControl(CTRL_C_EVENT));
     EXPECT_TRUE(InterruptGuard::interrupted());
-    EXPECT_FALSE(InterruptGuard::stopNow().load());
+    EXPECT_TRUE(InterruptGuard::stop().requested());
+    EXPECT_FALSE(InterruptGuard::stop().requestedNow());
     EXPECT_TRUE(handleConsoleControl(CTRL_BREAK_EVENT));
-    EXPECT_TRUE(InterruptGuard::stopNow().load());
+    EXPECT_TRUE(InterruptGuard::stop().requestedNow());
     // Its report is printed whole: later requests change nothing.
     guard.runEnded();
     EXPECT_TRUE(handleConsoleControl(CTRL_C_EVENT));
@@ -169,7 +170,7 @@ TEST(CliWindowsConsoleControl, AnUndoGoesOnAtTheFirstRequestAndEndsWith130AtTheS
     InterruptGuard guard(InterruptGuard::FirstInterrupt::refuse);
     EXPECT_TRUE(handleConsoleControl(CTRL_BREAK_EVENT));
     EXPECT_TRUE(InterruptGuard::interrupted());
-    EXPECT_FALSE(InterruptGuard::stopNow().load());
+    EXPECT_FALSE(InterruptGuard::stop().requested());
     EXPECT_EXIT(handleConsoleControl(CTRL_C_EVENT), testing::ExitedWithCode(130), "");
 }
 

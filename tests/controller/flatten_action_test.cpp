@@ -24,8 +24,7 @@ struct Shot {
 class ChattyEngine : public FlattenEngine {
 public:
     static constexpr int reports = 100000;
-    FlattenResult flatten(const FlattenOptions&, const ProgressCallback& onProgress,
-                          const CancelCallback&) const override
+    FlattenResult flatten(const FlattenOptions&, const ProgressCallback& onProgress) const override
     {
         onProgress(FlattenProgress(0, reports, ""));
         for (int i = 1; i <= reports; ++i) {

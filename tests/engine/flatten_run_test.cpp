@@ -55,7 +55,6 @@ TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFold
     std::vector<std::string> handled = run.handled();
     std::sort(handled.begin(), handled.end());
     EXPECT_EQ(handled, (std::vector<std::string>{"a.jpg", "b.pdf", "c.mp3", "top.txt"}));
-    EXPECT_EQ(run.cancelQueries, 4);
 
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     EXPECT_TRUE(fs::is_regular_file(*run.result.undoLogPath()));
@@ -190,7 +189,6 @@ TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens)
             expectCounts(run.result, 0, 0, 1);
             EXPECT_FALSE(run.result.undoLogPath().has_value());
             EXPECT_TRUE(run.progress.empty());
-            EXPECT_EQ(run.cancelQueries, 0);
             EXPECT_EQ(snapshot(root), before);
         }
     }
@@ -228,9 +226,7 @@ TEST_F(FlattenRun, EmptySourceOrDestinationPathIsRefusedNeverTakenAsTheCurrentFo
     emptySource.sourcePath.clear();
     FlattenOptions emptyDest = options(fs::path());
     for (const FlattenOptions& o : {emptySource, emptyDest}) {
-        EXPECT_THROW(FlattenService::flatten(
-                         o, [](const FlattenProgress&) {}, [] { return false; }),
-                     FlattenError);
+        EXPECT_THROW(FlattenService::flatten(o, [](const FlattenProgress&) {}), FlattenError);
     }
     EXPECT_EQ(snapshot(root), before);
     EXPECT_TRUE(logFiles().empty());
@@ -242,9 +238,8 @@ TEST_F(FlattenRun, DestinationThatCannotBeCreatedFailsTheWholeRun)
     writeFile(work() / "blocker", "not a folder");
     Files before = snapshot(root);
     std::vector<FlattenProgress> progress;
-    EXPECT_THROW(FlattenService::flatten(
-                     options(work() / "blocker" / "out"), [&](const FlattenProgress& p) { progress.push_back(p); },
-                     [] { return false; }),
+    EXPECT_THROW(FlattenService::flatten(options(work() / "blocker" / "out"),
+                                         [&](const FlattenProgress& p) { progress.push_back(p); }),
                  FlattenError);
     EXPECT_TRUE(progress.empty());
     EXPECT_EQ(snapshot(root), before);
@@ -310,7 +305,6 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
         EXPECT_EQ(run.result.logs().front().type(), LogType::info);
         expectCounts(run.result, 0, 0, 0);
         EXPECT_EQ(run.progress, std::vector<FlattenProgress>{FlattenProgress(0, 0, "")});
-        EXPECT_EQ(run.cancelQueries, 0);
         EXPECT_FALSE(run.result.undoLogPath().has_value());
         EXPECT_TRUE(fs::is_directory(dest)) << "the destination is created before the files are gathered";
         EXPECT_EQ(snapshot(root), before);
@@ -676,7 +670,6 @@ TEST_F(FlattenRun, CancelBeforeTheFirstFileStillSweepsFoldersThatWereEmpty)
     EXPECT_EQ(run.messages(), (std::vector<std::string>{cancelledMessage, "Removed 1 empty subfolder(s)."}));
     EXPECT_EQ(run.result.logs()[0].type(), LogType::warning);
     EXPECT_EQ(run.progress, std::vector<FlattenProgress>{FlattenProgress(0, 2, "")});
-    EXPECT_EQ(run.cancelQueries, 1);
     expectCounts(run.result, 0, 0, 0);
     EXPECT_FALSE(run.result.undoLogPath().has_value());
     EXPECT_TRUE(logFiles().empty());

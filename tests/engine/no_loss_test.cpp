@@ -332,15 +332,12 @@ TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun)
     FlattenOptions o = options(work() / "out");
     o.deleteSource = true;
     bool created = false;
-    FlattenResult result = FlattenService::flatten(
-        o,
-        [&](const FlattenProgress& p) {
-            if (p.current() == 2 && !created) {
-                writeFile(root / "sub" / "arrived.txt", "new");
-                created = true;
-            }
-        },
-        [] { return false; });
+    FlattenResult result = FlattenService::flatten(o, [&](const FlattenProgress& p) {
+        if (p.current() == 2 && !created) {
+            writeFile(root / "sub" / "arrived.txt", "new");
+            created = true;
+        }
+    });
 
     EXPECT_EQ(result.processed(), 5);
     EXPECT_TRUE(oneLine(result.logs(),
@@ -373,7 +370,7 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
         for (const UnreadableFolder& folder : listing.unreadableFolders()) {
             out += "listed as unreadable: " + folder.folder.string() + ": " + folder.reason + "\n";
         }
-        const FlattenResult result = FlattenService::flatten(o, {}, {});
+        const FlattenResult result = FlattenService::flatten(o);
         out += "errors=" + std::to_string(result.errors()) + "\n";
         for (const auto& line : result.logs()) {
             out += line.message();
@@ -624,7 +621,7 @@ TEST_F(NoLoss, CopyOfAnotherUsersSetuidProgramLosesTheSetuidBit)
         o.destPath = dest;
         o.allFiles = true;
         o.mode = FlattenMode::copy;
-        return std::to_string(FlattenService::flatten(o, {}, {}).processed());
+        return std::to_string(FlattenService::flatten(o).processed());
     });
 
     EXPECT_EQ(outcome, "1");
@@ -677,11 +674,14 @@ TEST_F(NoLoss, StopNowEndsTheRunAsACancelAndRecordsWhatMoved)
     for (int i = 0; i < 6; ++i) {
         write("sub/f" + std::to_string(i) + ".txt", "x");
     }
-    std::atomic<bool> stop{false};
+    StopRequest stop;
     FlattenOptions o = options(work() / "out");
-    o.stopNow = &stop;
-    FlattenResult result = FlattenService::flatten(
-        o, [&](const FlattenProgress& p) { stop = p.current() == 2; }, [] { return false; });
+    o.stop = &stop;
+    FlattenResult result = FlattenService::flatten(o, [&](const FlattenProgress& p) {
+        if (p.current() == 2) {
+            stop.now();
+        }
+    });
 
     EXPECT_EQ(result.processed(), 2);
     EXPECT_TRUE(oneLine(result.logs(), "Cancelled by user.", LogType::warning));

@@ -252,8 +252,12 @@ TEST_F(RunHistory, StoppedUndoKeepsTheRestForTheNextUndo)
     write("c/three.txt", "3");
     const fs::path log = *runFlatten(options()).result.undoLogPath();
 
-    int asked = 0;
-    const UndoResult stopped = FlattenService::undo({}, log, [&asked] { return ++asked > 1; });
+    StopRequest stop;
+    const UndoResult stopped = FlattenService::undo({log, &stop}, [&stop](const FlattenProgress& p) {
+        if (p.current() == 1) {
+            stop.afterCurrentFile();
+        }
+    });
 
     EXPECT_EQ(stopped.restored(), 1);
     EXPECT_EQ(stopped.errors(), 0);

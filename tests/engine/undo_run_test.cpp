@@ -351,7 +351,8 @@ TEST_F(UndoRun, MalformedOrUnreadableLogsFailAsAWholeAndTouchNothing)
         SCOPED_TRACE(c.label);
         fs::path p = writeLog(c.text);
         std::vector<FlattenProgress> progress;
-        EXPECT_THROW(FlattenService::undo([&](const FlattenProgress& pr) { progress.push_back(pr); }, p), FlattenError);
+        EXPECT_THROW(FlattenService::undo({p}, [&](const FlattenProgress& pr) { progress.push_back(pr); }),
+                     FlattenError);
         EXPECT_TRUE(fs::exists(p)) << "the log stays";
         EXPECT_EQ(readFile(p), c.text);
         EXPECT_TRUE(progress.empty());

@@ -430,7 +430,6 @@ inline ::testing::AssertionResult oneLine(const LogLines& logs, const std::strin
 struct RunOutcome {
     FlattenResult result;
     std::vector<FlattenProgress> progress;
-    int cancelQueries = 0;
 
     std::vector<std::string> messages() const { return messagesOf(result.logs()); }
     /// The currentFile of every report after the opening one: the files in handling order.
@@ -444,14 +443,19 @@ struct RunOutcome {
     }
 };
 
-/// Runs a flatten; `cancelAtQuery` is the 0-based cancel query that answers true (-1: never).
-inline RunOutcome runFlatten(const FlattenOptions& options, int cancelAtQuery = -1)
+/// Runs a flatten that is asked to stop once `stopAfter` files are handled (-1: never).
+inline RunOutcome runFlatten(FlattenOptions options, int stopAfter = -1)
 {
     std::vector<FlattenProgress> progress;
-    int queries = 0;
-    FlattenResult result = FlattenService::flatten(
-        options, [&](const FlattenProgress& p) { progress.push_back(p); }, [&] { return queries++ == cancelAtQuery; });
-    return RunOutcome{std::move(result), std::move(progress), queries};
+    StopRequest stop;
+    options.stop = &stop;
+    FlattenResult result = FlattenService::flatten(options, [&](const FlattenProgress& p) {
+        progress.push_back(p);
+        if (p.current() == stopAfter) {
+            stop.afterCurrentFile();
+        }
+    });
+    return RunOutcome{std::move(result), std::move(progress)};
 }
 
 struct UndoOutcome {
@@ -463,7 +467,7 @@ struct UndoOutcome {
 inline UndoOutcome runUndo(const fs::path& logPath)
 {
     std::vector<FlattenProgress> progress;
-    UndoResult result = FlattenService::undo([&](const FlattenProgress& p) { progress.push_back(p); }, logPath);
+    UndoResult result = FlattenService::undo({logPath}, [&](const FlattenProgress& p) { progress.push_back(p); });
     return UndoOutcome{std::move(result), std::move(progress)};
 }
 

@@ -12,11 +12,12 @@
 
 namespace qmtest {
 
-using quillmere::CancelCallback;
 using quillmere::FlattenOptions;
 using quillmere::FlattenProgress;
 using quillmere::FlattenResult;
 using quillmere::ProgressCallback;
+using quillmere::StopRequest;
+using quillmere::UndoOptions;
 using quillmere::UndoResult;
 using quillmere::ui::FlattenEngine;
 
@@ -26,30 +27,26 @@ class HeldEngine : public FlattenEngine {
 public:
     explicit HeldEngine(int holdAt) : m_holdAt(holdAt) {}
 
-    FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
-                          const CancelCallback& isCancelled) const override
+    FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress) const override
     {
-        int asked = 0;
-        return FlattenEngine::flatten(options, onProgress, [&] {
-            if (++asked == m_holdAt) {
-                hold(isCancelled);
+        // The report with `holdAt - 1` files handled comes just before file `holdAt` is begun.
+        return FlattenEngine::flatten(options, [&](const FlattenProgress& progress) {
+            onProgress(progress);
+            if (progress.current() == m_holdAt - 1) {
+                hold(options.stop);
             }
-            return isCancelled();
         });
     }
 
-    UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath,
-                    const CancelCallback& isCancelled) const override
+    UndoResult undo(const UndoOptions& options, const ProgressCallback& onProgress) const override
     {
         bool first = true;
-        return FlattenEngine::undo(
-            [&](const FlattenProgress& progress) {
-                onProgress(progress);
-                if (std::exchange(first, false)) {
-                    hold(isCancelled);
-                }
-            },
-            logPath, isCancelled);
+        return FlattenEngine::undo(options, [&](const FlattenProgress& progress) {
+            onProgress(progress);
+            if (std::exchange(first, false)) {
+                hold(options.stop);
+            }
+        });
     }
 
     /// Lets a held run go on.
@@ -64,13 +61,13 @@ public:
     bool holding() const { return m_holding; }
 
 private:
-    void hold(const CancelCallback& isCancelled) const
+    void hold(const StopRequest* stop) const
     {
         m_holding = true;
         std::unique_lock lock(m_mutex);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // The cancel flag is not a condition variable: look at it a few times a second.
-        while (!m_released && !(isCancelled && isCancelled()) && std::chrono::steady_clock::now() < giveUp) {
+        // The stop flag is not a condition variable: look at it a few times a second.
+        while (!m_released && !(stop && stop->requested()) && std::chrono::steady_clock::now() < giveUp) {
             m_wake.wait_for(lock, std::chrono::milliseconds(5));
         }
         m_holding = false;

@@ -53,7 +53,7 @@ quillmere::FlattenResult flatten(const QString& source, std::optional<QString> d
     options.mode = mode;
     options.organizeByCategory = byCategory;
     options.allFiles = true;
-    quillmere::FlattenResult result = quillmere::FlattenService::flatten(options, {}, {});
+    quillmere::FlattenResult result = quillmere::FlattenService::flatten(options);
     QThread::msleep(2);
     return result;
 }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         const auto log = flatten(source.path(), copies.path(), quillmere::FlattenMode::copy).undoLogPath();
         QVERIFY(log);
         writeFile(copies.path(), "a.txt", "edited");
-        QCOMPARE(quillmere::FlattenService::undo({}, *log).errors(), 1);
+        QCOMPARE(quillmere::FlattenService::undo({*log}).errors(), 1);
         screen.reopen(std::nullopt);
 
         RunHistoryList* list = openHistory(screen, 1);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         const auto copy = flatten(downloads.path(), sorted.path(), quillmere::FlattenMode::copy, true).undoLogPath();
         QVERIFY(copy);
         writeFile(sorted.path(), "Documents/report.pdf", "edited");
-        QCOMPARE(quillmere::FlattenService::undo({}, *copy).errors(), 1);
+        QCOMPARE(quillmere::FlattenService::undo({*copy}).errors(), 1);
         QVERIFY(flatten(downloads.path()).undoLogPath());
         // A run that died after one file of three, as its journal tells.
         const QString dead = QStringLiteral("%1/undo_%2.journal")

@@ -20,22 +20,17 @@ class FlattenEngine {
 public:
     virtual ~FlattenEngine() = default;
     /// One flatten run (FlattenService::flatten); may throw FlattenError.
-    virtual FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
-                                  const CancelCallback& isCancelled) const
+    virtual FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress) const
     {
-        return FlattenService::flatten(options, onProgress, isCancelled);
+        return FlattenService::flatten(options, onProgress);
     }
     /// A dry run of `options` (dryRun set) for the question before the real run; kept apart from
     /// flatten() so a test that holds runs does not hold it. May throw FlattenError.
-    virtual FlattenResult preview(const FlattenOptions& options) const
-    {
-        return FlattenService::flatten(options, {}, {});
-    }
+    virtual FlattenResult preview(const FlattenOptions& options) const { return FlattenService::flatten(options); }
     /// One undo run (FlattenService::undo); may throw FlattenError.
-    virtual UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath,
-                            const CancelCallback& isCancelled) const
+    virtual UndoResult undo(const UndoOptions& options, const ProgressCallback& onProgress) const
     {
-        return FlattenService::undo(onProgress, logPath, isCancelled);
+        return FlattenService::undo(options, onProgress);
     }
     /// The sorted listing of a folder tree (quillmere::scanFolder); never throws.
     virtual FolderListing scanFolder(const std::filesystem::path& folder) const

@@ -321,9 +321,9 @@ void HomePageState::beginFlatten(FlattenPlan plan)
             plan.options.selectedPaths = plan.selectedPaths();
             plan.chosen = {};
             plan.store.reset();
-            outcome.flattened.emplace(engine->flatten(
-                plan.options, [&run](const FlattenProgress& progress) { run->report(progress); },
-                [&run] { return run->stopRequested(); }));
+            plan.options.stop = &run->stop();
+            outcome.flattened.emplace(
+                engine->flatten(plan.options, [&run](const FlattenProgress& progress) { run->report(progress); }));
         } catch (...) {
             outcome.failure = describe(std::current_exception());
         }
@@ -516,8 +516,8 @@ void HomePageState::beginUndo(std::filesystem::path logPath)
     auto work = [engine = m_engine, run = std::move(run), logPath = std::move(logPath)] {
         RunOutcome outcome;
         try {
-            outcome.undone.emplace(engine->undo([&run](const FlattenProgress& progress) { run->report(progress); },
-                                                logPath, [&run] { return run->stopRequested(); }));
+            outcome.undone.emplace(engine->undo({logPath, &run->stop()},
+                                                [&run](const FlattenProgress& progress) { run->report(progress); }));
             if (auto next = undoTargetAmong(*engine, engine->listRuns())) {
                 outcome.latestUndoLog = next->logPath;
             }

@@ -3,8 +3,8 @@
 // request to stop, and the newest progress report, which the GUI thread takes at frame rate.
 
 #include "quillmere/records.h"
+#include "quillmere/stop_request.h"
 
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -14,9 +14,9 @@ namespace quillmere::ui {
 class RunMonitor {
 public:
     /// Asks the run to stop before its next file; any thread.
-    void requestStop() { m_stop = true; }
-    /// True once a stop was asked for; any thread.
-    bool stopRequested() const { return m_stop; }
+    void requestStop() { m_stop.afterCurrentFile(); }
+    /// The stop the run is given; any thread.
+    const StopRequest& stop() const { return m_stop; }
 
     /// Keeps `progress` as the newest report, replacing one not taken yet; the worker calls it.
     void report(const FlattenProgress& progress)
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    std::atomic<bool> m_stop{false};
+    StopRequest m_stop;
     std::mutex m_mutex;
     std::optional<FlattenProgress> m_latest;
 };

@@ -4,8 +4,8 @@
 // thread. Failures of single files are reported in the result, never thrown.
 
 #include "quillmere/records.h"
+#include "quillmere/stop_request.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,9 +34,17 @@ struct FlattenOptions {
     /// Only files found below the source and named here (native path text) are handled.
     std::vector<std::filesystem::path::string_type> selectedPaths;
     bool allFiles = false; ///< handle every file found, ignoring selectedPaths
-    /// When set and it turns true, the file under way is abandoned (left as it was) and the run
-    /// ends as a cancel does: what was done so far is swept, kept and written to the undo log.
-    const std::atomic<bool>* stopNow = nullptr;
+    /// When set, asked before each file. A stop ends the run as a finished one ends: what was done
+    /// so far is swept, kept and written to the undo log; a stop "now" abandons the file under way.
+    const StopRequest* stop = nullptr;
+};
+
+/// Everything that shapes one undo run.
+struct UndoOptions {
+    std::filesystem::path logPath; ///< the run's undo log (or a dead run's journal)
+    /// When set, asked before each entry. A stop keeps the entries not reached in the log, for
+    /// the next undo.
+    const StopRequest* stop = nullptr;
 };
 
 /// One run as a history of runs shows it.
@@ -68,16 +76,13 @@ struct EntryLeft {
 };
 
 using ProgressCallback = std::function<void(const FlattenProgress&)>;
-using CancelCallback = std::function<bool()>;
 
 class FlattenService {
 public:
-    /// Runs one flatten; reports progress before the first file and after each one, asks
-    /// `isCancelled` before each file. Throws FlattenError, changing nothing, when the source or the
-    /// destination is an empty path, when no undo record can be kept, or when the destination
-    /// cannot be created.
-    static FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress,
-                                 const CancelCallback& isCancelled);
+    /// Runs one flatten; reports progress before the first file and after each one. Throws
+    /// FlattenError, changing nothing, when the source or the destination is an empty path, when no
+    /// undo record can be kept, or when the destination cannot be created.
+    static FlattenResult flatten(const FlattenOptions& options, const ProgressCallback& onProgress = {});
 
     /// The newest undo log by the number in its name, or nothing; never throws.
     static std::optional<std::filesystem::path> getLatestUndoLog();
@@ -114,12 +119,10 @@ public:
     /// that is going or a record that is not the user's own in the undo-log folder.
     static void forget(const std::filesystem::path& logPath);
 
-    /// Applies the undo log at `logPath` backwards and deletes it. Throws FlattenError when the
-    /// log cannot be read or does not have the expected shape (nothing touched, log kept). Asks
-    /// `isCancelled` (when given) before each entry: a stop keeps the entries not reached in the
-    /// log, for the next undo.
-    static UndoResult undo(const ProgressCallback& onProgress, const std::filesystem::path& logPath,
-                           const CancelCallback& isCancelled = {});
+    /// Applies the undo log of `options` backwards and deletes it; reports progress before the
+    /// first entry and after each one. Throws FlattenError when the log cannot be read or does not
+    /// have the expected shape (nothing touched, log kept).
+    static UndoResult undo(const UndoOptions& options, const ProgressCallback& onProgress = {});
 
     /// The folder undo logs are written to, worked out afresh from the environment.
     static std::filesystem::path undoLogDir();
