@@ -5,7 +5,7 @@
 
 #include "engine_test_support.h"
 
-#include "undo_log_reader.h"
+#include "record/undo_log_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // names are not ASCII.
 
 #include "engine_test_support.h"
-#include "file_ops.h"
+#include "platform/file_ops.h"
 
 #ifdef _WIN32
 #include "quillmere/windows_api.h"

@@ -7,7 +7,7 @@
 #include "quillmere/folder_safety.h"
 #include "quillmere/folder_scan.h"
 
-#include "file_placing.h"
+#include "run/file_placing.h"
 
 #include <gtest/gtest.h>
 

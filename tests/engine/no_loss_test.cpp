@@ -6,7 +6,7 @@
 
 #include "quillmere/folder_scan.h"
 
-#include "file_ops.h"
+#include "platform/file_ops.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

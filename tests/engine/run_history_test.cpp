@@ -3,8 +3,8 @@
 
 #include "engine_test_support.h"
 
-#include "undo_journal.h"
-#include "undo_log.h"
+#include "record/undo_journal.h"
+#include "record/undo_log.h"
 
 #include <gtest/gtest.h>
 

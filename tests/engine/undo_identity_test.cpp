@@ -4,10 +4,10 @@
 
 #include "engine_test_support.h"
 
-#include "trash.h"
-#include "undo_journal.h"
-#include "undo_log.h"
-#include "undo_progress.h"
+#include "platform/trash.h"
+#include "record/undo_journal.h"
+#include "record/undo_log.h"
+#include "undo/undo_progress.h"
 
 #include <gtest/gtest.h>
 

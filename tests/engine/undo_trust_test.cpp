@@ -4,8 +4,8 @@
 
 #include "engine_test_support.h"
 
-#include "file_ops.h"
-#include "undo_log.h"
+#include "platform/file_ops.h"
+#include "record/undo_log.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

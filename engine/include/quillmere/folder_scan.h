@@ -5,6 +5,7 @@
 // as the file system's own bytes.
 
 #include "quillmere/categories.h"
+#include "quillmere/file_order.h"
 #include "quillmere/packed_texts.h"
 
 #include <cstdint>
@@ -104,12 +105,9 @@ FolderListing scanFolder(const std::filesystem::path& folder);
 /// of another size than listed: files changed since the listing was made. Never throws.
 std::int64_t countResizedSince(const FolderListing& listing, std::span<const std::uint32_t> files);
 
-/// The file list's sort key of a file: lower-cased UTF-8 of relativeDir + "/" + name.
-std::string fileSortKey(const std::filesystem::path& relativeDir, const std::filesystem::path& name);
-
-/// The file list's order of two sort keys: natural, runs of digits compared by their value ("2"
-/// before "10"), all else byte by byte; negative, 0 (only for the same key) or positive.
-int compareFileSortKeys(std::string_view a, std::string_view b);
+/// Sorts `files`, the files of `listing`, in the file list's order (fileSortKey); equal keys keep
+/// their order.
+void sortInFileOrder(const FolderListing& listing, std::vector<ScannedFile>& files);
 
 /// Full lower-casing of UTF-8 text (invalid bytes are kept as they are).
 std::string toLowerUtf8(std::string_view text);

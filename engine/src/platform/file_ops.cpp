@@ -1,0 +1,116 @@
+#include "platform/file_ops.h"
+// The parts of the seam that are the same on every system; the rest is in file_ops_posix.cpp and
+// file_ops_win32.cpp.
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <vector>
+
+namespace quillmere::fileops {
+
+fs::path temporarySiblingOf(const fs::path& target)
+{
+    // A name no one else will pick.
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".quillmere-";
+    for (int i = 0; i < 12; ++i) {
+        name += digits[random() % 36];
+    }
+    name += ".part";
+    return target.parent_path() / name;
+}
+
+bool isTemporarySiblingName(const fs::path& path)
+{
+    const fs::path::string_type name = path.filename().native();
+    const fs::path::string_type prefix = fs::path(".quillmere-").native();
+    const fs::path::string_type suffix = fs::path(".part").native();
+    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::error_code createPrivateDirectories(const fs::path& path)
+{
+    if (kindOf(path) == EntryKind::directory) {
+        return {};
+    }
+    if (path.has_parent_path() && path.parent_path() != path) {
+        if (auto ec = createPrivateDirectories(path.parent_path())) {
+            return ec;
+        }
+    }
+    std::error_code ec;
+    fs::create_directory(path, ec);
+    if (ec) {
+        return ec;
+    }
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace, ec);
+    return ec;
+}
+
+bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec)
+{
+    ec.clear();
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) {
+        ec = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+    std::vector<char> left(1 << 16);
+    std::vector<char> right(1 << 16);
+    for (;;) {
+        first.read(left.data(), static_cast<std::streamsize>(left.size()));
+        second.read(right.data(), static_cast<std::streamsize>(right.size()));
+        const auto got = first.gcount();
+        if (got != second.gcount() || !std::equal(left.begin(), left.begin() + got, right.begin())) {
+            return false;
+        }
+        if (got == 0 || first.eof() || second.eof()) {
+            return first.eof() == second.eof();
+        }
+    }
+}
+
+std::string describe(const std::error_code& ec)
+{
+    return ec.message();
+}
+
+std::error_code listFolder(const fs::path& folder, std::vector<fs::path>& entries)
+{
+    entries.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        entries.push_back(it->path());
+    }
+    return ec;
+}
+
+std::error_code resolvedPath(const fs::path& path, fs::path& resolved)
+{
+    std::error_code ec;
+    resolved = fs::canonical(path, ec);
+    return ec;
+}
+
+std::error_code weaklyResolvedPath(const fs::path& path, fs::path& resolved)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (!ec) {
+        resolved = fs::weakly_canonical(absolute, ec);
+    }
+    return ec;
+}
+
+std::error_code temporaryFolder(fs::path& folder)
+{
+    std::error_code ec;
+    folder = fs::temp_directory_path(ec);
+    return ec;
+}
+
+} // namespace quillmere::fileops

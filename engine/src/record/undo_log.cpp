@@ -1,0 +1,720 @@
+#include "record/undo_log.h"
+
+#include "quillmere/flatten_service.h"
+#include "quillmere/json_text.h"
+#include "quillmere/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+std::string toHex(const fs::path& path)
+{
+    const auto& native = path.native();
+    std::string out;
+    out.reserve(native.size() * 2 * sizeof(fs::path::value_type));
+    for (const auto unit : native) {
+        auto value = static_cast<std::make_unsigned_t<fs::path::value_type>>(unit);
+        for (int shift = static_cast<int>(sizeof(unit) * 8) - 4; shift >= 0; shift -= 4) {
+            out += hexDigits[(value >> shift) & 0xF];
+        }
+    }
+    return out;
+}
+
+std::optional<fs::path> fromHex(const std::string& hex)
+{
+    constexpr std::size_t digitsPerUnit = sizeof(fs::path::value_type) * 2;
+    if (hex.size() % digitsPerUnit != 0) {
+        return std::nullopt;
+    }
+    fs::path::string_type native;
+    for (std::size_t i = 0; i < hex.size(); i += digitsPerUnit) {
+        unsigned long value = 0;
+        for (std::size_t k = 0; k < digitsPerUnit; ++k) {
+            const char c = hex[i + k];
+            int digit;
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else if (c >= 'A' && c <= 'F') {
+                digit = c - 'A' + 10;
+            } else {
+                return std::nullopt;
+            }
+            value = (value << 4) | static_cast<unsigned long>(digit);
+        }
+        native += static_cast<fs::path::value_type>(value);
+    }
+    return fs::path(std::move(native));
+}
+
+// Appends `"key":"text"`.
+void putPath(std::string& out, std::string_view key, const fs::path& path)
+{
+    appendJsonString(out, key);
+    out += ':';
+#ifdef _WIN32
+    appendJsonString(out, displayText(path));
+#else
+    appendJsonString(out, path.native()); // bytes that are not UTF-8 become U+FFFD in there
+#endif
+}
+
+// Appends `,"keyRaw":"hex"` for a path that is not valid UTF-8.
+void putRawPath(std::string& out, std::string_view key, const fs::path& path)
+{
+    if (isValidUtf8Path(path)) {
+        return;
+    }
+    out += ',';
+    appendJsonString(out, std::string(key) + "Raw");
+    out += ':';
+    appendJsonString(out, toHex(path));
+}
+
+void putNumber(std::string& out, std::string_view key, std::int64_t value)
+{
+    out += ',';
+    appendJsonString(out, key);
+    out += ':';
+    out += std::to_string(value);
+}
+
+void putUnsigned(std::string& out, std::string_view key, std::uint64_t value)
+{
+    out += ',';
+    appendJsonString(out, key);
+    out += ':';
+    out += std::to_string(value);
+}
+
+// The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known; the
+// reading side is identityMember.
+void putIdentity(std::string& out, std::string_view device, std::string_view inode,
+                 const std::optional<fileops::Identity>& identity)
+{
+    if (identity) {
+        putUnsigned(out, device, identity->device);
+        putUnsigned(out, inode, identity->inode);
+    }
+}
+
+// The members of an entry's facts beyond "src", "dest" and "mode", each only when known.
+void putFacts(std::string& out, const PlacedFacts& facts)
+{
+    if (facts.size) {
+        putNumber(out, "size", *facts.size);
+    }
+    if (facts.mtime) {
+        putNumber(out, "mtime", *facts.mtime);
+    }
+    putIdentity(out, "dev", "ino", facts.identity);
+    if (facts.btime) {
+        putNumber(out, "btime", *facts.btime);
+    }
+    if (facts.ctime) {
+        putNumber(out, "ctime", *facts.ctime);
+    }
+    putIdentity(out, "replacedDev", "replacedIno", facts.replacedIdentity);
+}
+
+// `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
+// the order of members does not matter to anyone.
+void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path)
+{
+    putPath(out, key, path);
+    putRawPath(out, key, path);
+}
+
+// A journal line holding one path.
+std::string journalPathLine(std::string_view key, const fs::path& path)
+{
+    std::string out = "{";
+    putPathWithRaw(out, key, path);
+    out += "}\n";
+    return out;
+}
+
+void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
+{
+    out += ",\"folders\":[";
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += '{';
+        putPath(out, "path", folders[i].path);
+        putNumber(out, "mode", folders[i].mode);
+        putNumber(out, "mtime", folders[i].mtime);
+        out += ",\"removed\":";
+        out += folders[i].removed ? "true" : "false";
+        putRawPath(out, "path", folders[i].path);
+        out += '}';
+    }
+    out += ']';
+}
+
+// `,"sourceInTrash":…,"sourceFolder":…` and which folder it was; for a log's tail and a journal line.
+void putSource(std::string& out, const TrashedSource& source)
+{
+    out += ',';
+    putPathWithRaw(out, "sourceInTrash", source.trashed);
+    out += ',';
+    putPathWithRaw(out, "sourceFolder", source.folder);
+    putIdentity(out, "sourceDev", "sourceIno", source.identity);
+}
+
+// `,"run":{…}`: what a history shows of the run.
+void putRunFacts(std::string& out, const RunFacts& facts)
+{
+    if (!facts.byCategory && !facts.placed && !facts.partlyUndone) {
+        return;
+    }
+    std::string inner;
+    if (facts.byCategory) {
+        inner += *facts.byCategory ? ",\"byCategory\":true" : ",\"byCategory\":false";
+    }
+    if (facts.placed) {
+        putNumber(inner, "placed", *facts.placed);
+    }
+    if (facts.partlyUndone) {
+        inner += ",\"partlyUndone\":true";
+    }
+    out += ",\"run\":{" + inner.substr(1) + "}";
+}
+
+std::optional<std::int64_t> numberMember(const nlohmann::json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    return it->get<std::int64_t>();
+}
+
+std::optional<std::uint64_t> unsignedMember(const nlohmann::json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_unsigned()) {
+        return std::nullopt;
+    }
+    return it->get<std::uint64_t>();
+}
+
+std::optional<fileops::Identity> identityMember(const nlohmann::json& object, const char* device, const char* inode)
+{
+    const auto dev = unsignedMember(object, device);
+    const auto ino = unsignedMember(object, inode);
+    if (!dev || !ino) {
+        return std::nullopt;
+    }
+    return fileops::Identity{*dev, *ino};
+}
+
+// The facts an entry (or a journal's outcome line) holds; what it does not hold stays unknown.
+RunFacts readRunFacts(const nlohmann::json& object)
+{
+    RunFacts facts;
+    if (const auto byCategory = object.find("byCategory"); byCategory != object.end() && byCategory->is_boolean()) {
+        facts.byCategory = byCategory->get<bool>();
+    }
+    facts.placed = numberMember(object, "placed");
+    const auto partly = object.find("partlyUndone");
+    facts.partlyUndone = partly != object.end() && partly->is_boolean() && partly->get<bool>();
+    return facts;
+}
+
+void readSource(const nlohmann::json& object, TrashedSource& source)
+{
+    auto trashed = decodeLogPath(object, "sourceInTrash");
+    auto folder = decodeLogPath(object, "sourceFolder");
+    if (trashed && folder) {
+        source.trashed = std::move(*trashed);
+        source.folder = std::move(*folder);
+        source.identity = identityMember(object, "sourceDev", "sourceIno");
+    }
+}
+
+void readFacts(const nlohmann::json& object, PlacedFacts& facts)
+{
+    facts.size = numberMember(object, "size");
+    facts.mtime = numberMember(object, "mtime");
+    facts.identity = identityMember(object, "dev", "ino");
+    facts.ctime = numberMember(object, "ctime");
+    facts.btime = numberMember(object, "btime");
+    if (auto replaced = identityMember(object, "replacedDev", "replacedIno")) {
+        facts.replacedIdentity = replaced;
+    }
+}
+
+[[noreturn]] void refuse(const fs::path& path, const std::string& what)
+{
+    throw FlattenError("The undo log \"" + displayText(path) + "\" " + what);
+}
+
+// The run's mode, root and dest from a log object or a journal head.
+void readRun(const nlohmann::json& object, const fs::path& path, UndoRecord& record)
+{
+    const auto mode = object.find("mode");
+    if (mode == object.end() || !mode->is_string()) {
+        refuse(path, "does not have the expected shape.");
+    }
+    const std::string name = mode->get<std::string>();
+    if (name != "move" && name != "copy") {
+        refuse(path, "has an unknown mode \"" + sanitizeUtf8(name) + "\".");
+    }
+    record.mode = name == "move" ? FlattenMode::move : FlattenMode::copy;
+    const auto root = decodeLogPath(object, "root");
+    const auto dest = decodeLogPath(object, "dest");
+    if (!root || !dest) {
+        refuse(path, "does not have the expected shape.");
+    }
+    record.root = *root;
+    record.dest = *dest;
+}
+
+RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
+{
+    std::optional<fs::path> src;
+    std::optional<fs::path> dest;
+    if (object.is_object()) {
+        src = decodeLogPath(object, "src");
+        dest = decodeLogPath(object, "dest");
+    }
+    if (!src || !dest) {
+        refuse(path, "has a malformed entry.");
+    }
+    RecordEntry entry;
+    entry.src = std::move(*src).native();
+    entry.dest = std::move(*dest).native();
+    if (auto replaced = decodeLogPath(object, "replacedInTrash")) {
+        entry.replacedInTrash = std::move(*replaced).native();
+    }
+    if (auto part = decodeLogPath(object, "part")) {
+        entry.part = std::move(*part).native();
+    }
+    readFacts(object, entry.facts);
+    return entry;
+}
+
+std::optional<FolderRecord> readFolder(const nlohmann::json& object)
+{
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    const auto folderPath = decodeLogPath(object, object.contains("folder") ? "folder" : "path");
+    const auto mode = numberMember(object, "mode");
+    if (!folderPath || !mode) {
+        return std::nullopt;
+    }
+    FolderRecord folder;
+    folder.path = folderPath->native();
+    folder.mode = static_cast<std::uint32_t>(*mode);
+    folder.mtime = numberMember(object, "mtime").value_or(0);
+    const auto removed = object.find("removed");
+    folder.removed = removed != object.end() && removed->is_boolean() && removed->get<bool>();
+    return folder;
+}
+
+UndoRecord parseLog(const std::string& text, const fs::path& path)
+{
+    // Each object of "entries" and "folders" is read as soon as it is parsed and left out of the
+    // document: a run over a million files has a log of a million entries, and a document of
+    // them all would take gigabytes.
+    UndoRecord record;
+    std::string topKey;
+    int listsOfEntries = 0;
+    bool inList = false;
+    const auto takeEach = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (depth == 1 && event == Event::key) {
+            topKey = parsed.get<std::string>();
+        } else if (depth == 1 && (event == Event::array_start || event == Event::array_end)) {
+            inList = event == Event::array_start;
+            listsOfEntries += inList && topKey == "entries" ? 1 : 0;
+        } else if (depth == 2 && inList && event == Event::object_end) {
+            if (topKey == "entries") {
+                record.entries.push_back(readEntry(parsed, path));
+                return false;
+            }
+            if (topKey == "folders") {
+                if (auto read = readFolder(parsed)) {
+                    record.folders.push_back(std::move(*read));
+                }
+                return false;
+            }
+        }
+        return true;
+    };
+    nlohmann::json log;
+    try {
+        log = nlohmann::json::parse(text, takeEach);
+    } catch (const nlohmann::json::exception&) {
+        refuse(path, "is not valid JSON.");
+    }
+    if (!log.is_object() || !log.contains("entries") || !log["entries"].is_array() || listsOfEntries != 1) {
+        refuse(path, "does not have the expected shape.");
+    }
+    if (!log["entries"].empty()) {
+        refuse(path, "has a malformed entry."); // what is left of the list is not an object
+    }
+    readRun(log, path, record);
+    readSource(log, record.source);
+    if (const auto run = log.find("run"); run != log.end() && run->is_object()) {
+        record.facts = readRunFacts(*run);
+    }
+    return record;
+}
+
+UndoRecord parseJournal(const std::string& text, const fs::path& path)
+{
+    UndoRecord record;
+    record.unfinished = true;
+    bool headRead = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            break; // a line cut short by the crash: it was never acted on
+        }
+        nlohmann::json line;
+        try {
+            line = nlohmann::json::parse(std::string_view(text).substr(start, end - start));
+        } catch (const nlohmann::json::exception&) {
+            refuse(path, "is not valid JSON.");
+        }
+        start = end + 1;
+        if (!line.is_object()) {
+            refuse(path, "does not have the expected shape.");
+        }
+        if (!headRead) {
+            readRun(line, path, record);
+            record.facts = readRunFacts(line);
+            record.facts.byCategory = record.facts.byCategory.value_or(false);
+            headRead = true;
+        } else if (line.contains("src")) {
+            record.entries.push_back(readEntry(line, path));
+            record.entries.back().confirmed = false;
+        } else if (line.contains("done")) {
+            if (record.entries.empty()) {
+                refuse(path, "has a malformed entry.");
+            }
+            const bool done = line["done"].is_boolean() && line["done"].get<bool>();
+            if (!done) {
+                record.entries.pop_back();
+                continue;
+            }
+            RecordEntry& last = record.entries.back();
+            last.confirmed = true;
+            last.part.clear();
+            const auto replacedIdentity = last.facts.replacedIdentity;
+            readFacts(line, last.facts);
+            last.facts.replacedIdentity = last.facts.replacedIdentity ? last.facts.replacedIdentity : replacedIdentity;
+        } else if (line.contains("part")) {
+            if (record.entries.empty()) {
+                refuse(path, "has a malformed entry.");
+            }
+            if (auto part = decodeLogPath(line, "part")) {
+                record.entries.back().part = std::move(*part).native();
+            }
+        } else if (line.contains("replacing")) {
+            if (record.entries.empty()) {
+                refuse(path, "has a malformed entry.");
+            }
+            record.entries.back().facts.replacedIdentity = identityMember(line, "replacedDev", "replacedIno");
+            record.entries.back().replacing = true;
+        } else if (line.contains("replacedInTrash")) {
+            if (record.entries.empty()) {
+                refuse(path, "has a malformed entry.");
+            }
+            if (auto replaced = decodeLogPath(line, "replacedInTrash")) {
+                record.entries.back().replacedInTrash = std::move(*replaced).native();
+                record.entries.back().facts.replacedIdentity = identityMember(line, "replacedDev", "replacedIno");
+            }
+        } else if (line.contains("sourceInTrash")) {
+            readSource(line, record.source);
+        } else if (line.contains("total")) {
+            record.facts.total = numberMember(line, "total");
+        } else if (line.contains("kept")) {
+            record.facts.kept = line["kept"].is_boolean() && line["kept"].get<bool>();
+        } else if (auto folder = readFolder(line)) {
+            record.folders.push_back(std::move(*folder));
+        }
+    }
+    if (!headRead) {
+        refuse(path, "does not have the expected shape.");
+    }
+    return record;
+}
+
+} // namespace
+
+void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, const fs::path& dest,
+                    const fs::path& replacedInTrash, const PlacedFacts& facts)
+{
+    out += '{';
+    putPath(out, "src", src);
+    out += ',';
+    putPath(out, "dest", dest);
+    out += ",\"mode\":";
+    appendJsonString(out, modeName(mode));
+    putRawPath(out, "src", src);
+    putRawPath(out, "dest", dest);
+    if (!replacedInTrash.empty()) {
+        out += ',';
+        putPathWithRaw(out, "replacedInTrash", replacedInTrash);
+    }
+    putFacts(out, facts);
+    out += '}';
+}
+
+PlacedFacts PlacedFacts::of(const std::optional<fileops::Version>& placed, bool copy)
+{
+    PlacedFacts facts;
+    if (placed) {
+        facts.identity = placed->identity;
+        facts.btime = placed->btime;
+        // A moved file is the user's own however it changes: only which file it is counts. A
+        // copy is deleted by undo, so everything that shows it was touched is kept.
+        if (copy) {
+            facts.size = placed->size;
+            facts.mtime = placed->mtime;
+            facts.ctime = placed->ctime;
+        }
+    }
+    return facts;
+}
+
+std::string encodeUndoLogHead(FlattenMode mode, const fs::path& root, const fs::path& dest)
+{
+    std::string out = "{\"mode\":";
+    appendJsonString(out, modeName(mode));
+    out += ',';
+    putPath(out, "root", root);
+    out += ',';
+    putPath(out, "dest", dest);
+    out += ",\"entries\":[";
+    return out;
+}
+
+std::string encodeUndoLogTail(const fs::path& root, const fs::path& dest, const std::vector<FolderRecord>& folders,
+                              const TrashedSource& source, const RunFacts& facts)
+{
+    std::string out = "]";
+    putRawPath(out, "root", root);
+    putRawPath(out, "dest", dest);
+    if (!folders.empty()) {
+        putFolders(out, folders);
+    }
+    if (!source.trashed.empty()) {
+        putSource(out, source);
+    }
+    putRunFacts(out, facts);
+    out += '}';
+    return out;
+}
+
+std::string encodeUndoLog(FlattenMode mode, const fs::path& root, const fs::path& dest, std::string_view entries,
+                          const std::vector<FolderRecord>& folders, const TrashedSource& source, const RunFacts& facts)
+{
+    std::string out = encodeUndoLogHead(mode, root, dest);
+    out += entries;
+    out += encodeUndoLogTail(root, dest, folders, source, facts);
+    return out;
+}
+
+std::string encodeUndoLog(const UndoRecord& record)
+{
+    std::string entries;
+    for (const RecordEntry& entry : record.entries) {
+        if (!entries.empty()) {
+            entries += ',';
+        }
+        appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.facts);
+    }
+    return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders, record.source, record.facts);
+}
+
+std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::path& dest, bool byCategory)
+{
+    std::string out = "{\"mode\":";
+    appendJsonString(out, modeName(mode));
+    out += ',';
+    putPathWithRaw(out, "root", root);
+    out += ',';
+    putPathWithRaw(out, "dest", dest);
+    if (byCategory) {
+        out += ",\"byCategory\":true";
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const fs::path& part)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "src", src);
+    out += ',';
+    putPathWithRaw(out, "dest", dest);
+    if (!part.empty()) {
+        out += ',';
+        putPathWithRaw(out, "part", part);
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalEntry(const RecordEntry& entry)
+{
+    return encodeJournalEntry(entry.src, entry.dest, entry.part);
+}
+
+std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<fileops::Identity>& identity)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "replacedInTrash", trashed);
+    putIdentity(out, "replacedDev", "replacedIno", identity);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity)
+{
+    std::string out = "{\"replacing\":true";
+    putIdentity(out, "replacedDev", "replacedIno", identity);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalPart(const fs::path& temporary)
+{
+    return journalPathLine("part", temporary);
+}
+
+std::string encodeJournalOutcome(bool done, const PlacedFacts& facts)
+{
+    std::string out = done ? "{\"done\":true" : "{\"done\":false";
+    if (done) {
+        PlacedFacts placed = facts;
+        placed.replacedIdentity.reset(); // told with the replaced file's own line
+        putFacts(out, placed);
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalFolder(const FolderRecord& folder)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "folder", folder.path);
+    putNumber(out, "mode", folder.mode);
+    putNumber(out, "mtime", folder.mtime);
+    out += folder.removed ? ",\"removed\":true}\n" : "}\n";
+    return out;
+}
+
+std::string encodeJournalSourceTrashed(const TrashedSource& source)
+{
+    std::string out = "{";
+    putSource(out, source);
+    out.erase(1, 1); // the comma putSource begins with
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalTotal(std::int64_t total)
+{
+    return "{\"total\":" + std::to_string(total) + "}\n";
+}
+
+std::string encodeJournalKept()
+{
+    return "{\"kept\":true}\n";
+}
+
+std::string encodeJournalFinished()
+{
+    return "{\"finished\":true}\n";
+}
+
+std::optional<RunFacts> findRunFacts(std::string_view logEnd)
+{
+    const auto start = logEnd.rfind("\"run\":{");
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto end = logEnd.find('}', start);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto run = nlohmann::json::parse(logEnd.substr(start + 6, end - start - 5), nullptr, false);
+    if (!run.is_object()) {
+        return std::nullopt;
+    }
+    return readRunFacts(run);
+}
+
+std::optional<long long> runNumberOf(const fs::path& path)
+{
+    const fs::path extension = path.extension();
+    if (extension != fs::path(".json") && extension != fs::path(".journal")) {
+        return std::nullopt;
+    }
+    const std::string stem = displayText(path.stem());
+    if (!stem.starts_with("undo_") || stem.size() == 5 || stem.size() > 5 + 18) {
+        return std::nullopt;
+    }
+    long long number = 0;
+    for (const char c : std::string_view(stem).substr(5)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool isJournal(const fs::path& path)
+{
+    return path.extension() == ".journal";
+}
+
+RecordEntry parseLogEntry(std::string_view text, const fs::path& path)
+{
+    nlohmann::json object;
+    try {
+        object = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        refuse(path, "is not valid JSON.");
+    }
+    return readEntry(object, path);
+}
+
+UndoRecord parseUndoRecord(const std::string& text, const fs::path& path)
+{
+    return isJournal(path) ? parseJournal(text, path) : parseLog(text, path);
+}
+
+std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::string& key)
+{
+    const auto text = object.find(key);
+    if (text == object.end() || !text->is_string()) {
+        return std::nullopt;
+    }
+    const std::string readable = text->get<std::string>();
+    const auto raw = object.find(key + "Raw");
+    if (raw != object.end() && raw->is_string()) {
+        // The exact bytes, but only if they are what the readable text shows.
+        if (auto exact = fromHex(raw->get<std::string>()); exact && displayText(*exact) == readable) {
+            return exact;
+        }
+    }
+    return pathFromUtf8(readable);
+}
+
+} // namespace quillmere::detail

@@ -1,0 +1,170 @@
+#include "record/undo_log_reader.h"
+
+#include "quillmere/flatten_service.h"
+#include "quillmere/paths.h"
+
+#include "platform/file_ops.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+// The file is read this much at a time, forward to check it, backward to undo it.
+constexpr std::size_t chunkSize = std::size_t(1) << 20;
+
+[[noreturn]] void refuse(const fs::path& path, const std::string& what)
+{
+    throw FlattenError("The undo log \"" + displayText(path) + "\" " + what);
+}
+
+std::string readWhole(const fs::path& path)
+{
+    std::string text;
+    if (auto ec = fileops::readFile(path, text)) {
+        throw FlattenError("Could not read undo log \"" + displayText(path) + "\": " + fileops::describe(ec));
+    }
+    return text;
+}
+
+} // namespace
+
+UndoRecordReader::UndoRecordReader(fs::path path) : m_path(std::move(path))
+{
+    if (isJournal(m_path)) {
+        m_inMemory = true;
+        m_run = parseUndoRecord(readWhole(m_path), m_path);
+        return;
+    }
+    scanLog();
+}
+
+// One pass over the log's text: the bytes of each object of its "entries" are checked as an
+// entry and their place noted; everything else (the run's members, its folders) is kept as a
+// log with an empty "entries" and parsed as one.
+void UndoRecordReader::scanLog()
+{
+    std::string rest;     // the log without the content of "entries"
+    std::string current;  // the entry being read
+    std::string lastText; // the last string met at the top level: a key when ':' follows
+    std::string lastKey;  // the key of the member being read at the top level
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    bool inEntries = false;
+    int listsOfEntries = 0;
+    std::uint64_t entryStart = 0;
+    std::uint64_t offset = 0;
+    for (std::string chunk;; offset += chunk.size()) {
+        if (auto ec = fileops::readFilePart(m_path, static_cast<std::int64_t>(offset), chunkSize, chunk)) {
+            throw FlattenError("Could not read undo log \"" + displayText(m_path) + "\": " + fileops::describe(ec));
+        }
+        if (chunk.empty()) {
+            break;
+        }
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            const char c = chunk[i];
+            const bool inEntry = inEntries && depth >= 3;
+            if (inEntry) {
+                current += c;
+            } else if (!inEntries || (c == ']' && depth == 2 && !inString)) {
+                rest += c;
+            }
+            if (inString) {
+                if (escaped) {
+                    escaped = false;
+                } else if (c == '\\') {
+                    escaped = true;
+                } else if (c == '"') {
+                    inString = false;
+                } else if (depth == 1) {
+                    lastText += c;
+                }
+                continue;
+            }
+            switch (c) {
+            case '"':
+                if (inEntries && depth == 2) {
+                    refuse(m_path, "has a malformed entry.");
+                }
+                inString = true;
+                if (depth == 1) {
+                    lastText.clear();
+                }
+                break;
+            case ':':
+                if (depth == 1) {
+                    lastKey = lastText;
+                }
+                break;
+            case '{':
+            case '[':
+                ++depth;
+                if (depth == 2 && c == '[' && lastKey == "entries") {
+                    inEntries = true;
+                    ++listsOfEntries;
+                } else if (inEntries && depth == 3) {
+                    if (c != '{') {
+                        refuse(m_path, "has a malformed entry.");
+                    }
+                    current = "{";
+                    entryStart = offset + i;
+                }
+                break;
+            case '}':
+            case ']':
+                --depth;
+                if (inEntries && depth == 2) {
+                    parseLogEntry(current, m_path); // checked now, so a bad one refuses the whole log
+                    if (current.size() > std::numeric_limits<std::uint32_t>::max()) {
+                        refuse(m_path, "has a malformed entry.");
+                    }
+                    m_places.push_back({entryStart, static_cast<std::uint32_t>(current.size())});
+                    current.clear();
+                } else if (inEntries && depth == 1) {
+                    inEntries = false;
+                }
+                break;
+            default:
+                if (inEntries && depth == 2 && c != ',' && c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+                    refuse(m_path, "has a malformed entry."); // something other than an object in the list
+                }
+                break;
+            }
+        }
+    }
+    if (listsOfEntries > 1) {
+        refuse(m_path, "does not have the expected shape.");
+    }
+    m_run = parseUndoRecord(rest, m_path);
+    // A list this scan did not take for the entries (its key spelled with escapes) was parsed whole.
+    m_inMemory = !m_run.entries.empty();
+    m_places.shrink_to_fit();
+}
+
+RecordEntry UndoRecordReader::entry(std::size_t index)
+{
+    if (m_inMemory) {
+        return m_run.entries.at(index);
+    }
+    const Place& place = m_places.at(index);
+    const std::uint64_t end = place.offset + place.length;
+    if (place.offset < m_windowStart || end > m_windowStart + m_window.size()) {
+        // Undo goes from the last entry to the first: the window ends where this entry does.
+        const std::uint64_t length = std::max<std::uint64_t>(place.length, chunkSize);
+        m_windowStart = end > length ? end - length : 0;
+        if (auto ec = fileops::readFilePart(m_path, static_cast<std::int64_t>(m_windowStart),
+                                            static_cast<std::size_t>(end - m_windowStart), m_window)) {
+            throw FlattenError("Could not read undo log \"" + displayText(m_path) + "\": " + fileops::describe(ec));
+        }
+        if (m_window.size() < end - m_windowStart) {
+            refuse(m_path, "changed while it was being undone.");
+        }
+    }
+    return parseLogEntry(std::string_view(m_window).substr(place.offset - m_windowStart, place.length), m_path);
+}
+
+} // namespace quillmere::detail

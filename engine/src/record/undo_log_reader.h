@@ -1,0 +1,45 @@
+#pragma once
+// A run's record opened for undo. A finished log's entries are not held: one pass checks every
+// entry and notes where each lies in the file, and undo then reads them back one at a time, last
+// first, through a small window of the file. So a log of a million entries is undone in a few
+// megabytes. A journal (a run that died) is read whole.
+
+#include "record/undo_log.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillmere::detail {
+
+class UndoRecordReader {
+public:
+    /// Opens the finished log or journal at `path`, checking every entry. Throws FlattenError
+    /// naming it when it cannot be read or does not have the expected shape.
+    explicit UndoRecordReader(std::filesystem::path path);
+
+    /// The run: mode, folders, source folder; its entries are read with entry().
+    const UndoRecord& run() const { return m_run; }
+    /// The number of entries.
+    std::size_t size() const { return m_inMemory ? m_run.entries.size() : m_places.size(); }
+    /// Entry `index`, in the order the run handled them. Reading last to first is cheapest.
+    RecordEntry entry(std::size_t index);
+
+private:
+    struct Place {
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+
+    void scanLog();
+
+    std::filesystem::path m_path;
+    UndoRecord m_run;
+    bool m_inMemory = false; ///< a journal, whose entries are held
+    std::vector<Place> m_places;
+    std::string m_window; ///< a stretch of the file, for reading entries near one another
+    std::uint64_t m_windowStart = 0;
+};
+
+} // namespace quillmere::detail

@@ -1,0 +1,160 @@
+#include "undo/undo_folders.h"
+
+#include "quillmere/log_text.h"
+#include "quillmere/paths.h"
+
+#include "platform/file_ops.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+using fileops::EntryKind;
+
+// True when `path` is `folder` itself or lies below it, whatever the spelling of either.
+bool atOrWithin(const fs::path& path, const fs::path& folder)
+{
+    const fs::path key = canonicalPath(path);
+    const fs::path folderKey = canonicalPath(folder);
+    return key == folderKey || isWithin(key, folderKey);
+}
+
+// The mode a folder the run did not record gets: its parent's. A shared parent such as /tmp
+// (sticky, open to all) does not pass on its openness: what the user keeps there is theirs.
+std::uint32_t inheritedMode(const fs::path& parent)
+{
+    const std::uint32_t mode = fileops::permissionsOf(parent).value_or(0700);
+    constexpr std::uint32_t sticky = 01000;
+    return (mode & sticky) ? (mode & 02755) : (mode & 02777);
+}
+
+} // namespace
+
+FolderMaker::FolderMaker(const UndoRecord& record, bool resuming)
+    : m_root(record.root.is_absolute() ? normalisedPath(record.root) : fs::path())
+    , m_resuming(resuming)
+{
+    for (const FolderRecord& folder : record.folders) {
+        m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
+    }
+}
+
+bool FolderMaker::mayMake(const fs::path& folder) const
+{
+    return !m_root.empty() && folder.is_absolute() && atOrWithin(folder, m_root);
+}
+
+std::error_code FolderMaker::ensure(const fs::path& folder)
+{
+    const fs::path target = normalisedPath(folder);
+    // Most entries go back into a folder an earlier entry needed too: it is known to be there.
+    if (m_ready.contains(target.native())) {
+        return {};
+    }
+    if (!mayMake(target)) {
+        m_failedAt = target;
+        return std::make_error_code(std::errc::operation_not_permitted);
+    }
+    std::vector<fs::path> chain;
+    for (fs::path step = target;; step = step.parent_path()) {
+        if (m_ready.contains(step.native())) {
+            break;
+        }
+        chain.push_back(step);
+        if (pathEquals(step, m_root)) {
+            break;
+        }
+    }
+    for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
+        if (auto ec = ensureOne(*step)) {
+            m_failedAt = *step;
+            return ec;
+        }
+        m_ready.insert(step->native());
+    }
+    return {};
+}
+
+void FolderMaker::restoreTimes() const
+{
+    std::vector<const FolderRecord*> timed;
+    for (const fs::path::string_type& made : m_made) {
+        const FolderRecord* folder = recorded(made);
+        if (folder && folder->mtime != 0) {
+            timed.push_back(folder);
+        }
+    }
+    std::sort(timed.begin(), timed.end(), [](const FolderRecord* a, const FolderRecord* b) {
+        return std::distance(a->path.begin(), a->path.end()) > std::distance(b->path.begin(), b->path.end());
+    });
+    for (const FolderRecord* folder : timed) {
+        fileops::setModificationTime(normalisedPath(folder->path), folder->mtime);
+    }
+}
+
+std::error_code FolderMaker::ensureOne(const fs::path& folder)
+{
+    const EntryKind kind = fileops::linkKindOf(folder);
+    if (kind == EntryKind::directory) {
+        // An undo killed between making a folder and giving it its mode left it owner-only.
+        const FolderRecord* known = m_resuming ? recorded(folder) : nullptr;
+        if (known && known->removed) { // met once: ensure() knows the folders it has seen
+            if (fileops::permissionsOf(folder) != known->mode) {
+                fileops::setFolderPermissions(folder, known->mode);
+            }
+            m_made.push_back(folder.native());
+        }
+        return {};
+    }
+    // The root itself may be reached through a link, as the run reached it.
+    if (kind == EntryKind::symlink && folder == m_root && fileops::kindOf(folder) == EntryKind::directory) {
+        return {};
+    }
+    if (kind != EntryKind::none) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    const FolderRecord* known = recorded(folder);
+    const std::uint32_t mode = known ? known->mode : inheritedMode(folder.parent_path());
+    if (auto ec = fileops::createDirectoryWithMode(folder, mode)) {
+        return ec;
+    }
+    m_made.push_back(folder.native());
+    return {};
+}
+
+const FolderRecord* FolderMaker::recorded(const fs::path& folder) const
+{
+    const auto found = m_recorded.find(canonicalPath(folder).native());
+    return found == m_recorded.end() ? nullptr : found->second;
+}
+
+std::string folderFailure(const FolderMaker& folders, const std::error_code& ec)
+{
+    return "could not make the folder " + displayText(folders.failedAt()) + ": " + fileops::describe(ec);
+}
+
+void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLines& lines)
+{
+    for (const FolderRecord& folder : record.folders) {
+        if (!folder.removed && !record.unfinished) {
+            continue;
+        }
+        if (!folders.mayMake(folder.path)) {
+            continue;
+        }
+        const fs::path path = normalisedPath(folder.path);
+        const EntryKind kind = fileops::linkKindOf(path);
+        if (kind != EntryKind::none && kind != EntryKind::directory) {
+            continue;
+        }
+        if (auto ec = folders.ensure(path)) {
+            addLine(lines, {LogKind::folderNotRemade, folders.failedAt(), {}, fileops::describe(ec)}, {});
+        }
+    }
+}
+
+} // namespace quillmere::detail

@@ -1,0 +1,59 @@
+#pragma once
+// Folders an undo makes again: inside the run's root only, each with the mode the run found it
+// with, never through a link or over a file, their times set once nothing more goes into them.
+
+#include "record/undo_log.h"
+
+#include "quillmere/log_lines.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+namespace quillmere::detail {
+
+/// Makes folders inside the run's root again, each with the mode the run found it with, and keeps
+/// the ones it made so that their times can be set once nothing more goes into them.
+class FolderMaker {
+public:
+    /// `resuming`: an earlier undo of the record was killed, and the folders the run's sweep
+    /// removed that exist now are taken for ones it made (their modes and times are set again).
+    FolderMaker(const UndoRecord& record, bool resuming);
+
+    /// True when folders may be made at `folder`: the root or below it.
+    bool mayMake(const std::filesystem::path& folder) const;
+
+    /// Makes `folder` and its missing parents from the root down. A link or a file below the root
+    /// on the way is not followed or replaced: it fails with not_a_directory.
+    std::error_code ensure(const std::filesystem::path& folder);
+
+    /// The folder that the last failed ensure() could not make.
+    const std::filesystem::path& failedAt() const { return m_failedAt; }
+
+    /// Gives the recorded folders made here their recorded times, deepest first, after all
+    /// creation (making a folder changes its parent's time).
+    void restoreTimes() const;
+
+private:
+    std::error_code ensureOne(const std::filesystem::path& folder);
+    const FolderRecord* recorded(const std::filesystem::path& folder) const;
+
+    std::filesystem::path m_root;
+    std::map<std::filesystem::path::string_type, const FolderRecord*> m_recorded;
+    std::vector<std::filesystem::path::string_type> m_made;         ///< plain text: an undo may make many
+    std::unordered_set<std::filesystem::path::string_type> m_ready; ///< known to be folders now
+    std::filesystem::path m_failedAt;
+    bool m_resuming = false;
+};
+
+/// "could not make the folder …: …" for the folder the last failed ensure() could not make.
+std::string folderFailure(const FolderMaker& folders, const std::error_code& ec);
+
+/// Makes again the folders the run's sweep removed and, for a run that died, every recorded
+/// folder that is missing; one warning line for each that cannot be made.
+void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLines& lines);
+
+} // namespace quillmere::detail

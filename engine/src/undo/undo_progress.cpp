@@ -1,0 +1,142 @@
+#include "undo/undo_progress.h"
+
+#include "platform/file_ops.h"
+#include "record/undo_log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace quillmere::detail {
+namespace {
+
+// An undo may lose at most this much of its record's end to a power cut; an entry whose line is
+// lost is recognised from the disk (its file is back at "src") when the log records its identity.
+constexpr auto syncInterval = std::chrono::seconds(1);
+
+// The record's first line: the log it belongs to, as it is now. A log rewritten since (by an undo
+// that settled it) has other entries, which the record must not be read against.
+std::string headFor(const fs::path& log)
+{
+    const auto stamp = fileops::stampOf(log);
+    return "{\"log\":{\"size\":" + std::to_string(stamp ? stamp->size : -1) +
+           ",\"mtime\":" + std::to_string(stamp ? stamp->mtime : -1) + "}}\n";
+}
+
+std::string begunLine(std::size_t index)
+{
+    return "{\"entry\":" + std::to_string(index) + "}\n";
+}
+
+} // namespace
+
+struct UndoProgress::File {
+    fileops::LockedAppendFile file;
+    std::string pending; ///< lines not written yet
+    std::chrono::steady_clock::time_point lastSync = std::chrono::steady_clock::now();
+};
+
+fs::path UndoProgress::pathOf(const fs::path& log)
+{
+    fs::path record = log;
+    record += ".undoing";
+    return record;
+}
+
+bool UndoProgress::isProgressRecord(const fs::path& path)
+{
+    return path.extension() == fs::path(".undoing");
+}
+
+std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProgress>& progress)
+{
+    std::unique_ptr<UndoProgress> made(new UndoProgress);
+    made->m_path = pathOf(log);
+    made->m_file = std::make_unique<File>();
+    const std::string head = headFor(log);
+    if (fileops::linkKindOf(made->m_path) != fileops::EntryKind::none) {
+        if (fileops::isLockedForAppend(made->m_path)) {
+            return std::make_error_code(std::errc::device_or_resource_busy);
+        }
+        std::string text;
+        if (!fileops::readFile(made->m_path, text) && text.starts_with(head)) {
+            // Whole lines only: a line cut short by a kill was never acted on.
+            for (std::size_t start = head.size(), end; (end = text.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
+                const auto line = nlohmann::json::parse(std::string_view(text).substr(start, end - start), nullptr,
+                                                        /*allow_exceptions=*/false);
+                if (!line.is_object() || !line.contains("entry") || !line["entry"].is_number_unsigned()) {
+                    continue;
+                }
+                made->m_begunBefore.insert(line["entry"].get<std::size_t>());
+                if (auto part = decodeLogPath(line, "part")) {
+                    made->m_leftoverParts.push_back(std::move(*part));
+                }
+            }
+        }
+        if (auto ec = fileops::removeFile(made->m_path)) {
+            return ec;
+        }
+    }
+    // The new record carries over what the old one knew, so a second kill loses none of it.
+    std::string carried = head;
+    for (const std::size_t index : made->m_begunBefore) {
+        carried += begunLine(index);
+    }
+    if (auto ec = made->m_file->file.create(made->m_path)) {
+        return ec == std::errc::file_exists ? std::make_error_code(std::errc::device_or_resource_busy) : ec;
+    }
+    if (auto ec = made->m_file->file.append(carried)) {
+        return ec;
+    }
+    made->m_file->file.sync();
+    progress = std::move(made);
+    return {};
+}
+
+UndoProgress::~UndoProgress() = default;
+
+std::error_code UndoProgress::begin(std::size_t index)
+{
+    // Written at once, so a killed undo leaves it behind; flushed to the disk once a second, as an
+    // entry whose line a power cut takes is mostly recognised from the disk by its file's identity.
+    m_file->pending += begunLine(index);
+    if (std::chrono::steady_clock::now() - m_file->lastSync >= syncInterval) {
+        return flush();
+    }
+    const std::error_code ec = m_file->file.append(m_file->pending);
+    m_file->pending.clear();
+    return ec;
+}
+
+std::error_code UndoProgress::flush()
+{
+    std::error_code ec = m_file->file.append(m_file->pending);
+    m_file->pending.clear();
+    if (!ec) {
+        ec = m_file->file.sync();
+    }
+    m_file->lastSync = std::chrono::steady_clock::now();
+    return ec;
+}
+
+std::error_code UndoProgress::beginCopy(std::size_t index, const fs::path& part)
+{
+    std::string line = begunLine(index);
+    line.resize(line.size() - 2);                         // the closing brace and line break
+    const std::string partLine = encodeJournalPart(part); // {"part":"…"}\n
+    line += "," + partLine.substr(1);
+    m_file->pending += line;
+    return flush();
+}
+
+void UndoProgress::finish()
+{
+    m_file->file.close();
+    fileops::removeFile(m_path);
+}
+
+} // namespace quillmere::detail
