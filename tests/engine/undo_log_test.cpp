@@ -201,9 +201,16 @@ TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder)
     setEnv("HOME", home.path());
     EXPECT_EQ(FlattenService::undoLogDir(), local.path() / tail);
 
-#ifndef _WIN32                       // Windows' C library takes an empty value for removing the variable
-    ::setenv("LOCALAPPDATA", "", 1); // set but empty still counts as set
-    EXPECT_EQ(FlattenService::undoLogDir(), tail);
+    // A value that names no folder from the root would put the logs wherever the program was
+    // started: it is passed over, as if it were not set.
+    setEnv("LOCALAPPDATA", "relative/folder");
+    EXPECT_EQ(FlattenService::undoLogDir(), roaming.path() / tail);
+#ifndef _WIN32 // Windows' C library takes an empty value for removing the variable
+    ::setenv("LOCALAPPDATA", "", 1);
+    EXPECT_EQ(FlattenService::undoLogDir(), roaming.path() / tail);
+    ::setenv("APPDATA", "", 1);
+    EXPECT_EQ(FlattenService::undoLogDir(), state.path() / tail);
+    setEnv("APPDATA", roaming.path());
 #endif
 
     unsetEnv("LOCALAPPDATA");

@@ -10,21 +10,35 @@ namespace fs = std::filesystem;
 
 namespace quillmere {
 
+namespace {
+
+// The folder a variable names; nothing when it is not set, or when it names no folder from the
+// root (empty, or relative), which would put the logs wherever the program happened to start.
+std::optional<fs::path> folderVariable(const char* name)
+{
+    auto value = detail::environmentPath(name);
+    if (!value || !value->is_absolute()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
 fs::path detail::undoLogFolder()
 {
-    // A set but empty variable still counts as set.
     std::optional<fs::path> base;
-    if (auto local = detail::environmentPath("LOCALAPPDATA")) {
+    if (auto local = folderVariable("LOCALAPPDATA")) {
         base = *local;
-    } else if (auto roaming = detail::environmentPath("APPDATA")) {
+    } else if (auto roaming = folderVariable("APPDATA")) {
         base = *roaming;
     }
 #ifndef _WIN32
     // The user's own state folder: never a shared, world-writable place where another user could
     // plant or swap logs that an undo would then follow.
-    else if (auto state = detail::environmentPath("XDG_STATE_HOME"); state && !state->empty()) {
+    else if (auto state = folderVariable("XDG_STATE_HOME")) {
         base = *state;
-    } else if (auto home = detail::environmentPath("HOME"); home && !home->empty()) {
+    } else if (auto home = folderVariable("HOME")) {
         base = *home / ".local" / "state";
     }
 #endif
