@@ -5,6 +5,7 @@
 #include "terminal.h"
 
 #include "quillmere/categories.h"
+#include "quillmere/format_bytes.h"
 #include "quillmere/paths.h"
 
 #include <quillmere/json_text.h>
@@ -90,16 +91,6 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         flushWhenFull(out, sink);
     }
     out += ']';
-}
-
-/// Rounds to `decimals` places, an exact tie rounding up, and prints with exactly that many.
-std::string fixed(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::floor(value * scale + 0.5) / scale;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-    return buffer;
 }
 
 std::string padLeft(std::string text, std::size_t width)
@@ -299,24 +290,6 @@ void writeScanText(const FolderListing& listing, const TextSink& sink)
     }
     chunk += std::to_string(listing.files().size()) + " file(s), " + formatBytes(total) + "\n";
     sink(chunk);
-}
-
-std::string formatBytes(std::int64_t bytes)
-{
-    constexpr std::int64_t kib = 1024;
-    constexpr std::int64_t mib = kib * 1024;
-    constexpr std::int64_t gib = mib * 1024;
-    const auto value = static_cast<double>(bytes);
-    if (bytes < kib) {
-        return std::to_string(bytes) + " B";
-    }
-    if (bytes < mib) {
-        return fixed(value / static_cast<double>(kib), 1) + " KB";
-    }
-    if (bytes < gib) {
-        return fixed(value / static_cast<double>(mib), 1) + " MB";
-    }
-    return fixed(value / static_cast<double>(gib), 2) + " GB";
 }
 
 void reportFailure(std::string_view message)

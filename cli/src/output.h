@@ -48,9 +48,6 @@ void writeScanJson(const FolderListing& listing, const TextSink& sink);
 /// escaped), then a total line, handed to `sink` in pieces of a few kilobytes.
 void writeScanText(const FolderListing& listing, const TextSink& sink);
 
-/// A byte count as short text: "512 B", "1.3 KB", "4.0 MB", "1.25 GB".
-std::string formatBytes(std::int64_t bytes);
-
 /// Writes "quillmere-cli: <message>" as one line to standard error, control characters escaped.
 void reportFailure(std::string_view message);
 

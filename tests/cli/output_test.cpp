@@ -1,5 +1,5 @@
-// Text builders of the CLI: sizes, coloured lines, summaries, the progress line and the
-// escaping of control characters.
+// Text builders of the CLI: coloured lines, the progress line and the escaping of control
+// characters.
 
 #include "output.h"
 #include "printable_text.h"
@@ -9,18 +9,6 @@
 
 namespace quillmere::cli {
 namespace {
-
-TEST(Output, FormatBytes)
-{
-    const std::vector<std::pair<std::int64_t, std::string>> cases = {
-        {0, "0 B"},          {1023, "1023 B"},        {1024, "1.0 KB"},
-        {1280, "1.3 KB"},    {1536, "1.5 KB"},        {1048575, "1024.0 KB"},
-        {1048576, "1.0 MB"}, {1073741824, "1.00 GB"}, {1073741824LL * 5 / 4 + 5, "1.25 GB"},
-    };
-    for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(formatBytes(bytes), text) << bytes;
-    }
-}
 
 TEST(Output, LogLinesAreColouredByTypeOnlyWhenAsked)
 {
