@@ -9,6 +9,7 @@
 #include "controller/home_page_state.h"
 #include "controller/path_text.h"
 #include "held_engine.h"
+#include "qt_files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -220,17 +221,6 @@ private:
     std::set<std::filesystem::path> m_held;
     mutable std::atomic<int> m_ended{0};
 };
-
-/// Writes `content` to `root`/`relative`, creating the folders on the way.
-inline void writeFile(const QString& root, const QString& relative, const QByteArray& content = "x")
-{
-    const QString path = root + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-}
 
 /// Paths, relative to `root` and sorted, of every plain file below it.
 inline QStringList filesBelow(const QString& root)

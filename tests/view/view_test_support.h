@@ -3,6 +3,7 @@
 // folder of its own (and throw-away state, data and home folders), throw-away trees, dialogs
 // answered through the window, and a watchdog.
 
+#include "qt_files.h"
 #include "ui_test_support.h"
 
 #include "controller/home_page_state.h"
@@ -30,15 +31,7 @@ namespace viewtest {
 
 using namespace quillmere::ui;
 
-/// Writes `content` to `root`/`relative`, making the folders on the way.
-inline void writeFile(const QString& root, const QString& relative, const QByteArray& content = "x")
-{
-    const QString path = root + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using qmtest::writeFile;
 
 /// Every file under `root`, as paths relative to it, sorted.
 inline QStringList filesUnder(const QString& root)
