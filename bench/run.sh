@@ -24,6 +24,11 @@ baseline="$build/bench/flatten_baseline"
 for tool in hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || apt-get install -y -qq hyperfine time >/dev/null
 done
+# The benchmarks are built only when asked for: this turns them on in the build folder.
+if [ ! -x "$baseline" ] && [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$here/.." -B "$build" -DQUILLMERE_BUILD_BENCH=ON >/dev/null
+  cmake --build "$build" --target quillmere-cli flatten_baseline history_bench window_bench controller_bench
+fi
 [ -x "$cli" ] && [ -x "$baseline" ] || { echo "build $cli and $baseline first" >&2; exit 2; }
 
 # The yardstick at the physical limit: one lstat of the target and one rename a file, in plain C.
