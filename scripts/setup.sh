@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools libqt6test6
+  # The translation catalogues: lrelease to build them, lupdate to keep them current, and Qt's own.
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   fonts-inter fonts-jetbrains-mono fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth imagemagick
   strace clang-format git trash-cli dbus-daemon

@@ -8,10 +8,12 @@
 #include "controller/home_page_host.h"
 #include "controller/home_page_state.h"
 #include "controller/path_text.h"
+#include "controller/translations.h"
 #include "held_engine.h"
 #include "qt_files.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +36,15 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+/// The controller speaks as the program does: US English with its plural forms ("1 file"), set up
+/// as soon as the test's application is made.
+inline void speakAsTheProgramDoes()
+{
+    QLocale::setDefault(quillmere::ui::installTranslations(*QCoreApplication::instance(),
+                                                           QLocale(QLocale::English, QLocale::UnitedStates)));
+}
+Q_COREAPP_STARTUP_FUNCTION(speakAsTheProgramDoes)
 
 namespace qmtest {
 

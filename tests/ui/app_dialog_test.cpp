@@ -210,7 +210,7 @@ private Q_SLOTS:
     {
         OpenerSpy spy(m_window.get());
         AppDialog* dialog = BuyCoffeeButton::showDonationDialog(m_window.get());
-        QCOMPARE(dialog->message(), BuyCoffeeButton::message);
+        QCOMPARE(dialog->message(), BuyCoffeeButton::donationMessage());
         QCOMPARE(dialog->actions().size(), std::size_t(2));
         QCOMPARE(dialog->actions()[0]->text(), QStringLiteral("Close"));
         QVERIFY(!dialog->actions()[0]->isPrimary());

@@ -163,7 +163,7 @@ private Q_SLOTS:
         auto* badge = screen.window->findChild<DryRunBadge*>();
         QVERIFY(badge != nullptr);
         QCOMPARE(iface(badge)->role(), QAccessible::StaticText);
-        QCOMPARE(iface(badge)->text(QAccessible::Name), DryRunBadge::text);
+        QCOMPARE(iface(badge)->text(QAccessible::Name), DryRunBadge::shownText());
 
         // Every glyph label is left out of what is read; no name in the tree is a private-use character.
         int glyphs = 0;

@@ -85,15 +85,16 @@ void HomePageState::takeRuns(RunsLookup lookup, bool offerCrashed)
 
 void HomePageState::offerCrashedRun(const RunSummary& run)
 {
-    QString message = QStringLiteral("The last run on %1 stopped after ").arg(shortFolderText(run.destination));
-    message += run.total > 0 ? QStringLiteral("%1 of %2.").arg(countText(run.placed), filesText(run.total))
-                             : filesText(run.placed) + QStringLiteral(".");
-    message += QStringLiteral("\n\n\"Undo it\" puts those files back where they were; \"Keep as it is\" leaves them "
-                              "where they are now, and the run stays in the history.");
+    QString message =
+        run.total > 0
+            ? tr("The last run on %1 stopped after %2 of %3.")
+                  .arg(shortFolderText(run.destination), countText(run.placed), filesText(run.total))
+            : tr("The last run on %1 stopped after %2.").arg(shortFolderText(run.destination), filesText(run.placed));
+    message += QStringLiteral("\n\n") + tr("\"Undo it\" puts those files back where they were; \"Keep as it is\" "
+                                           "leaves them where they are now, and the run stays in the history.");
     enum Answer { later, keep, undo };
     QPointer<HomePageState> self(this);
-    m_host.choose(QStringLiteral("Interrupted run"), message,
-                  {QStringLiteral("Decide later"), QStringLiteral("Keep as it is"), QStringLiteral("Undo it")},
+    m_host.choose(tr("Interrupted run"), message, {tr("Decide later"), tr("Keep as it is"), tr("Undo it")},
                   [self, journal = run.logPath](int answer) {
                       if (!self || self->m_disposed || self->running()) {
                           return;
@@ -123,7 +124,7 @@ void HomePageState::changeRecord(std::function<void(const FlattenEngine&)> chang
                 return;
             }
             if (failure) {
-                alertUnlessGone(QStringLiteral("History not changed"), QString::fromStdString(*failure), {});
+                alertUnlessGone(tr("History not changed"), QString::fromStdString(*failure), {});
             }
             refreshHistory();
         });
@@ -199,31 +200,33 @@ void HomePageState::forgetRun(const std::filesystem::path& logPath)
 
 void HomePageState::confirmForget(const RunSummary& run, const std::vector<EntryLeft>& left, const QString& failure)
 {
-    QString message = QStringLiteral("Forget %1?\n\nIts record goes to the trash, where it can be recovered. Its files "
-                                     "stay where they are now, and it can no longer be undone from here.")
+    QString message = tr("Forget %1?\n\nIts record goes to the trash, where it can be recovered. Its files stay where "
+                         "they are now, and it can no longer be undone from here.")
                           .arg(runTitle(run));
     if (!left.empty()) {
-        message += QStringLiteral("\n\nLeft to undo:");
+        message += QStringLiteral("\n\n") + tr("Left to undo:");
         for (const EntryLeft& entry : left) {
-            message += QStringLiteral("\n\u2022 ") + fileNameOf(entry.dest) + QStringLiteral(": ") +
-                       (entry.blocker.empty() ? QStringLiteral("can still be put back")
-                                              : QString::fromStdString(entry.blocker));
+            // The reason is the engine's own sentence, as the log gives it.
+            message +=
+                QStringLiteral("\n\u2022 ") +
+                tr("%1: %2").arg(fileNameOf(entry.dest), entry.blocker.empty() ? tr("can still be put back")
+                                                                               : QString::fromStdString(entry.blocker));
         }
         if (run.leftToUndo > static_cast<std::int64_t>(left.size())) {
-            message += QStringLiteral("\n\u2022 and %1 more").arg(countText(run.leftToUndo - std::ssize(left)));
+            message +=
+                QStringLiteral("\n\u2022 ") + tr("and %1 more").arg(countText(run.leftToUndo - std::ssize(left)));
         }
     } else if (!failure.isEmpty()) {
-        message += QStringLiteral("\n\nIts record could not be read: ") + failure;
+        message += QStringLiteral("\n\n") + tr("Its record could not be read: %1").arg(failure);
     }
     enum Answer { cancel, forget };
     QPointer<HomePageState> self(this);
-    m_host.choose(QStringLiteral("Forget this run?"), message, {QStringLiteral("Cancel"), QStringLiteral("Forget")},
-                  [self, log = run.logPath](int answer) {
-                      if (!self || self->m_disposed || answer != forget || self->running()) {
-                          return;
-                      }
-                      self->changeRecord([log](const FlattenEngine& engine) { engine.forget(log); });
-                  });
+    m_host.choose(tr("Forget this run?"), message, {tr("Cancel"), tr("Forget")}, [self, log = run.logPath](int answer) {
+        if (!self || self->m_disposed || answer != forget || self->running()) {
+            return;
+        }
+        self->changeRecord([log](const FlattenEngine& engine) { engine.forget(log); });
+    });
 }
 
 void HomePageState::showRunFolder(const std::filesystem::path& logPath)
@@ -234,15 +237,13 @@ void HomePageState::showRunFolder(const std::filesystem::path& logPath)
     }
     const QString folder = toPathText(run->destination);
     if (!isExistingFolder(folder)) {
-        return alertUnlessGone(
-            folderTitle, QStringLiteral("The folder %1 is no longer there.").arg(shortFolderText(run->destination)),
-            {});
+        return alertUnlessGone(folderTitle(),
+                               tr("The folder %1 is no longer there.").arg(shortFolderText(run->destination)), {});
     }
     if (!m_host.openFolder(folder)) {
-        alertUnlessGone(folderTitle,
-                        QStringLiteral("The folder %1 could not be opened in the file manager.")
-                            .arg(shortFolderText(run->destination)),
-                        {});
+        alertUnlessGone(
+            folderTitle(),
+            tr("The folder %1 could not be opened in the file manager.").arg(shortFolderText(run->destination)), {});
     }
 }
 
@@ -256,14 +257,13 @@ void HomePageState::requestClose(std::function<void()> closeNow)
     }
     const QString message =
         m_runKind == RunKind::flatten
-            ? QStringLiteral("Stop the run and close?\n\nThe files handled so far stay where they are now, and the run "
-                             "stays in the history, where it can be undone.")
-            : QStringLiteral("Stop the run and close?\n\nThe undo stops before its next file; what it has not put "
-                             "back stays in the history, to undo later.");
+            ? tr("Stop the run and close?\n\nThe files handled so far stay where they are now, and the run stays in "
+                 "the history, where it can be undone.")
+            : tr("Stop the run and close?\n\nThe undo stops before its next file; what it has not put back stays in "
+                 "the history, to undo later.");
     enum Answer { keepRunning, stopAndClose };
     QPointer<HomePageState> self(this);
-    m_host.choose(QStringLiteral("A run is under way"), message,
-                  {QStringLiteral("Keep running"), QStringLiteral("Stop and close")},
+    m_host.choose(tr("A run is under way"), message, {tr("Keep running"), tr("Stop and close")},
                   [self, closeNow = std::move(closeNow)](int answer) mutable {
                       if (!self || answer != stopAndClose) {
                           return;

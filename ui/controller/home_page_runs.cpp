@@ -13,8 +13,10 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace quillmere::ui {
@@ -42,15 +44,35 @@ struct HomePageState::FlattenPlan {
 
 namespace {
 
-const QString noSourceText = QStringLiteral("Select a valid source folder first.");
-const QString noSourceTitle = QStringLiteral("No source folder");
-const QString processingText = QStringLiteral("Processing\u2026");
-const QString restoringText = QStringLiteral("Restoring\u2026");
-const QString checkingText = QStringLiteral("Checking what the run will do\u2026");
-
-QString number(std::int64_t value)
+QString noSourceText()
 {
-    return QString::number(static_cast<qlonglong>(value));
+    return HomePageState::tr("Select a valid source folder first.");
+}
+
+QString noSourceTitle()
+{
+    return HomePageState::tr("No source folder");
+}
+
+QString processingText()
+{
+    return HomePageState::tr("Processing…");
+}
+
+QString restoringText()
+{
+    return HomePageState::tr("Restoring…");
+}
+
+QString checkingText()
+{
+    return HomePageState::tr("Checking what the run will do…");
+}
+
+/// A count for a translated text's plural (%n): a run's counts fit an int.
+int count(std::int64_t value)
+{
+    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
 }
 
 std::string describe(const std::exception_ptr& failure)
@@ -132,14 +154,14 @@ void HomePageState::failRun(RunKind kind, const std::string& failure)
 {
     const QString reason = QString::fromStdString(failure);
     const bool undo = kind == RunKind::undo;
-    m_statusText = (undo ? QStringLiteral("Undo failed: ") : QStringLiteral("Flatten failed: ")) + reason;
+    m_statusText = (undo ? tr("Undo failed: %1") : tr("Flatten failed: %1")).arg(reason);
     appendLogs({LogEntry(failure, LogType::error)});
     // An undo may have restored some entries before it failed: show the folder as it now is.
     if (undo && m_sourcePath && !m_disposed) {
         startScan(*m_sourcePath);
     }
     Q_EMIT changed();
-    reportRunEnd((undo ? QStringLiteral("Undo Failed\n\n") : QStringLiteral("Flatten Failed\n\n")) + reason, kind);
+    reportRunEnd((undo ? tr("Undo Failed\n\n%1") : tr("Flatten Failed\n\n%1")).arg(reason), kind);
 }
 
 void HomePageState::reportRunEnd(const QString& message, RunKind kind)
@@ -150,12 +172,11 @@ void HomePageState::reportRunEnd(const QString& message, RunKind kind)
         return closeNow();
     }
     QPointer<HomePageState> self(this);
-    alertUnlessGone(kind == RunKind::undo ? QStringLiteral("Undo report") : QStringLiteral("Flatten report"), message,
-                    [self, kind] {
-                        if (self) {
-                            Q_EMIT self->runFinished(kind);
-                        }
-                    });
+    alertUnlessGone(kind == RunKind::undo ? tr("Undo report") : tr("Flatten report"), message, [self, kind] {
+        if (self) {
+            Q_EMIT self->runFinished(kind);
+        }
+    });
 }
 
 // --- Flatten ------------------------------------------------------------------------------
@@ -166,11 +187,10 @@ void HomePageState::startFlatten()
         return;
     }
     if (!m_sourcePath || !isExistingFolder(*m_sourcePath)) {
-        return alertUnlessGone(noSourceTitle, noSourceText, {});
+        return alertUnlessGone(noSourceTitle(), noSourceText(), {});
     }
     if (m_selectedCount == 0) {
-        return alertUnlessGone(QStringLiteral("No files selected"),
-                               QStringLiteral("Select at least one file to flatten."), {});
+        return alertUnlessGone(tr("No files selected"), tr("Select at least one file to flatten."), {});
     }
     const bool sameFolder = !m_destPath || *m_destPath == *m_sourcePath;
     if (!sameFolder) {
@@ -181,8 +201,8 @@ void HomePageState::startFlatten()
             inside = false; // the engine checks again and refuses with a log line
         }
         if (inside) {
-            return alertUnlessGone(QStringLiteral("Destination not allowed"),
-                                   QStringLiteral("Destination folder cannot be inside the source folder."), {});
+            return alertUnlessGone(tr("Destination not allowed"),
+                                   tr("Destination folder cannot be inside the source folder."), {});
         }
     }
 
@@ -197,7 +217,7 @@ void HomePageState::startFlatten()
         return confirmFlatten(std::move(plan), std::nullopt, 0);
     }
     m_checking = true;
-    const QString statusBefore = std::exchange(m_statusText, checkingText);
+    const QString statusBefore = std::exchange(m_statusText, checkingText());
     Q_EMIT changed();
     struct Foreseen {
         std::optional<FlattenResult> result;
@@ -219,7 +239,7 @@ void HomePageState::startFlatten()
     runThen(m_workers, *this, std::move(preview),
             [this, plan = std::move(plan), statusBefore](Foreseen foreseen) mutable {
                 m_checking = false;
-                if (m_statusText == checkingText) {
+                if (m_statusText == checkingText()) {
                     m_statusText = statusBefore;
                 }
                 Q_EMIT changed();
@@ -232,14 +252,16 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
     if (m_disposed) {
         return;
     }
-    QString target = plan.sameFolder ? QStringLiteral("the same folder") : toPathText(*plan.options.destPath);
+    QString target = plan.sameFolder ? tr("the same folder") : toPathText(*plan.options.destPath);
     if (plan.options.organizeByCategory) {
-        target += QStringLiteral(" (organized by category)");
+        target = tr("%1 (organized by category)").arg(target);
     }
     const bool moving = plan.options.mode == FlattenMode::move;
-    QString message = QString::number(plan.chosen.size()) + QStringLiteral(" file(s) will be ") +
-                      (moving ? QStringLiteral("moved") : QStringLiteral("copied")) + QStringLiteral(" into: ") +
-                      target + QStringLiteral("\n");
+    const int chosen = static_cast<int>(plan.chosen.size());
+    QString message = (moving ? tr("%n file(s) will be moved into: %1", nullptr, chosen)
+                              : tr("%n file(s) will be copied into: %1", nullptr, chosen))
+                          .arg(target) +
+                      QLatin1Char('\n');
     if (preview) {
         RunPlanText text;
         text.source = plan.source;
@@ -248,24 +270,24 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
         text.moving = moving;
         text.listed = static_cast<std::int64_t>(plan.chosen.size());
         text.resized = resized;
-        message += QStringLiteral("\n") + consequencesText(text, *preview).chopped(1);
+        message += QLatin1Char('\n') + consequencesText(text, *preview).chopped(1);
     } else if (plan.chosen.size() > previewLimit) {
-        message += QStringLiteral("\nA run of this size is not checked beforehand: a dry run shows what it will do "
-                                  "to each file.");
+        message += QLatin1Char('\n') +
+                   tr("A run of this size is not checked beforehand: a dry run shows what it will do to each file.");
     }
     if (plan.options.deleteSource) {
         message += (preview ? QStringLiteral("\n\n") : QStringLiteral("\n")) +
-                   QStringLiteral("The source folder will be deleted afterward.");
+                   tr("The source folder will be deleted afterward.");
     }
 
     QPointer<HomePageState> self(this);
-    m_host.confirm(QStringLiteral("Confirm flatten"), message, [self, plan = std::move(plan)](bool accepted) mutable {
+    m_host.confirm(tr("Confirm flatten"), message, [self, plan = std::move(plan)](bool accepted) mutable {
         if (!self || self->m_disposed || !accepted || self->running()) {
             return;
         }
         // The confirmed folder or none: never another one chosen meanwhile.
         if (!isExistingFolder(plan.source)) {
-            return self->alertUnlessGone(noSourceTitle, noSourceText, {});
+            return self->alertUnlessGone(noSourceTitle(), noSourceText(), {});
         }
         self->beginFlatten(std::move(plan));
     });
@@ -314,7 +336,7 @@ void HomePageState::beginFlatten(FlattenPlan plan)
     const bool sameFolder = plan.sameFolder;
     RunShape shape{dryRun, sameFolder, plan.options.mode == FlattenMode::move,
                    sameFolder ? plan.source : toPathText(*plan.options.destPath)};
-    std::shared_ptr<RunMonitor> run = beginRun(RunKind::flatten, processingText);
+    std::shared_ptr<RunMonitor> run = beginRun(RunKind::flatten, processingText());
     auto work = [engine = m_engine, run = std::move(run), plan = std::move(plan)]() mutable {
         RunOutcome outcome;
         try {
@@ -355,10 +377,10 @@ void HomePageState::finishFlatten(RunOutcome outcome, const RunShape& shape)
 
     const FlattenResult& result = *outcome.flattened;
     appendLogs(result.logs());
-    m_statusText =
-        dryRun ? QStringLiteral("Dry Run Preview: ") + number(result.processed()) + QStringLiteral(" file(s) simulated")
-               : number(result.processed()) + QStringLiteral(" file(s) processed, ") + number(result.skipped()) +
-                     QStringLiteral(" skipped, ") + number(result.errors()) + QStringLiteral(" error(s)");
+    m_statusText = dryRun ? tr("Dry Run Preview: %n file(s) simulated", nullptr, count(result.processed()))
+                          : tr("%n file(s) processed", nullptr, count(result.processed())) +
+                                tr(", %n skipped", nullptr, count(result.skipped())) +
+                                tr(", %n error(s)", nullptr, count(result.errors()));
     if (result.undoLogPath()) {
         m_lastUndoLogPath = result.undoLogPath();
         dropTask(m_undoLookup); // an older look-up knows less than this run
@@ -382,14 +404,12 @@ void HomePageState::finishFlatten(RunOutcome outcome, const RunShape& shape)
 
     QString message;
     if (dryRun) {
-        message = QStringLiteral("Dry Run Simulation Complete\n\n") + number(result.processed()) +
-                  QStringLiteral(" file(s) simulated. No files were modified.");
+        message = tr("Dry Run Simulation Complete\n\n%n file(s) simulated. No files were modified.", nullptr,
+                     count(result.processed()));
     } else {
-        message = runEndTitle(result) + QStringLiteral("\n\n") + number(result.processed()) +
-                  QStringLiteral(" file(s) processed.") +
-                  (result.skipped() > 0
-                       ? QStringLiteral(" (") + number(result.skipped()) + QStringLiteral(" duplicates skipped)")
-                       : QString());
+        message = runEndTitle(result) + QStringLiteral("\n\n") +
+                  tr("%n file(s) processed.", nullptr, count(result.processed())) +
+                  (result.skipped() > 0 ? tr(" (%n duplicates skipped)", nullptr, count(result.skipped())) : QString());
     }
     if (const QString details = runDetailsText(result, dryRun, shape.moving); !details.isEmpty()) {
         message += QStringLiteral("\n\n") + details.chopped(1);
@@ -407,7 +427,7 @@ void HomePageState::reportFlattenEnd(const QString& message, const FlattenResult
     std::vector<std::function<void()>> onChoice;
     QPointer<HomePageState> self(this);
     if (result.errors() > 0) {
-        actions << QStringLiteral("Show errors");
+        actions << tr("Show errors");
         onChoice.push_back([self] {
             if (self) {
                 self->setLogProblemsOnly(true);
@@ -415,25 +435,24 @@ void HomePageState::reportFlattenEnd(const QString& message, const FlattenResult
         });
     }
     if (!shape.dryRun && result.processed() > 0) {
-        actions << QStringLiteral("Open destination");
+        actions << tr("Open destination");
         onChoice.push_back([self, folder = shape.destination] {
             if (self && !self->m_host.openFolder(folder)) {
-                self->alertUnlessGone(
-                    folderTitle, QStringLiteral("The folder %1 could not be opened in the file manager.").arg(folder),
-                    {});
+                self->alertUnlessGone(folderTitle(),
+                                      tr("The folder %1 could not be opened in the file manager.").arg(folder), {});
             }
         });
     }
     if (const auto log = result.undoLogPath()) {
-        actions << QStringLiteral("Undo this run");
+        actions << tr("Undo this run");
         onChoice.push_back([self, log = *log] {
             if (self && !self->running()) {
                 self->beginUndo(log);
             }
         });
     }
-    actions << QStringLiteral("OK");
-    m_host.choose(shape.dryRun ? QStringLiteral("Dry run report") : QStringLiteral("Flatten report"), message, actions,
+    actions << tr("OK");
+    m_host.choose(shape.dryRun ? tr("Dry run report") : tr("Flatten report"), message, actions,
                   [self, onChoice = std::move(onChoice)](int answer) {
                       if (!self) {
                           return;
@@ -483,25 +502,25 @@ void HomePageState::continueUndo(const std::optional<RunSummary>& run)
         return;
     }
     if (!run || !isExistingFile(run->logPath)) {
-        return alertUnlessGone(QStringLiteral("Nothing to undo"), QStringLiteral("No undo log available."), {});
+        return alertUnlessGone(tr("Nothing to undo"), tr("No undo log available."), {});
     }
     QString question;
     if (run->startedAt > 0) {
         const std::vector<RunSummary> newer = FlattenService::newerRunsInSameFolders(m_runs, *run);
         if (!newer.empty()) {
-            question += QStringLiteral("%1 newer %2 also changed files in %3; undo them first to get back exactly the "
-                                       "tree before this run.\n\n")
-                            .arg(countText(std::ssize(newer)),
-                                 newer.size() == 1 ? QStringLiteral("run") : QStringLiteral("runs"),
-                                 shortFolderText(run->destination));
+            question += tr("%Ln newer run(s) also changed files in %1; undo them first to get back exactly the "
+                           "tree before this run.",
+                           nullptr, static_cast<int>(newer.size()))
+                            .arg(shortFolderText(run->destination)) +
+                        QStringLiteral("\n\n");
         }
         QString title = runTitle(*run);
         title[0] = title[0].toUpper();
         question += title + QStringLiteral(".\n\n");
     }
-    question += QStringLiteral("Restore all files to their original locations?");
+    question += tr("Restore all files to their original locations?");
     QPointer<HomePageState> self(this);
-    m_host.confirm(QStringLiteral("Confirm undo"), question, [self, path = run->logPath](bool accepted) mutable {
+    m_host.confirm(tr("Confirm undo"), question, [self, path = run->logPath](bool accepted) mutable {
         if (self && !self->m_disposed && accepted && !self->running()) {
             self->beginUndo(std::move(path));
         }
@@ -512,7 +531,7 @@ void HomePageState::beginUndo(std::filesystem::path logPath)
 {
     closeHistory();
     m_cancelRequested = false;
-    std::shared_ptr<RunMonitor> run = beginRun(RunKind::undo, restoringText);
+    std::shared_ptr<RunMonitor> run = beginRun(RunKind::undo, restoringText());
     auto work = [engine = m_engine, run = std::move(run), logPath = std::move(logPath)] {
         RunOutcome outcome;
         try {
@@ -538,8 +557,8 @@ void HomePageState::finishUndo(RunOutcome outcome)
 
     const UndoResult& result = *outcome.undone;
     appendLogs(result.logs());
-    m_statusText = number(result.restored()) + QStringLiteral(" file(s) restored, ") + number(result.errors()) +
-                   QStringLiteral(" error(s)");
+    m_statusText = tr("%n file(s) restored", nullptr, count(result.restored())) +
+                   tr(", %n error(s)", nullptr, count(result.errors()));
     m_lastUndoLogPath = std::move(outcome.latestUndoLog);
     m_lastRunIncomplete = result.errors() > 0 || m_cancelRequested;
     dropTask(m_undoLookup);
@@ -547,11 +566,10 @@ void HomePageState::finishUndo(RunOutcome outcome)
         startScan(*m_sourcePath);
     }
     Q_EMIT changed();
-    reportRunEnd(m_cancelRequested
-                     ? QStringLiteral("Undo stopped \u2014 ") + number(result.restored()) +
-                           QStringLiteral(" file(s) restored. The rest stays in the history, to undo later.")
-                     : QStringLiteral("Undo complete \u2014 ") + number(result.restored()) +
-                           QStringLiteral(" file(s) restored."),
+    reportRunEnd(m_cancelRequested ? tr("Undo stopped — %n file(s) restored. The rest stays in the history, to undo "
+                                        "later.",
+                                        nullptr, count(result.restored()))
+                                   : tr("Undo complete — %n file(s) restored.", nullptr, count(result.restored())),
                  RunKind::undo);
 }
 

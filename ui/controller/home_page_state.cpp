@@ -45,6 +45,7 @@ HomePageState::HomePageState(HomePageHost& host, std::shared_ptr<const FlattenEn
     , m_host(host)
     , m_engine(engine ? std::move(engine) : std::make_shared<const FlattenEngine>())
     , m_store(emptyStore())
+    , m_statusText(tr("Ready"))
 {
     // Threads of its own: an abandoned scan keeps one until its listing ends, and a new scan or a
     // run must still find one free.
@@ -193,10 +194,11 @@ QStringList HomePageState::unreadableFolders() const
     const auto& folders = m_store->listing().unreadableFolders();
     for (const auto& folder : folders) {
         if (lines.size() == shown) {
-            lines << QStringLiteral("\u2026and %1 more folder(s) that could not be read").arg(folders.size() - shown);
+            lines << tr("…and %n more folder(s) that could not be read", nullptr,
+                        static_cast<int>(folders.size()) - shown);
             break;
         }
-        lines << QStringLiteral("Could not read folder \"%1\": %2")
+        lines << tr("Could not read folder \"%1\": %2")
                      .arg(toPathText(folder.folder), QString::fromStdString(folder.reason));
     }
     return lines;
@@ -311,7 +313,7 @@ bool HomePageState::refusedFolder(const QString& folder, bool asSource)
     if (!refusal) {
         return false;
     }
-    alertUnlessGone(protectedFolderTitle, QString::fromStdString(*refusal), {});
+    alertUnlessGone(protectedFolderTitle(), QString::fromStdString(*refusal), {});
     return true;
 }
 
@@ -368,7 +370,7 @@ void HomePageState::initState(const std::optional<QString>& initialSource)
             QPointer<HomePageState> self(this);
             m_host.afterNextFrame([self, message = QString::fromStdString(*refusal)] {
                 if (self) {
-                    self->alertUnlessGone(protectedFolderTitle, message, {});
+                    self->alertUnlessGone(protectedFolderTitle(), message, {});
                 }
             });
         }
@@ -391,15 +393,14 @@ void HomePageState::pickSource()
     const QString startIn = m_sourcePath                             ? *m_sourcePath
                             : isExistingFolder(m_lastFolders.source) ? m_lastFolders.source
                                                                      : QDir::homePath();
-    m_host.pickFolder(QStringLiteral("Select source folder to flatten"), startIn,
-                      [self](std::optional<QString> chosen) {
-                          if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/true)) {
-                              return;
-                          }
-                          self->m_sourcePath = *chosen;
-                          self->startScan(*chosen);
-                          Q_EMIT self->changed();
-                      });
+    m_host.pickFolder(tr("Select source folder to flatten"), startIn, [self](std::optional<QString> chosen) {
+        if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/true)) {
+            return;
+        }
+        self->m_sourcePath = *chosen;
+        self->startScan(*chosen);
+        Q_EMIT self->changed();
+    });
 }
 
 void HomePageState::pickDest()
@@ -409,7 +410,7 @@ void HomePageState::pickDest()
                             : isExistingFolder(m_lastFolders.destination) ? m_lastFolders.destination
                             : m_sourcePath                                ? *m_sourcePath
                                                                           : QDir::homePath();
-    m_host.pickFolder(QStringLiteral("Select destination folder"), startIn, [self](std::optional<QString> chosen) {
+    m_host.pickFolder(tr("Select destination folder"), startIn, [self](std::optional<QString> chosen) {
         if (!self || self->m_disposed || !chosen || self->refusedFolder(*chosen, /*asSource=*/false)) {
             return;
         }
@@ -433,7 +434,7 @@ void HomePageState::handleDrop(const QStringList& paths)
     }
     Q_EMIT changed();
     if (!paths.isEmpty()) {
-        alertUnlessGone(QStringLiteral("Not a folder"), QStringLiteral("Please drop a folder, not a file."), {});
+        alertUnlessGone(tr("Not a folder"), tr("Please drop a folder, not a file."), {});
     }
 }
 

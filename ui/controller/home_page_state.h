@@ -357,7 +357,7 @@ private:
     bool m_cancelRequested = false;
     std::int64_t m_progressCurrent = 0;
     std::int64_t m_progressTotal = 0;
-    QString m_statusText = QStringLiteral("Ready");
+    QString m_statusText; ///< "Ready" until something happens
     std::optional<std::filesystem::path> m_lastUndoLogPath;
     LogLines m_logs;
     bool m_checking = false;

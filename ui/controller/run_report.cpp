@@ -3,14 +3,24 @@
 #include "controller/path_text.h"
 #include "controller/run_text.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <limits>
+
 namespace quillmere::ui {
 
 namespace {
 
+/// The context of these words for translators.
+struct RunReport {
+    Q_DECLARE_TR_FUNCTIONS(RunReport)
+};
+
 QString folders(std::int64_t count)
 {
-    return countText(count) +
-           (count == 1 ? QStringLiteral(" emptied subfolder") : QStringLiteral(" emptied subfolders"));
+    return RunReport::tr("%Ln emptied subfolder(s)", nullptr,
+                         static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -18,46 +28,45 @@ QString folders(std::int64_t count)
 QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
 {
     const RunDetails& d = preview.details();
-    QString text = QStringLiteral("From: %1\nInto: %2%3\n")
+    QString text = RunReport::tr("From: %1\nInto: %2%3\n")
                        .arg(shortFolderText(toFsPath(plan.source)), shortFolderText(toFsPath(plan.destination)),
-                            plan.byCategory ? QStringLiteral(" (in category folders)") : QString());
-    const QString verb = plan.moving ? QStringLiteral("moved") : QStringLiteral("copied");
-    text += QStringLiteral("\n\u2022 %1 %2").arg(filesText(preview.processed()), verb);
+                            plan.byCategory ? RunReport::tr(" (in category folders)") : QString());
+    text += (plan.moving ? RunReport::tr("\n• %1 moved") : RunReport::tr("\n• %1 copied"))
+                .arg(filesText(preview.processed()));
     if (d.renamed > 0) {
-        text += QStringLiteral(", %1 of them under a new name as theirs is taken").arg(countText(d.renamed));
+        text += RunReport::tr(", %1 of them under a new name as theirs is taken").arg(countText(d.renamed));
     }
     text += QLatin1Char('\n');
     if (d.replaced > 0) {
-        text += QStringLiteral("\u2022 %1 replace a file of the same name; the replaced files go to the trash\n")
+        text += RunReport::tr("• %1 replace a file of the same name; the replaced files go to the trash\n")
                     .arg(filesText(d.replaced));
     }
     if (preview.skipped() > 0) {
-        text += QStringLiteral("\u2022 %1 skipped, as their names are taken\n").arg(filesText(preview.skipped()));
+        text += RunReport::tr("• %1 skipped, as their names are taken\n").arg(filesText(preview.skipped()));
     }
     if (d.alreadyInPlace > 0) {
-        text += QStringLiteral("\u2022 %1 already in place, left as they are\n").arg(filesText(d.alreadyInPlace));
+        text += RunReport::tr("• %1 already in place, left as they are\n").arg(filesText(d.alreadyInPlace));
     }
     if (d.foldersRemoved > 0) {
-        text += QStringLiteral("\u2022 %1 removed\n").arg(folders(d.foldersRemoved));
+        text += RunReport::tr("• %1 removed\n").arg(folders(d.foldersRemoved));
     }
     if (preview.errors() > 0) {
         // Files that cannot be placed, and folders that cannot be read: a dry run lists each.
-        text +=
-            QStringLiteral("\u2022 %1 error(s) would occur; a dry run lists them\n").arg(countText(preview.errors()));
+        text += RunReport::tr("• %1 error(s) would occur; a dry run lists them\n").arg(countText(preview.errors()));
     }
     if (d.sourceDeleted) {
-        text += QStringLiteral("\u2022 The source folder goes to the trash afterwards\n");
+        text += RunReport::tr("• The source folder goes to the trash afterwards\n");
     }
     if (plan.listed > d.total) {
-        text += QStringLiteral("\u2022 %1 of the listed files are gone since the list was made\n")
+        text += RunReport::tr("• %1 of the listed files are gone since the list was made\n")
                     .arg(countText(plan.listed - d.total));
     }
     if (plan.resized > 0) {
-        text += QStringLiteral("\u2022 %1 of the listed files have changed since the list was made\n")
+        text += RunReport::tr("• %1 of the listed files have changed since the list was made\n")
                     .arg(countText(plan.resized));
     }
     if (plan.listed > d.total || plan.resized > 0) {
-        text += QStringLiteral("  Refresh (F5) lists the folder as it is now.\n");
+        text += RunReport::tr("  Refresh (F5) lists the folder as it is now.\n");
     }
     return text;
 }
@@ -65,14 +74,14 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
 QString runEndTitle(const FlattenResult& result)
 {
     if (result.details().cancelled) {
-        return QStringLiteral("Stopped after %1 of %2")
+        return RunReport::tr("Stopped after %1 of %2")
             .arg(countText(result.processed() + result.skipped() + result.errors() + result.details().alreadyInPlace),
                  filesText(result.details().total));
     }
     if (result.errors() > 0) {
-        return QStringLiteral("Finished with %1 error(s)").arg(countText(result.errors()));
+        return RunReport::tr("Finished with %1 error(s)").arg(countText(result.errors()));
     }
-    return QStringLiteral("Operation Finished");
+    return RunReport::tr("Operation Finished");
 }
 
 QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
@@ -80,30 +89,30 @@ QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
     const RunDetails& d = result.details();
     QString text;
     if (d.renamed > 0) {
-        text += dryRun ? QStringLiteral("%1 would get a new name, as theirs is taken.\n").arg(filesText(d.renamed))
-                       : QStringLiteral("%1 got a new name, as theirs was taken.\n").arg(filesText(d.renamed));
+        text += dryRun ? RunReport::tr("%1 would get a new name, as theirs is taken.\n").arg(filesText(d.renamed))
+                       : RunReport::tr("%1 got a new name, as theirs was taken.\n").arg(filesText(d.renamed));
     }
     if (d.replaced > 0) {
-        text += dryRun ? QStringLiteral("%1 would replace a file of the same name, which would go to the trash.\n")
+        text += dryRun ? RunReport::tr("%1 would replace a file of the same name, which would go to the trash.\n")
                              .arg(filesText(d.replaced))
-                       : QStringLiteral("%1 replaced a file of the same name; the replaced files are in the trash.\n")
+                       : RunReport::tr("%1 replaced a file of the same name; the replaced files are in the trash.\n")
                              .arg(filesText(d.replaced));
     }
     if (d.alreadyInPlace > 0) {
-        text += QStringLiteral("%1 already in place.\n").arg(filesText(d.alreadyInPlace));
+        text += RunReport::tr("%1 already in place.\n").arg(filesText(d.alreadyInPlace));
     }
     if (d.foldersRemoved > 0 && moving) {
-        text += dryRun ? QStringLiteral("%1 would be removed.\n").arg(folders(d.foldersRemoved))
-                       : QStringLiteral("%1 removed.\n").arg(folders(d.foldersRemoved));
+        text += dryRun ? RunReport::tr("%1 would be removed.\n").arg(folders(d.foldersRemoved))
+                       : RunReport::tr("%1 removed.\n").arg(folders(d.foldersRemoved));
     }
     if (d.sourceDeleted) {
-        text += dryRun ? QStringLiteral("The source folder would go to the trash.\n")
+        text += dryRun ? RunReport::tr("The source folder would go to the trash.\n")
                 : d.sourceInTrash.empty()
-                    ? QStringLiteral("The source folder was deleted.\n")
-                    : QStringLiteral("The source folder is in the trash, and can be restored from there.\n");
+                    ? RunReport::tr("The source folder was deleted.\n")
+                    : RunReport::tr("The source folder is in the trash, and can be restored from there.\n");
     }
     if (result.errors() > 0 && !dryRun) {
-        text += QStringLiteral("%1 could not be placed: the output log says why.\n").arg(filesText(result.errors()));
+        text += RunReport::tr("%1 could not be placed: the output log says why.\n").arg(filesText(result.errors()));
     }
     return text;
 }

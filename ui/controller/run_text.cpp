@@ -2,13 +2,39 @@
 
 #include "controller/path_text.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 
 namespace quillmere::ui {
+
+namespace {
+
+/// The context of these words for translators.
+struct RunText {
+    Q_DECLARE_TR_FUNCTIONS(RunText)
+};
+
+int plural(std::int64_t count)
+{
+    return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QString folderTitle()
+{
+    return RunText::tr("Folder not opened");
+}
+
+QString protectedFolderTitle()
+{
+    return RunText::tr("Protected folder");
+}
 
 QString shortFolderText(const std::filesystem::path& path)
 {
@@ -18,7 +44,7 @@ QString shortFolderText(const std::filesystem::path& path)
         return QStringLiteral("~");
     }
     if (text.startsWith(home) && text.mid(home.size(), 1) == QDir::separator()) {
-        return QStringLiteral("~") + text.mid(home.size());
+        return QLatin1Char('~') + text.mid(home.size());
     }
     return text;
 }
@@ -35,65 +61,70 @@ QString countText(std::int64_t count)
 
 QString filesText(std::int64_t count)
 {
-    return countText(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    return RunText::tr("%Ln file(s)", nullptr, plural(count));
 }
 
 QString paceText(double perSecond, std::optional<std::int64_t> secondsLeft, bool undo)
 {
-    QString text = countText(static_cast<std::int64_t>(perSecond + 0.5)) +
-                   (undo ? QStringLiteral(" files/s restored") : QStringLiteral(" files/s"));
+    const QString pace = countText(static_cast<std::int64_t>(perSecond + 0.5));
+    const QString text = undo ? RunText::tr("%1 files/s restored").arg(pace) : RunText::tr("%1 files/s").arg(pace);
     if (!secondsLeft) {
         return text;
     }
     const std::int64_t s = *secondsLeft;
     QString left;
     if (s < 60) {
-        left = QStringLiteral("%1 s").arg(std::max<std::int64_t>(s, 1));
+        left = RunText::tr("%1 s").arg(std::max<std::int64_t>(s, 1));
     } else if (s < 3600) {
-        left = QStringLiteral("%1 min").arg((s + 30) / 60);
+        left = RunText::tr("%1 min").arg((s + 30) / 60);
     } else {
-        left = QStringLiteral("%1 h %2 min").arg(s / 3600).arg((s % 3600 + 30) / 60);
+        left = RunText::tr("%1 h %2 min").arg(s / 3600).arg((s % 3600 + 30) / 60);
     }
-    return text + QStringLiteral(" \u00B7 about ") + left + QStringLiteral(" left");
+    return RunText::tr("%1 · about %2 left").arg(text, left);
 }
 
 QString runStateText(const RunSummary& run)
 {
     switch (run.state) {
     case RunSummary::State::finished:
-        return QStringLiteral("Finished");
+        return RunText::tr("Finished");
     case RunSummary::State::interrupted:
-        return QStringLiteral("Interrupted");
+        return RunText::tr("Interrupted");
     case RunSummary::State::partlyUndone:
-        return QStringLiteral("Partly undone");
+        return RunText::tr("Partly undone");
     case RunSummary::State::running:
-        return QStringLiteral("Running");
+        return RunText::tr("Running");
     }
     return {};
 }
 
 QString runCountsText(const RunSummary& run)
 {
-    const QString verb = run.mode == FlattenMode::move ? QStringLiteral("moved") : QStringLiteral("copied");
+    const bool moved = run.mode == FlattenMode::move;
     switch (run.state) {
     case RunSummary::State::running:
-        return QStringLiteral("going now");
+        return RunText::tr("going now");
     case RunSummary::State::interrupted:
         if (run.total > 0) {
-            return QStringLiteral("stopped after %1 of %2 %3").arg(countText(run.placed), filesText(run.total), verb);
+            return (moved ? RunText::tr("stopped after %1 of %Ln file(s) moved", nullptr, plural(run.total))
+                          : RunText::tr("stopped after %1 of %Ln file(s) copied", nullptr, plural(run.total)))
+                .arg(countText(run.placed));
         }
-        return QStringLiteral("stopped after %1 %2").arg(filesText(run.placed), verb);
+        return moved ? RunText::tr("stopped after %Ln file(s) moved", nullptr, plural(run.placed))
+                     : RunText::tr("stopped after %Ln file(s) copied", nullptr, plural(run.placed));
     case RunSummary::State::partlyUndone:
-        return QStringLiteral("%1 of %2 left to undo").arg(countText(run.leftToUndo), filesText(run.placed));
+        return RunText::tr("%1 of %Ln file(s) left to undo", nullptr, plural(run.placed))
+            .arg(countText(run.leftToUndo));
     case RunSummary::State::finished:
         break;
     }
-    return QStringLiteral("%1 %2").arg(filesText(run.placed), verb);
+    return moved ? RunText::tr("%Ln file(s) moved", nullptr, plural(run.placed))
+                 : RunText::tr("%Ln file(s) copied", nullptr, plural(run.placed));
 }
 
 QString runTitle(const RunSummary& run)
 {
-    return QStringLiteral("the run of %1 on %2 (%3)")
+    return RunText::tr("the run of %1 on %2 (%3)")
         .arg(runTimeText(run.startedAt), shortFolderText(run.destination), runCountsText(run));
 }
 

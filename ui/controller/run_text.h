@@ -15,9 +15,9 @@ namespace quillmere::ui {
 QString shortFolderText(const std::filesystem::path& path);
 
 /// The title of a dialog about a folder the file manager could not show.
-inline const QString folderTitle = QStringLiteral("Folder not opened");
+QString folderTitle();
 /// The title of a dialog refusing a folder no run may use.
-inline const QString protectedFolderTitle = QStringLiteral("Protected folder");
+QString protectedFolderTitle();
 
 /// When a run began (milliseconds since the epoch), as a short local date and time.
 QString runTimeText(std::int64_t startedAt);
@@ -25,7 +25,7 @@ QString runTimeText(std::int64_t startedAt);
 /// A count as the user's locale writes it ("25,954").
 QString countText(std::int64_t count);
 
-/// A count of files: "1 file", "25,954 files".
+/// A count of files: "1 file", "25,954 files" (the English catalogue gives the plural forms).
 QString filesText(std::int64_t count);
 
 /// A run's pace for the status bar: "4,210 files/s · about 2 min left" ("items" for an undo).

@@ -263,8 +263,8 @@ void AppDialog::done(const QVariant& value)
 bool AppDialog::confirm(QWidget* window, const QString& question)
 {
     auto* dialog = new AppDialog(question, window);
-    dialog->addClosingAction(QStringLiteral("Cancel"), false, false);
-    dialog->addClosingAction(QStringLiteral("Continue"), true, true);
+    dialog->addClosingAction(tr("Cancel"), false, false);
+    dialog->addClosingAction(tr("Continue"), true, true);
     const QVariant value = dialog->exec();
     return value.isValid() && value.toBool();
 }
@@ -272,7 +272,7 @@ bool AppDialog::confirm(QWidget* window, const QString& question)
 void AppDialog::alert(QWidget* window, const QString& text)
 {
     auto* dialog = new AppDialog(text, window);
-    dialog->addClosingAction(QStringLiteral("OK"), false);
+    dialog->addClosingAction(tr("OK"), false);
     dialog->exec();
 }
 

@@ -22,7 +22,7 @@ constexpr qreal iconGap = 5.0;
 
 IconLabel content()
 {
-    return IconLabel(Icons::coffee, glyphSize, iconGap, Fonts::inter(10.5, 500), BuyCoffeeButton::label);
+    return IconLabel(Icons::coffee, glyphSize, iconGap, Fonts::inter(10.5, 500), BuyCoffeeButton::label());
 }
 
 } // namespace
@@ -32,18 +32,33 @@ BuyCoffeeButton::BuyCoffeeButton(QWidget* parent)
     , m_fill(new ColorTransition(this, fadeMs))
     , m_outline(new ColorTransition(this, fadeMs))
 {
-    setText(label);
+    setText(label());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setOnTap([this] { showDonationDialog(this); });
     refreshLook(false);
 }
 
+QString BuyCoffeeButton::label()
+{
+    return tr("Buy me a coffee");
+}
+
+QString BuyCoffeeButton::donationMessage()
+{
+    return tr("If Quillmere saved you time and brought a smile, consider supporting its development!");
+}
+
+QString BuyCoffeeButton::buyLabel()
+{
+    return QStringLiteral("\u2615 ") + label();
+}
+
 AppDialog* BuyCoffeeButton::showDonationDialog(QWidget* window)
 {
-    auto* dialog = new AppDialog(message, window);
-    dialog->addClosingAction(QStringLiteral("Close"), false);
+    auto* dialog = new AppDialog(donationMessage(), window);
+    dialog->addClosingAction(tr("Close"), false);
     QPointer<AppDialog> guard(dialog);
-    dialog->addAction(buyLabel, true, [guard] {
+    dialog->addAction(buyLabel(), true, [guard] {
         if (guard) {
             guard->done();
         }

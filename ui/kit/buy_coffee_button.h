@@ -17,10 +17,12 @@ public:
     static constexpr qreal radius = 5.0;
     static constexpr int fadeMs = 100;
     static constexpr int horizontalPadding = 9;
-    static inline const QString label = QStringLiteral("Buy me a coffee");
-    static inline const QString message =
-        QStringLiteral("If Quillmere saved you time and brought a smile, consider supporting its development!");
-    static inline const QString buyLabel = QStringLiteral("\u2615 Buy me a coffee");
+    /// The chip's label, "Buy me a coffee", in the user's language.
+    static QString label();
+    /// The donation dialog's message in the user's language.
+    static QString donationMessage();
+    /// The dialog's action that opens the donation page: a cup, then label().
+    static QString buyLabel();
 
     explicit BuyCoffeeButton(QWidget* parent = nullptr);
 

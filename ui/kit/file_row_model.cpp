@@ -25,7 +25,8 @@ QVariant FileRowModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return row.relativeDir.isEmpty() ? row.name : row.relativeDir + QLatin1Char('/') + row.name;
     case Qt::AccessibleTextRole:
-        return row.relativeDir.isEmpty() ? row.name : row.name + QStringLiteral(", in ") + row.relativeDir;
+        //: A file named for a screen reader: its name, then the folder it is in.
+        return row.relativeDir.isEmpty() ? row.name : tr("%1, in %2").arg(row.name, row.relativeDir);
     case Qt::AccessibleDescriptionRole:
         return formatBytes(row.size);
     default:

@@ -23,7 +23,8 @@ void DesktopNotifier::follow()
     if (running && !m_wasRunning) {
         m_runClock.start();
     } else if (!running && m_wasRunning && m_runClock.elapsed() >= longRunMs && !m_window->isActiveWindow()) {
-        notify(QStringLiteral("Quillmere: the run has ended"), m_state.statusText());
+        //: The summary of the desktop notification sent when a long run ends; its body is the status.
+        notify(tr("Quillmere: the run has ended"), m_state.statusText());
     }
     m_wasRunning = running;
 }

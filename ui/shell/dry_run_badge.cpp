@@ -24,12 +24,17 @@ QFont badgeFont()
 DryRunBadge::DryRunBadge(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(text);
+    setAccessibleName(shownText());
+}
+
+QString DryRunBadge::shownText()
+{
+    return tr("DRY RUN MODE");
 }
 
 QSize DryRunBadge::sizeHint() const
 {
-    const qreal width = std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(text));
+    const qreal width = std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(shownText()));
     return {static_cast<int>(width) + 16, 20};
 }
 
@@ -42,7 +47,7 @@ void DryRunBadge::paintEvent(QPaintEvent* /*event*/)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
     painter.setFont(badgeFont());
     painter.setPen(Palette::color(Palette::accent));
-    painter.drawText(rect(), Qt::AlignCenter, text);
+    painter.drawText(rect(), Qt::AlignCenter, shownText());
 }
 
 } // namespace quillmere::ui

@@ -9,7 +9,8 @@ namespace quillmere::ui {
 class DryRunBadge : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString text = QStringLiteral("DRY RUN MODE");
+    /// The badge's words in the user's language.
+    static QString shownText();
 
     explicit DryRunBadge(QWidget* parent = nullptr);
     QSize sizeHint() const override;

@@ -49,7 +49,7 @@ HeaderBar::HeaderBar(const HomePageState& state, QWidget* parent)
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setFixedSize(iconSize, iconSize);
     icon->setPixmap(roundedIcon(iconSize, devicePixelRatioF()));
-    icon->setAccessibleName(QStringLiteral("Quillmere icon"));
+    icon->setAccessibleName(tr("Quillmere icon"));
 
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("title"));

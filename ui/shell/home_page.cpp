@@ -49,7 +49,7 @@ QAccessibleInterface* shellFactory(const QString& /*className*/, QObject* object
         return new BeneathDialogsAccessible(header);
     }
     if (auto* badge = qobject_cast<DryRunBadge*>(object)) {
-        return new QAccessibleWidget(badge, QAccessible::StaticText, DryRunBadge::text);
+        return new QAccessibleWidget(badge, QAccessible::StaticText, DryRunBadge::shownText());
     }
     return nullptr;
 }

@@ -24,8 +24,8 @@ void HomePageWidgetHost::confirm(const QString& title, const QString& message, s
     }
     auto* dialog = new AppDialog(message, m_window);
     dialog->setTitle(title);
-    dialog->addClosingAction(QStringLiteral("Cancel"), false, false);
-    dialog->addClosingAction(QStringLiteral("Continue"), true, true);
+    dialog->addClosingAction(tr("Cancel"), false, false);
+    dialog->addClosingAction(tr("Continue"), true, true);
     connect(dialog, &AppDialog::closed, this,
             [done = std::move(done)](const QVariant& value) { done(value.isValid() && value.toBool()); });
     dialog->open();
@@ -41,7 +41,7 @@ void HomePageWidgetHost::alert(const QString& title, const QString& message, std
     }
     auto* dialog = new AppDialog(message, m_window);
     dialog->setTitle(title);
-    dialog->addClosingAction(QStringLiteral("OK"), false);
+    dialog->addClosingAction(tr("OK"), false);
     connect(dialog, &AppDialog::closed, this, [closed = std::move(closed)](const QVariant&) {
         if (closed) {
             closed();

@@ -1,5 +1,6 @@
 #include "shell/quillmere_app.h"
 
+#include "controller/translations.h"
 #include "shell/home_page.h"
 #include "theme/palette.h"
 #include "theme/theme.h"
@@ -22,7 +23,9 @@ void QuillmereApp::setUp(QApplication& app)
     QCoreApplication::setOrganizationName(title);
     // Ties the windows to the installed desktop entry: its name and icon in docks and task bars.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(buildInfo::applicationId));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The window speaks the user's language where it has a catalogue for it, and writes numbers
+    // and dates as that language does; else US English, as it was written.
+    QLocale::setDefault(installTranslations(app));
     QApplication::setWindowIcon(icon());
     Palette::setHighContrast(Palette::highContrastWanted());
     Theme::apply(app);

@@ -30,7 +30,7 @@ std::vector<StartupServices::Service> StartupServices::standard()
          [] {
              const QStringList missing = Fonts::load();
              if (!missing.isEmpty()) {
-                 throw std::runtime_error(("could not load " + missing.join(QStringLiteral(", "))).toStdString());
+                 throw std::runtime_error("could not load " + missing.join(QStringLiteral(", ")).toStdString());
              }
          }},
     };

@@ -11,16 +11,17 @@ namespace quillmere::ui {
 ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_main(new AppButton(QStringLiteral("Flatten Folder"), Icons::compress, {}, true, false, this))
-    , m_undo(new AppButton(QStringLiteral("Undo Last"), Icons::history, {}, false, false, this))
-    , m_history(new AppButton(QStringLiteral("History"), Icons::list, {}, false, false, this))
+    , m_main(new AppButton(tr("Flatten Folder"), Icons::compress, {}, true, false, this))
+    , m_undo(new AppButton(tr("Undo Last"), Icons::history, {}, false, false, this))
+    //: The button that opens the list of every recorded run.
+    , m_history(new AppButton(tr("History"), Icons::list, {}, false, false, this))
 {
     m_main->setObjectName(QStringLiteral("mainAction"));
     m_undo->setObjectName(QStringLiteral("undoLast"));
     m_history->setObjectName(QStringLiteral("history"));
-    m_history->setToolTip(QStringLiteral("Every recorded run (Ctrl+H)"));
-    m_main->setToolTip(QStringLiteral("Run, or stop the run (Ctrl+Return)"));
-    m_undo->setToolTip(QStringLiteral("Put back the files of the last run (Ctrl+Z)"));
+    m_history->setToolTip(tr("Every recorded run (Ctrl+H)"));
+    m_main->setToolTip(tr("Run, or stop the run (Ctrl+Return)"));
+    m_undo->setToolTip(tr("Put back the files of the last run (Ctrl+Z)"));
     m_main->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,21 +37,25 @@ QString ActionRow::mainLabel(const HomePageState& state)
     const int selected = state.selectedCount();
     const int all = state.fileCount();
     if (state.dryRun()) {
-        return QStringLiteral("Preview Simulation (%1)").arg(selected);
+        //: The main button with the dry run on; %1 is the number of ticked files.
+        return tr("Preview Simulation (%1)").arg(selected);
     }
     if (all > 0 && selected == all) {
-        return QStringLiteral("Flatten All (%1)").arg(selected);
+        //: The main button with every file ticked; %1 is their number.
+        return tr("Flatten All (%1)").arg(selected);
     }
     if (all > 0) {
-        return QStringLiteral("Flatten Selected (%1)").arg(selected);
+        //: The main button with some files ticked; %1 is their number.
+        return tr("Flatten Selected (%1)").arg(selected);
     }
-    return QStringLiteral("Flatten Folder");
+    return tr("Flatten Folder");
 }
 
 void ActionRow::render()
 {
     HomePageState* state = &m_state;
-    const QString label = m_state.running() ? QStringLiteral("Cancel") : mainLabel(m_state);
+    //: The main button while a run is under way: stops the run.
+    const QString label = m_state.running() ? tr("Cancel") : mainLabel(m_state);
     if (m_main->text() != label) {
         m_main->setLabel(label);
     }

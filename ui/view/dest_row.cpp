@@ -21,7 +21,8 @@ DestRow::DestRow(HomePageState& state, QWidget* parent)
     , m_inPlaceRow(new QWidget(this))
     , m_inPlace(new RoundedBox(6.0, Palette::surface, Palette::border, m_inPlaceRow))
     , m_setDifferent(new TextIconButton(
-          QStringLiteral("Set different"), Icons::swap, [&state] { state.pickDest(); }, m_inPlaceRow))
+          //: Chooses a destination folder other than the source.
+          tr("Set different"), Icons::swap, [&state] { state.pickDest(); }, m_inPlaceRow))
 {
     setObjectName(QStringLiteral("destRow"));
     m_inPlace->setObjectName(QStringLiteral("inPlaceBox"));
@@ -31,7 +32,7 @@ DestRow::DestRow(HomePageState& state, QWidget* parent)
     boxRow->setSpacing(0);
     boxRow->addWidget(viewtext::icon(Icons::folderOpen, 15.0, Palette::textMuted, m_inPlace));
     boxRow->addSpacing(8);
-    auto* text = viewtext::label(inPlaceText, Fonts::inter(11.5, 400), Palette::textSecondary, m_inPlace);
+    auto* text = viewtext::label(inPlaceText(), Fonts::inter(11.5, 400), Palette::textSecondary, m_inPlace);
     text->setObjectName(QStringLiteral("inPlaceText"));
     boxRow->addWidget(text);
     m_inPlace->setFixedHeight(rowHeight - 4);
@@ -66,7 +67,12 @@ void DestRow::render()
         m_chip->setFolder(
             *dest, running ? std::function<void()>() : [state] { state->clearDest(); });
     }
-    m_chip->clearButton()->setAccessibleName(QStringLiteral("Clear destination"));
+    m_chip->clearButton()->setAccessibleName(tr("Clear destination"));
+}
+
+QString DestRow::inPlaceText()
+{
+    return tr("Same as source folder (flatten in-place)");
 }
 
 } // namespace quillmere::ui

@@ -17,7 +17,8 @@ class DestRow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 34;
-    static inline const QString inPlaceText = QStringLiteral("Same as source folder (flatten in-place)");
+    /// The box's words while the files stay in the source folder, in the user's language.
+    static QString inPlaceText();
 
     explicit DestRow(HomePageState& state, QWidget* parent = nullptr);
 

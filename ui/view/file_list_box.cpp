@@ -34,7 +34,7 @@ FileListBox::FileListBox(HomePageState& state, QWidget* parent)
     m_message->setAlignment(Qt::AlignCenter);
     m_list->setModel(m_model);
     m_list->setOnRowTap([&state](int row) { state.toggleFile(row); });
-    m_list->setAccessibleName(QStringLiteral("Files"));
+    m_list->setAccessibleName(tr("Files"));
     // In the list, Ctrl+A ticks every file shown and Ctrl+Shift+A none.
     auto* all =
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), m_list, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -70,6 +70,16 @@ FileListBox::FileListBox(HomePageState& state, QWidget* parent)
     connect(&m_heightAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setHeightRange(value.toInt()); });
     render();
+}
+
+QString FileListBox::noSourceText()
+{
+    return tr("Select a folder to see its files");
+}
+
+QString FileListBox::noMatchText()
+{
+    return tr("No matching files found");
 }
 
 int FileListBox::heightFor(std::size_t visibleCount)
@@ -119,10 +129,10 @@ void FileListBox::render()
     if (m_state.scanning()) {
         page = m_busyPage;
     } else if (!m_state.sourcePath()) {
-        m_message->setText(noSourceText);
+        m_message->setText(noSourceText());
         page = m_message;
     } else if (m_state.visibleFiles().empty()) {
-        m_message->setText(noMatchText);
+        m_message->setText(noMatchText());
         page = m_message;
     }
     m_pages->setCurrentWidget(page);

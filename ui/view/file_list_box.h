@@ -28,8 +28,10 @@ public:
     /// Between the frame and the list.
     static constexpr int padding = 5;
     static constexpr int heightAnimationMs = 150;
-    static inline const QString noSourceText = QStringLiteral("Select a folder to see its files");
-    static inline const QString noMatchText = QStringLiteral("No matching files found");
+    /// The box's message while no folder is chosen, in the user's language.
+    static QString noSourceText();
+    /// The box's message while no file matches the filter, in the user's language.
+    static QString noMatchText();
 
     explicit FileListBox(HomePageState& state, QWidget* parent = nullptr);
 

@@ -24,33 +24,40 @@ namespace quillmere::ui {
 
 namespace {
 
+/// A pill's label as written in the source, and the disambiguation that tells it apart from the
+/// same word elsewhere in this section (the "All" link).
+struct PillLabel {
+    const char* source;
+    const char* disambiguation;
+};
+
 /// A category pill: its label and the category it shows, nothing for every category.
 struct Pill {
-    const char* label;
+    PillLabel label;
     std::optional<Category> category;
 };
 
 /// The pills in their order on screen; "Others" has none, its files show under "All".
 // "Others" narrows to the files no other pill takes, so every file can be found by a pill.
-constexpr std::array<Pill, 7> pillTable{{{"All", std::nullopt},
-                                         {"Images", Category::images},
-                                         {"Videos", Category::videos},
-                                         {"Docs", Category::documents},
-                                         {"Audio", Category::audio},
-                                         {"Archives", Category::archives},
-                                         {"Others", Category::others}}};
+constexpr std::array<Pill, 7> pillTable{{
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "All", "category pill: files of every kind"), std::nullopt},
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "Images", "category pill"), Category::images},
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "Videos", "category pill"), Category::videos},
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "Docs", "category pill: documents"), Category::documents},
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "Audio", "category pill"), Category::audio},
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "Archives", "category pill"), Category::archives},
+    {QT_TRANSLATE_NOOP3("quillmere::ui::FileListSection", "Others", "category pill: files no other pill takes"),
+     Category::others},
+}};
 
 } // namespace
 
-const QStringList& FileListSection::pillLabels()
+QStringList FileListSection::pillLabels()
 {
-    static const QStringList labels = [] {
-        QStringList out;
-        for (const Pill& pill : pillTable) {
-            out << QString::fromLatin1(pill.label);
-        }
-        return out;
-    }();
+    QStringList labels;
+    for (const Pill& pill : pillTable) {
+        labels << tr(pill.label.source, pill.label.disambiguation);
+    }
     return labels;
 }
 
@@ -60,9 +67,9 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     , m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, this))
     , m_links(new QWidget(this))
     , m_all(new QuickLink(
-          QStringLiteral("All"), [&state] { state.selectAllVisible(); }, m_links))
+          tr("All", "link: ticks every file shown"), [&state] { state.selectAllVisible(); }, m_links))
     , m_none(new QuickLink(
-          QStringLiteral("None"), [&state] { state.selectNoneVisible(); }, m_links))
+          tr("None", "link: unticks every file shown"), [&state] { state.selectNoneVisible(); }, m_links))
     , m_filter(new FilterBox(state, this))
 {
     m_count->setObjectName(QStringLiteral("selectionCount"));
@@ -84,7 +91,7 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(inset, 0, 0, 0);
     heading->setSpacing(0);
-    heading->addWidget(new SectionLabel(QStringLiteral("Files"), this));
+    heading->addWidget(new SectionLabel(tr("Files"), this));
     heading->addSpacing(10);
     heading->addWidget(m_count);
     heading->addStretch(1);
@@ -96,11 +103,12 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     filterRow->addWidget(m_filter, 1);
     filterRow->addSpacing(10 - KitButton::focusMargin);
     for (const Pill& choice : pillTable) {
-        const QString label = QString::fromLatin1(choice.label);
+        const QString label = tr(choice.label.source, choice.label.disambiguation);
         const std::optional<Category> category = choice.category;
         auto* pill = new CategoryPill(
             label, category == state.categoryFilter(), [&state, category] { state.setCategoryFilter(category); }, this);
-        pill->setObjectName(QStringLiteral("pill") + label);
+        // Named by the English label, whatever the language shown.
+        pill->setObjectName(QStringLiteral("pill") + QString::fromLatin1(choice.label.source));
         filterRow->addSpacing(m_pills.empty() ? 0 : 6 - 2 * KitButton::focusMargin);
         filterRow->addWidget(pill);
         m_pills.push_back(pill);
@@ -138,8 +146,9 @@ void FileListSection::render()
     const auto visible = m_state.visibleFiles().size();
     m_count->setVisible(visible > 0);
     if (visible > 0) {
+        //: How many of the files shown are ticked: "4 / 5 selected".
         const QString count =
-            QStringLiteral("%1 / %2 selected")
+            tr("%1 / %2 selected")
                 .arg(countText(m_state.selectedCount()), countText(static_cast<std::int64_t>(visible)));
         if (m_count->text() != count) {
             m_count->setText(count);

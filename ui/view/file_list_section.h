@@ -19,8 +19,8 @@ class QuickLink;
 class FileListSection : public QWidget {
     Q_OBJECT
 public:
-    /// The category pills, in their order on screen.
-    static const QStringList& pillLabels();
+    /// The category pills' labels in the user's language, in their order on screen.
+    static QStringList pillLabels();
 
     explicit FileListSection(HomePageState& state, QWidget* parent = nullptr);
 

@@ -99,18 +99,18 @@ FilterBox::FilterBox(HomePageState& state, QWidget* parent)
     , m_state(state)
     , m_field(new AccentCursorField(this))
     , m_clear(new IconButton(
-          Icons::close, 14.0, QStringLiteral("Clear filter"), [&state] { state.clearFilter(); }, this))
+          Icons::close, 14.0, tr("Clear filter"), [&state] { state.clearFilter(); }, this))
 {
     setObjectName(QStringLiteral("filterBox"));
     m_field->setObjectName(QStringLiteral("filterField"));
     m_clear->setObjectName(QStringLiteral("clearFilter"));
     m_field->setFrame(false);
-    m_field->setPlaceholderText(hint);
+    m_field->setPlaceholderText(hint());
     m_field->setFont(Fonts::inter(12.0, 400));
     m_field->setTextMargins(0, 0, 0, 0);
     m_field->setContentsMargins(0, 0, 0, 0);
     m_field->setAcceptDrops(false);
-    m_field->setAccessibleName(QStringLiteral("Filter files by name"));
+    m_field->setAccessibleName(tr("Filter files by name"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Text, Palette::color(Palette::textPrimary));
@@ -130,6 +130,11 @@ FilterBox::FilterBox(HomePageState& state, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(140);
     render();
+}
+
+QString FilterBox::hint()
+{
+    return tr("Filter files by name…");
 }
 
 void FilterBox::render()

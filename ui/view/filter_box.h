@@ -16,7 +16,8 @@ class FilterBox : public RoundedBox {
     Q_OBJECT
 public:
     static constexpr int boxHeight = 30;
-    static inline const QString hint = QStringLiteral("Filter files by name…");
+    /// The field's placeholder, "Filter files by name…", in the user's language.
+    static QString hint();
 
     explicit FilterBox(HomePageState& state, QWidget* parent = nullptr);
 

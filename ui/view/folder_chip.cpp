@@ -16,7 +16,7 @@ FolderChip::FolderChip(QWidget* parent)
     : QWidget(parent)
     , m_name(viewtext::label(QString(), Fonts::inter(12.5, 500), Palette::textPrimary, this))
     , m_path(new ElidedText(Fonts::inter(11.0, 400), Palette::textMuted, this))
-    , m_clear(new TextIconButton(QStringLiteral("Clear"), Icons::close, {}, this))
+    , m_clear(new TextIconButton(tr("Clear", "verb: forget the chosen folder"), Icons::close, {}, this))
 {
     m_name->setObjectName(QStringLiteral("folderName"));
     m_path->setObjectName(QStringLiteral("folderPath"));

@@ -152,15 +152,17 @@ void HomePageView::renderHistory()
         m_historyList->render();
         return;
     }
-    m_history = new AppDialog(QStringLiteral("Every run Quillmere has recorded, newest first. \"Undo\" puts a run's "
-                                             "files back where they were; \"Forget\" sets it aside and leaves its "
-                                             "files where they are now."),
+    //: The history's message; "Undo" and "Forget" are the labels of the buttons of each run.
+    m_history = new AppDialog(tr("Every run Quillmere has recorded, newest first. \"Undo\" puts a run's "
+                                 "files back where they were; \"Forget\" sets it aside and leaves its "
+                                 "files where they are now."),
                               this);
-    m_history->setTitle(QStringLiteral("History"));
+    //: The title of the dialog listing every recorded run.
+    m_history->setTitle(tr("History"));
     m_history->setMaxPanelWidth(historyWidth);
     m_historyList = new RunHistoryList(m_state);
     m_history->setBody(m_historyList);
-    m_history->addClosingAction(QStringLiteral("Close"), false);
+    m_history->addClosingAction(tr("Close"), false);
     HomePageState* state = &m_state;
     connect(m_history, &AppDialog::closed, this, [state] { state->closeHistory(); });
     m_history->open();

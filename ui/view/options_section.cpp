@@ -8,12 +8,33 @@
 
 #include "quillmere/conflict_policy.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QVBoxLayout>
+
+#include <string>
+#include <string_view>
 
 namespace quillmere::ui {
 
 namespace {
+
+// The words of the engine's conflict table, for translators: the table keeps the English, and
+// the tiles translate it in the context "ConflictStrategy".
+[[maybe_unused]] constexpr const char* conflictWords[] = {
+    QT_TRANSLATE_NOOP("ConflictStrategy", "Auto-Rename duplicates"),
+    QT_TRANSLATE_NOOP("ConflictStrategy", "Skip duplicates"),
+    QT_TRANSLATE_NOOP("ConflictStrategy", "Overwrite existing"),
+    QT_TRANSLATE_NOOP("ConflictStrategy", "The file takes the first free name: name (1).ext, name (2).ext, and so on."),
+    QT_TRANSLATE_NOOP("ConflictStrategy", "The file stays where it is and is counted as skipped."),
+    QT_TRANSLATE_NOOP("ConflictStrategy", "The file replaces the one at its target, which goes to the trash."),
+};
+
+/// A text of the conflict table in the window's language.
+QString conflictText(std::string_view english)
+{
+    return QCoreApplication::translate("ConflictStrategy", std::string(english).c_str());
+}
 
 /// The rows of tiles, on one grid of equally wide columns, so their edges line up.
 QGridLayout* tileGrid(const std::vector<std::vector<QWidget*>>& rows)
@@ -58,10 +79,10 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     , m_copy(new CheckboxModeTile(
           QString(), false, true, [&state] { state.setMode(FlattenMode::copy); }, this))
     , m_category(new CheckboxOptionTile(
-          QStringLiteral("Organize by category folders (Images, Videos, Docs…)"), false, true,
+          tr("Organize by category folders (Images, Videos, Docs…)"), false, true,
           [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); }, this))
     , m_dryRun(new CheckboxOptionTile(
-          QStringLiteral("Dry Run Preview (simulate without touching files)"), false, true,
+          tr("Dry Run Preview (simulate without touching files)"), false, true,
           [&state] { state.setDryRun(!state.dryRun()); }, this))
     , m_deleteSource(new CheckboxOptionTile(
           QString(), false, true, [&state] { state.setDeleteSourceAfter(!state.deleteSourceAfter()); }, this))
@@ -74,22 +95,21 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     for (const ConflictStrategyInfo& info : conflictStrategies()) {
         const ConflictStrategy strategy = info.strategy;
         auto* tile = new CheckboxModeTile(
-            QString::fromUtf8(info.label.data(), static_cast<qsizetype>(info.label.size())), false, true,
-            [&state, strategy] { state.setConflictStrategy(strategy); }, this);
+            conflictText(info.label), false, true, [&state, strategy] { state.setConflictStrategy(strategy); }, this);
         QString name = QString::fromStdString(toString(strategy)).section(QLatin1Char('.'), 1);
         name[0] = name[0].toUpper();
         tile->setObjectName(QStringLiteral("conflict") + name);
-        tile->setToolTip(tile->text() + QLatin1Char('\n') +
-                         QString::fromUtf8(info.explanation.data(), static_cast<qsizetype>(info.explanation.size())));
+        tile->setToolTip(tile->text() + QLatin1Char('\n') + conflictText(info.explanation));
         m_conflictTiles.push_back(tile);
         conflictRow.push_back(tile);
     }
     // Each radio choice tells its group, as a screen reader reads a choice with its group.
     for (QWidget* tile : {static_cast<QWidget*>(m_move), static_cast<QWidget*>(m_copy)}) {
-        tile->setAccessibleDescription(QStringLiteral("Mode"));
+        tile->setAccessibleDescription(tr("Mode", "the group of the move and copy choices, for screen readers"));
     }
     for (QWidget* tile : conflictRow) {
-        tile->setAccessibleDescription(QStringLiteral("When names clash"));
+        //: The group of the conflict choices, for screen readers.
+        tile->setAccessibleDescription(tr("When names clash"));
     }
     m_category->setObjectName(QStringLiteral("optionCategory"));
     m_dryRun->setObjectName(QStringLiteral("optionDryRun"));
@@ -98,7 +118,7 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* label = new SectionLabel(QStringLiteral("Mode & Conflict Resolution"), this);
+    auto* label = new SectionLabel(tr("Mode & Conflict Resolution"), this);
     label->setContentsMargins(KitButton::focusMargin, 0, 0, 0);
     layout->addWidget(label);
     layout->addSpacing(2);
@@ -115,10 +135,8 @@ void OptionsSection::render()
     const bool diffDest = m_state.diffDest();
     const bool move = m_state.mode() == FlattenMode::move;
 
-    relabel(m_move, diffDest ? QStringLiteral("Move files to destination")
-                             : QStringLiteral("Move files (delete empty folders)"));
-    relabel(m_copy,
-            diffDest ? QStringLiteral("Copy files to destination") : QStringLiteral("Copy files (keep original tree)"));
+    relabel(m_move, diffDest ? tr("Move files to destination") : tr("Move files (delete empty folders)"));
+    relabel(m_copy, diffDest ? tr("Copy files to destination") : tr("Copy files (keep original tree)"));
     m_move->setSelected(move);
     m_copy->setSelected(!move);
 
@@ -132,8 +150,8 @@ void OptionsSection::render()
     m_dryRun->setValue(m_state.dryRun());
 
     m_deleteSource->setVisible(diffDest);
-    relabel(m_deleteSource, move ? QStringLiteral("Delete source folder after moving files")
-                                 : QStringLiteral("Delete source folder after copying files"));
+    relabel(m_deleteSource,
+            move ? tr("Delete source folder after moving files") : tr("Delete source folder after copying files"));
     m_deleteSource->setValue(m_state.deleteSourceAfter());
 
     for (auto* tile : {m_move, m_copy}) {

@@ -15,20 +15,22 @@ OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_clear(new QuickLink(
-          QStringLiteral("Clear"), [&state] { state.clearLog(); }, this))
+          tr("Clear", "verb: empties the output log"), [&state] { state.clearLog(); }, this))
 {
     m_clear->setObjectName(QStringLiteral("clearLog"));
-    m_clear->setAccessibleName(QStringLiteral("Clear log"));
+    m_clear->setAccessibleName(tr("Clear log"));
     m_problems = new QuickLink(
-        QStringLiteral("Errors only"), [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); }, this);
+        //: Narrows the output log to its errors and warnings.
+        tr("Errors only"), [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); }, this);
     m_problems->setObjectName(QStringLiteral("logProblemsOnly"));
     m_save = new QuickLink(
-        QStringLiteral("Save\u2026"), [this] { saveLog(); }, this);
+        //: Saves the output log as a text file.
+        tr("Save…"), [this] { saveLog(); }, this);
     m_save->setObjectName(QStringLiteral("saveLog"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new SectionLabel(QStringLiteral("Output Log"), this));
+    layout->addWidget(new SectionLabel(tr("Output Log"), this));
     layout->addStretch(1);
     layout->addWidget(m_problems);
     layout->addSpacing(8);
@@ -44,7 +46,8 @@ void OutputLogLabelRow::render()
     m_clear->setVisible(!m_state.logs().empty() && !m_state.running());
     m_problems->setVisible(!m_state.logs().empty() || m_state.logProblemsOnly());
     m_save->setVisible(!m_state.logs().empty() && !m_state.running());
-    const QString label = m_state.logProblemsOnly() ? QStringLiteral("All lines") : QStringLiteral("Errors only");
+    //: "All lines" shows the whole output log again; "Errors only" narrows it to errors and warnings.
+    const QString label = m_state.logProblemsOnly() ? tr("All lines") : tr("Errors only");
     if (m_problems->text() != label) {
         m_problems->setLabel(label);
     }
@@ -62,14 +65,16 @@ QString OutputLogLabelRow::logText(const HomePageState& state)
 
 void OutputLogLabelRow::saveLog()
 {
-    const QString path = QFileDialog::getSaveFileName(window(), QStringLiteral("Save the output log"),
-                                                      QStringLiteral("quillmere-log.txt"),
-                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    const QString path =
+        QFileDialog::getSaveFileName(window(), tr("Save the output log"), QStringLiteral("quillmere-log.txt"),
+                                     //: File dialog filters: keep ";;" and the patterns in brackets.
+                                     tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) {
         return;
     }
     if (const QString failure = writeLog(m_state, path); !failure.isEmpty()) {
-        AppDialog::alert(window(), QStringLiteral("The log could not be saved to %1: %2").arg(path, failure));
+        //: %1 is the file's path, %2 the system's reason.
+        AppDialog::alert(window(), tr("The log could not be saved to %1: %2").arg(path, failure));
     }
 }
 

@@ -27,7 +27,7 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     , m_model(new LogLinesModel(state, this))
     , m_problems(new ProblemLinesFilter(this))
     , m_lines(new QListView(this))
-    , m_empty(viewtext::label(emptyText, Fonts::inter(11.5, 400), Palette::textMuted, this))
+    , m_empty(viewtext::label(emptyText(), Fonts::inter(11.5, 400), Palette::textMuted, this))
     , m_pages(new QStackedLayout)
 {
     setObjectName(QStringLiteral("outputLog"));
@@ -56,7 +56,7 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     m_lines->setBatchSize(2000);
     m_lines->setAutoFillBackground(false);
     m_lines->viewport()->setAutoFillBackground(false);
-    m_lines->setAccessibleName(QStringLiteral("Output Log"));
+    m_lines->setAccessibleName(tr("Output Log"));
 
     m_pages->addWidget(m_empty);
     m_pages->addWidget(m_lines);
@@ -89,6 +89,11 @@ OutputLogPane::OutputLogPane(HomePageState& state, QWidget* parent)
     render();
 }
 
+QString OutputLogPane::emptyText()
+{
+    return tr("No output yet");
+}
+
 void OutputLogPane::render()
 {
     // Narrowed only while asked: the whole log goes to the view unfiltered, at no cost per line.
@@ -97,7 +102,7 @@ void OutputLogPane::render()
         m_lines->setModel(shown);
     }
     const bool none = shown->rowCount() == 0;
-    m_empty->setText(none && m_model->rowCount() > 0 ? QStringLiteral("No errors or warnings") : emptyText);
+    m_empty->setText(none && m_model->rowCount() > 0 ? tr("No errors or warnings") : emptyText());
     m_pages->setCurrentWidget(none ? static_cast<QWidget*>(m_empty) : m_lines);
 }
 

@@ -19,7 +19,8 @@ class ProblemLinesFilter;
 class OutputLogPane : public RoundedBox {
     Q_OBJECT
 public:
-    static inline const QString emptyText = QStringLiteral("No output yet");
+    /// The pane's words while the log is empty, in the user's language.
+    static QString emptyText();
 
     explicit OutputLogPane(HomePageState& state, QWidget* parent = nullptr);
 

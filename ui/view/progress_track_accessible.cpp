@@ -19,7 +19,8 @@ QAccessibleInterface* trackFactory(const QString& /*className*/, QObject* object
 } // namespace
 
 ProgressTrackAccessible::ProgressTrackAccessible(ProgressTrack* track)
-    : QAccessibleWidget(track, QAccessible::ProgressBar, QStringLiteral("Progress"))
+    //: The status bar's progress bar, named for screen readers.
+    : QAccessibleWidget(track, QAccessible::ProgressBar, ProgressTrack::tr("Progress"))
 {
 }
 

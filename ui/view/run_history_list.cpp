@@ -94,7 +94,7 @@ RunHistoryList::RunHistoryList(HomePageState& state, QWidget* parent)
     , m_note(viewtext::label({}, Fonts::inter(12.0, 400), Palette::textMuted, m_content))
 {
     setObjectName(QStringLiteral("runHistory"));
-    setAccessibleName(QStringLiteral("Recorded runs"));
+    setAccessibleName(tr("Recorded runs"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -146,10 +146,10 @@ std::vector<TextIconButton*> RunHistoryList::actionsOf(int index) const
 void RunHistoryList::render()
 {
     if (m_state.historyLoading() && m_state.runs().empty()) {
-        m_note->setText(QStringLiteral("Looking up the runs\u2026"));
+        m_note->setText(tr("Looking up the runs…"));
     } else if (m_state.runs().empty()) {
-        m_note->setText(QStringLiteral("No runs recorded yet. Each run that moves or copies files is kept here, so "
-                                       "that it can be undone."));
+        m_note->setText(tr("No runs recorded yet. Each run that moves or copies files is kept here, so "
+                           "that it can be undone."));
     }
     m_note->setVisible(m_state.runs().empty());
     if (!sameRuns(m_state.runs(), m_shownRuns)) {
@@ -204,7 +204,8 @@ RunHistoryList::Card RunHistoryList::makeCard(const RunSummary& run)
     Card card;
     auto* box = new RoundedBox(6.0, Palette::surface, Palette::border, m_content);
     card.box = box;
-    box->setAccessibleName(QStringLiteral("Run of %1, %2").arg(runTimeText(run.startedAt), runStateText(run)));
+    //: A run's card, named for screen readers: when it ran, then its state ("Finished").
+    box->setAccessibleName(tr("Run of %1, %2").arg(runTimeText(run.startedAt), runStateText(run)));
 
     auto* when = viewtext::label(runTimeText(run.startedAt), Fonts::inter(12.5, 600), Palette::textPrimary, box);
     auto* pill = new StatePill(runStateText(run), stateColour(run.state), box);
@@ -216,16 +217,20 @@ RunHistoryList::Card RunHistoryList::makeCard(const RunSummary& run)
     QString counts = runCountsText(run);
     counts[0] = counts[0].toUpper();
     if (run.byCategory) {
-        counts += QStringLiteral(" \u00B7 by category");
+        //: %1 is what the run did ("123 files moved"); its files went into a folder per category.
+        counts = tr("%1 · by category").arg(counts);
     }
     if (run.state == RunSummary::State::interrupted && run.kept) {
-        counts += QStringLiteral(" \u00B7 kept as it is");
+        //: %1 is what the stopped run did so far; what it had done was kept, not undone.
+        counts = tr("%1 · kept as it is").arg(counts);
     }
     auto* facts = viewtext::label(counts, Fonts::inter(11.5, 400), Palette::textSecondary, box);
 
-    card.undo = new TextIconButton(QStringLiteral("Undo"), Icons::undo, {}, box);
-    card.forget = new TextIconButton(QStringLiteral("Forget"), Icons::remove, {}, box);
-    card.show = new TextIconButton(QStringLiteral("Show folder"), Icons::folderOpen, {}, box);
+    //: Puts the run's files back where they were.
+    card.undo = new TextIconButton(tr("Undo"), Icons::undo, {}, box);
+    //: Sets the run aside, leaving its files where they are now.
+    card.forget = new TextIconButton(tr("Forget"), Icons::remove, {}, box);
+    card.show = new TextIconButton(tr("Show folder"), Icons::folderOpen, {}, box);
     HomePageState* state = &m_state;
     card.show->setOnTap([state, log = run.logPath] { state->showRunFolder(log); });
     const QString title = runTitle(run);

@@ -20,8 +20,8 @@ SourceSection::SourceSection(HomePageState& state, QWidget* parent)
     // The work area's edge runs through the kit controls' focus margins: plain widgets step in
     // by that margin so every drawn edge lines up.
     const int inset = KitButton::focusMargin;
-    auto* sourceLabel = new SectionLabel(QStringLiteral("Source folder"), this);
-    auto* destLabel = new SectionLabel(QStringLiteral("Destination"), this);
+    auto* sourceLabel = new SectionLabel(tr("Source folder"), this);
+    auto* destLabel = new SectionLabel(tr("Destination"), this);
     sourceLabel->setContentsMargins(inset, 0, 0, 0);
     destLabel->setContentsMargins(inset, 0, 0, 0);
     m_destRow->setContentsMargins(inset, 0, inset, 0);

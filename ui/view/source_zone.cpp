@@ -19,14 +19,14 @@ SourceZone::SourceZone(HomePageState& state, QWidget* parent)
     : KitButton(parent)
     , m_state(state)
     , m_empty(new QWidget(this))
-    , m_emptyLabel(viewtext::label(emptyText, Fonts::inter(12.0, 400), Palette::textSecondary, m_empty))
+    , m_emptyLabel(viewtext::label(emptyText(), Fonts::inter(12.0, 400), Palette::textSecondary, m_empty))
     , m_chip(new FolderChip(this))
     , m_frame(new ColorTransition(this, fadeMs))
     , m_fill(new ColorTransition(this, fadeMs))
 {
     setObjectName(QStringLiteral("sourceZone"));
-    setText(QStringLiteral("Source folder"));
-    setToolTip(QStringLiteral("Choose the folder to flatten (Ctrl+O)"));
+    setText(tr("Source folder"));
+    setToolTip(tr("Choose the folder to flatten (Ctrl+O)"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_emptyLabel->setObjectName(QStringLiteral("emptyZoneText"));
 
@@ -64,14 +64,20 @@ void SourceZone::render()
             *source, running ? std::function<void()>() : [state] { state->clearSource(); });
     }
     // Named for what it does and what it holds, for a screen reader.
-    const QString name = source ? QStringLiteral("Choose source folder: ") + FolderChip::displayName(*source)
-                                : QStringLiteral("Choose source folder");
+    //: %1 is the name of the chosen folder.
+    const QString name =
+        source ? tr("Choose source folder: %1").arg(FolderChip::displayName(*source)) : tr("Choose source folder");
     if (accessibleName() != name) {
         setAccessibleName(name);
     }
-    m_chip->clearButton()->setAccessibleName(QStringLiteral("Clear source folder"));
+    m_chip->clearButton()->setAccessibleName(tr("Clear source folder"));
     refreshLook(m_placed);
     m_placed = true;
+}
+
+QString SourceZone::emptyText()
+{
+    return tr("Drop a folder here, or click to browse");
 }
 
 QColor SourceZone::targetFrame() const

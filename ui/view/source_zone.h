@@ -22,7 +22,8 @@ public:
     static constexpr int zoneHeight = 56;
     static constexpr qreal radius = 8.0;
     static constexpr int fadeMs = 140;
-    static inline const QString emptyText = QStringLiteral("Drop a folder here, or click to browse");
+    /// The zone's invitation while no folder is chosen, in the user's language.
+    static QString emptyText();
 
     explicit SourceZone(HomePageState& state, QWidget* parent = nullptr);
 
