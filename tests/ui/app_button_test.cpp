@@ -8,6 +8,8 @@
 
 using namespace quillmere::ui;
 using testsupport::pixelAt;
+using Style = quillmere::ui::AppButton::Style;
+Q_DECLARE_METATYPE(Style)
 
 namespace {
 
@@ -23,14 +25,13 @@ QPoint outlinePoint(const QWidget& button)
     return {KitButton::focusMargin, button.height() / 2};
 }
 
-std::unique_ptr<AppButton> makeButton(bool enabled, bool primary, bool danger, int* taps)
+std::unique_ptr<AppButton> makeButton(bool enabled, Style style, int* taps)
 {
     std::function<void()> onTap;
     if (enabled) {
         onTap = [taps] { ++*taps; };
     }
-    auto button =
-        std::make_unique<AppButton>(QStringLiteral("Flatten All (3)"), Icons::flatten, onTap, primary, danger);
+    auto button = std::make_unique<AppButton>(QStringLiteral("Flatten All (3)"), Icons::flatten, onTap, style);
     button->resize(200, button->sizeHint().height());
     button->show();
     if (!QTest::qWaitForWindowExposed(button.get())) {
@@ -51,8 +52,7 @@ private Q_SLOTS:
     void look_data()
     {
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("primary");
-        QTest::addColumn<bool>("danger");
+        QTest::addColumn<Style>("style");
         QTest::addColumn<bool>("hovered");
         QTest::addColumn<bool>("pressed");
         QTest::addColumn<QRgb>("fill");
@@ -61,42 +61,38 @@ private Q_SLOTS:
         const QRgb bg = Palette::background;
         const QRgb border = Palette::border;
         const QRgb disabledOutline = testsupport::over(Palette::withOpacity(Palette::border, 0.5), Palette::surface);
-        QTest::newRow("plain resting") << true << false << false << false << false << bg << border;
-        QTest::newRow("plain hovered") << true << false << false << true << false << Palette::surfaceRaised << border;
-        QTest::newRow("plain pressed") << true << false << false << true << true << bg << border;
-        QTest::newRow("primary resting") << true << true << false << false << false << Palette::accent
+        QTest::newRow("plain resting") << true << Style::plain << false << false << bg << border;
+        QTest::newRow("plain hovered") << true << Style::plain << true << false << Palette::surfaceRaised << border;
+        QTest::newRow("plain pressed") << true << Style::plain << true << true << bg << border;
+        QTest::newRow("primary resting") << true << Style::primary << false << false << Palette::accent
                                          << Palette::accent;
-        QTest::newRow("primary hovered") << true << true << false << true << false << Palette::accentHover
+        QTest::newRow("primary hovered") << true << Style::primary << true << false << Palette::accentHover
                                          << Palette::accentHover;
-        QTest::newRow("primary pressed") << true << true << false << true << true << Palette::accent << Palette::accent;
-        QTest::newRow("danger resting") << true << false << true << false << false << Palette::dangerRed
+        QTest::newRow("primary pressed") << true << Style::primary << true << true << Palette::accent
+                                         << Palette::accent;
+        QTest::newRow("danger resting") << true << Style::danger << false << false << Palette::dangerRed
                                         << Palette::dangerRed;
-        QTest::newRow("danger hovered") << true << false << true << true << false << Palette::dangerRedHover
+        QTest::newRow("danger hovered") << true << Style::danger << true << false << Palette::dangerRedHover
                                         << Palette::dangerRedHover;
-        QTest::newRow("danger wins over primary")
-            << true << true << true << false << false << Palette::dangerRed << Palette::dangerRed;
-        QTest::newRow("danger+primary hovered")
-            << true << true << true << true << false << Palette::dangerRedHover << Palette::dangerRedHover;
-        QTest::newRow("disabled plain") << false << false << false << false << false << Palette::surface
+        QTest::newRow("disabled plain") << false << Style::plain << false << false << Palette::surface
                                         << disabledOutline;
         QTest::newRow("disabled primary hovered")
-            << false << true << false << true << false << Palette::surface << disabledOutline;
+            << false << Style::primary << true << false << Palette::surface << disabledOutline;
         QTest::newRow("disabled danger pressed")
-            << false << false << true << true << true << Palette::surface << disabledOutline;
+            << false << Style::danger << true << true << Palette::surface << disabledOutline;
     }
 
     void look()
     {
         QFETCH(bool, enabled);
-        QFETCH(bool, primary);
-        QFETCH(bool, danger);
+        QFETCH(Style, style);
         QFETCH(bool, hovered);
         QFETCH(bool, pressed);
         QFETCH(QRgb, fill);
         QFETCH(QRgb, outline);
 
         int taps = 0;
-        const auto button = makeButton(enabled, primary, danger, &taps);
+        const auto button = makeButton(enabled, style, &taps);
         if (hovered) {
             testsupport::enter(button.get());
         }
@@ -114,7 +110,7 @@ private Q_SLOTS:
     void pressedPrimaryReturnsToHoverAfterRelease()
     {
         int taps = 0;
-        const auto button = makeButton(true, true, false, &taps);
+        const auto button = makeButton(true, Style::primary, &taps);
         testsupport::enter(button.get());
         QTRY_PIXEL(button.get(), fillPoint(*button), Palette::accentHover);
         QTest::mousePress(button.get(), Qt::LeftButton, {}, button->rect().center());
@@ -129,7 +125,7 @@ private Q_SLOTS:
     void fillFadesInsteadOfJumping()
     {
         int taps = 0;
-        const auto button = makeButton(true, true, false, &taps);
+        const auto button = makeButton(true, Style::primary, &taps);
         testsupport::enter(button.get());
         // Nothing has run the fade yet: the resting colour is still drawn.
         QCOMPARE(pixelAt(button.get(), fillPoint(*button)), Palette::accent);
@@ -139,7 +135,7 @@ private Q_SLOTS:
     void pressDraggedOffRunsNothing()
     {
         int taps = 0;
-        const auto button = makeButton(true, false, false, &taps);
+        const auto button = makeButton(true, Style::plain, &taps);
         testsupport::enter(button.get());
         QTest::mousePress(button.get(), Qt::LeftButton, {}, button->rect().center());
         QVERIFY(button->isPressed());
@@ -155,7 +151,7 @@ private Q_SLOTS:
     void disabledShowsForbiddenCursorAndIgnoresClicks()
     {
         int taps = 0;
-        const auto button = makeButton(false, true, false, &taps);
+        const auto button = makeButton(false, Style::primary, &taps);
         QCOMPARE(button->cursor().shape(), Qt::ForbiddenCursor);
         QTest::mouseClick(button.get(), Qt::LeftButton, {}, button->rect().center());
         QTest::mouseDClick(button.get(), Qt::LeftButton, {}, button->rect().center());
@@ -166,7 +162,7 @@ private Q_SLOTS:
     void gainingAnActionEnablesTheButton()
     {
         int taps = 0;
-        const auto button = makeButton(false, true, false, &taps);
+        const auto button = makeButton(false, Style::primary, &taps);
         button->setOnTap([&taps] { ++taps; });
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         QTRY_PIXEL(button.get(), fillPoint(*button), Palette::accent);
@@ -181,7 +177,7 @@ private Q_SLOTS:
     void geometry()
     {
         int taps = 0;
-        const auto button = makeButton(true, false, false, &taps);
+        const auto button = makeButton(true, Style::plain, &taps);
         // 36 high plus the focus ring's margin; hugs its content when left to its size hint.
         QCOMPARE(button->sizeHint().height(), 36 + 2 * KitButton::focusMargin);
         AppButton shortLabel(QStringLiteral("Go"), Icons::play, [] {});

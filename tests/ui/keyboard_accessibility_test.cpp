@@ -115,7 +115,7 @@ private Q_SLOTS:
         std::unique_ptr<KitButton> control;
         switch (kind) {
         case 0:
-            control = std::make_unique<AppButton>(name, Icons::flatten, tap, true);
+            control = std::make_unique<AppButton>(name, Icons::flatten, tap, AppButton::Style::primary);
             break;
         case 1:
             control = std::make_unique<AppButton>(name, Icons::undo, nullptr);

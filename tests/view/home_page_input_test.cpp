@@ -6,6 +6,7 @@
 
 #include "kit/buy_coffee_button.h"
 #include "kit/category_pill.h"
+#include "kit/checkbox_mode_tile.h"
 #include "kit/file_list_view.h"
 #include "kit/kit_button.h"
 #include "kit/quick_link.h"
@@ -20,6 +21,7 @@
 #include "view/filter_box.h"
 #include "view/folder_chip.h"
 #include "view/icon_button.h"
+#include "view/options_section.h"
 #include "view/output_log_pane.h"
 #include "view/source_section.h"
 #include "view/source_zone.h"
@@ -427,11 +429,22 @@ private Q_SLOTS:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), view->fileListSection()->listBox()->listView());
-        for (int i = 0; i < 8; ++i) { // the seven tiles shown, then the main button
+        // One stop for each group of choices (its chosen tile), one for each option shown, then the
+        // main button.
+        for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         AppButton* main = view->actionRow()->mainButton();
         QCOMPARE(QApplication::focusWidget(), main);
+
+        // Within a group the arrow keys choose, as in any group of radio buttons.
+        OptionsSection* options = view->optionsSection();
+        options->autoRenameTile()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(options->autoRenameTile(), Qt::Key_Right);
+        QTRY_VERIFY(screen.state().conflictStrategy() == quillmere::ConflictStrategy::skip);
+        QCOMPARE(QApplication::focusWidget(), options->skipTile());
+        QVERIFY(options->skipTile()->isSelected() && !options->autoRenameTile()->isSelected());
+        main->setFocus(Qt::TabFocusReason);
 
         // Enter on the focused main button asks for the confirmation.
         QTest::keyClick(main, Qt::Key_Return);

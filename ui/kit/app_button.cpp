@@ -23,12 +23,10 @@ constexpr qreal iconGap = 6.0;
 
 } // namespace
 
-AppButton::AppButton(const QString& label, char16_t icon, std::function<void()> onTap, bool primary, bool danger,
-                     QWidget* parent)
+AppButton::AppButton(const QString& label, char16_t icon, std::function<void()> onTap, Style style, QWidget* parent)
     : KitButton(parent)
     , m_icon(icon)
-    , m_primary(primary)
-    , m_danger(danger)
+    , m_style(style)
     , m_fill(new ColorTransition(this, fadeMs))
     , m_outline(new ColorTransition(this, fadeMs))
 {
@@ -53,16 +51,12 @@ void AppButton::setIcon(char16_t icon)
     update();
 }
 
-void AppButton::setPrimary(bool primary)
+void AppButton::setStyle(Style style)
 {
-    m_primary = primary;
-    refreshLook(true);
-}
-
-void AppButton::setDanger(bool danger)
-{
-    m_danger = danger;
-    refreshLook(true);
+    if (style != m_style) {
+        m_style = style;
+        refreshLook(true);
+    }
 }
 
 QColor AppButton::targetFill() const
@@ -71,11 +65,13 @@ QColor AppButton::targetFill() const
     if (!isInteractive()) {
         return Palette::color(Palette::surface);
     }
-    if (m_danger) {
+    switch (m_style) {
+    case Style::danger:
         return Palette::color(lit ? Palette::dangerRedHover : Palette::dangerRed);
-    }
-    if (m_primary) {
+    case Style::primary:
         return Palette::color(lit ? Palette::accentHover : Palette::accent);
+    case Style::plain:
+        break;
     }
     return Palette::color(lit ? Palette::surfaceRaised : Palette::transparent);
 }
@@ -85,7 +81,7 @@ QColor AppButton::targetOutline() const
     if (!isInteractive()) {
         return Palette::color(Palette::withOpacity(Palette::border, 0.5));
     }
-    if (m_danger || m_primary) {
+    if (m_style != Style::plain) {
         return Palette::color(Palette::transparent);
     }
     return Palette::color(Palette::border);
@@ -96,7 +92,7 @@ QColor AppButton::contentColor() const
     if (!isInteractive()) {
         return Palette::color(Palette::textMuted);
     }
-    if (m_danger || m_primary) {
+    if (m_style != Style::plain) {
         return Palette::color(Palette::white);
     }
     return Palette::color(Palette::textSecondary);

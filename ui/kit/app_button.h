@@ -1,7 +1,7 @@
 #pragma once
 // The large action button (flatten, cancel, undo): height 36, radius 6, icon 14 + 6 + label in
 // Inter 12.5/500. Without an action it is disabled. Styles: plain, primary (accent) and danger
-// (red, wins over primary). Fill and outline fade over 110 ms.
+// (red). Fill and outline fade over 110 ms.
 
 #include "kit/kit_button.h"
 
@@ -19,16 +19,17 @@ public:
     static constexpr int fadeMs = 110;
     static constexpr int horizontalPadding = 16;
 
-    AppButton(const QString& label, char16_t icon, std::function<void()> onTap, bool primary = false,
-              bool danger = false, QWidget* parent = nullptr);
+    /// How the button stands out: not at all, as the main action, or as one that stops or destroys.
+    enum class Style { plain, primary, danger };
+
+    AppButton(const QString& label, char16_t icon, std::function<void()> onTap, Style style = Style::plain,
+              QWidget* parent = nullptr);
 
     /// An empty action disables the button.
     void setOnTap(std::function<void()> onTap) override;
     void setIcon(char16_t icon);
-    void setPrimary(bool primary);
-    void setDanger(bool danger);
-    bool isPrimary() const { return m_primary; }
-    bool isDanger() const { return m_danger; }
+    void setStyle(Style style);
+    Style style() const { return m_style; }
 
     /// Colours the button is heading for in its current state.
     QColor targetFill() const;
@@ -45,8 +46,7 @@ private:
     QColor contentColor() const;
 
     char16_t m_icon;
-    bool m_primary;
-    bool m_danger;
+    Style m_style;
     ColorTransition* m_fill;
     ColorTransition* m_outline;
 };

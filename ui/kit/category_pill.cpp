@@ -22,13 +22,17 @@ QFont labelFont(bool selected)
 
 CategoryPill::CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
     : KitButton(parent)
-    , m_selected(selected)
     , m_fill(new ColorTransition(this, fadeMs))
     , m_outline(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setCheckable(true);
     setChecked(selected);
+    // The look follows the checked state, whoever sets it: the caller, or the group it is in.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        updateGeometry();
+        refreshLook(true);
+    });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setOnTap(std::move(onTap));
     refreshLook(false);
@@ -36,23 +40,17 @@ CategoryPill::CategoryPill(const QString& label, bool selected, std::function<vo
 
 void CategoryPill::setSelected(bool selected)
 {
-    if (selected == m_selected) {
-        return;
-    }
-    m_selected = selected;
     setChecked(selected);
-    updateGeometry();
-    refreshLook(true);
 }
 
 QColor CategoryPill::targetFill() const
 {
-    return Palette::color(m_selected ? Palette::accentTint : Palette::surface);
+    return Palette::color(isChecked() ? Palette::accentTint : Palette::surface);
 }
 
 QColor CategoryPill::targetOutline() const
 {
-    return Palette::color(m_selected ? Palette::withOpacity(Palette::accent, 0.5) : Palette::border);
+    return Palette::color(isChecked() ? Palette::withOpacity(Palette::accent, 0.5) : Palette::border);
 }
 
 void CategoryPill::refreshLook(bool animate)
@@ -80,9 +78,9 @@ void CategoryPill::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(QPen(m_outline->current(), 1.0));
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
 
-    const QFont font = labelFont(m_selected);
+    const QFont font = labelFont(isChecked());
     painter.setFont(font);
-    painter.setPen(Palette::color(m_selected ? Palette::accent : Palette::textSecondary));
+    painter.setPen(Palette::color(isChecked() ? Palette::accent : Palette::textSecondary));
     painter.drawText(shape, Qt::AlignCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, shape.width() - 2 * horizontalPadding + 1));
     paintFocusRing(painter, shape, radius);

@@ -20,7 +20,7 @@ public:
     CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return isChecked(); }
     QColor targetFill() const;
     QColor targetOutline() const;
 
@@ -33,7 +33,6 @@ protected:
     void refreshLook(bool animate) override;
 
 private:
-    bool m_selected;
     ColorTransition* m_fill;
     ColorTransition* m_outline;
 };

@@ -23,13 +23,17 @@ QFont labelFont(bool selected)
 CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, bool enabled, std::function<void()> onTap,
                                    QWidget* parent)
     : KitButton(parent)
-    , m_selected(selected)
     , m_ring(new ColorTransition(this, fadeMs))
     , m_centre(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setCheckable(true);
     setChecked(selected);
+    // The look follows the checked state, whoever sets it: the caller, or the group it is in.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        updateGeometry();
+        refreshLook(true);
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setOnTap(std::move(onTap));
     setInteractive(enabled);
@@ -38,13 +42,14 @@ CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, bool ena
 
 void CheckboxModeTile::setSelected(bool selected)
 {
-    if (selected == m_selected) {
-        return;
-    }
-    m_selected = selected;
     setChecked(selected);
-    updateGeometry();
-    refreshLook(true);
+}
+
+void CheckboxModeTile::nextCheckState()
+{
+    if (isChecked()) {
+        setChecked(false);
+    }
 }
 
 void CheckboxModeTile::setTileEnabled(bool enabled)
@@ -54,13 +59,13 @@ void CheckboxModeTile::setTileEnabled(bool enabled)
 
 void CheckboxModeTile::refreshLook(bool animate)
 {
-    m_ring->setTarget(Palette::color(m_selected ? Palette::accent : Palette::border), animate);
-    m_centre->setTarget(Palette::color(m_selected ? Palette::white : Palette::transparent), animate);
+    m_ring->setTarget(Palette::color(isChecked() ? Palette::accent : Palette::border), animate);
+    m_centre->setTarget(Palette::color(isChecked() ? Palette::white : Palette::transparent), animate);
 }
 
 QSize CheckboxModeTile::sizeHint() const
 {
-    const QFontMetricsF metrics(labelFont(m_selected));
+    const QFontMetricsF metrics(labelFont(isChecked()));
     const qreal width = dotSize + gap + std::ceil(metrics.horizontalAdvance(text())) + 2;
     return {static_cast<int>(width) + 2 * focusMargin, shapeHeight + 2 * focusMargin};
 }
@@ -87,9 +92,9 @@ void CheckboxModeTile::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(QPen(m_ring->current(), ringWidth));
     painter.drawEllipse(dot.adjusted(half, half, -half, -half));
 
-    const QFont font = labelFont(m_selected);
+    const QFont font = labelFont(isChecked());
     painter.setFont(font);
-    painter.setPen(Palette::color(m_selected ? Palette::textPrimary : Palette::textSecondary));
+    painter.setPen(Palette::color(isChecked() ? Palette::textPrimary : Palette::textSecondary));
     const QRectF textBox(dot.right() + gap, shape.top(), shape.right() - dot.right() - gap, shape.height());
     const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textBox.width());
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shown);

@@ -23,7 +23,7 @@ public:
 
     void setSelected(bool selected);
     void setTileEnabled(bool enabled);
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return isChecked(); }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
     QSize sizeHint() const override;
@@ -32,9 +32,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void refreshLook(bool animate) override;
+    /// A click never chooses the tile (its caller does); the exclusive group it is in unchecks it
+    /// through here when another tile is chosen.
+    void nextCheckState() override;
 
 private:
-    bool m_selected;
     ColorTransition* m_ring;
     ColorTransition* m_centre;
 };

@@ -24,13 +24,14 @@ QFont labelFont()
 CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, bool enabled, std::function<void()> onTap,
                                        QWidget* parent)
     : KitButton(parent)
-    , m_value(value)
     , m_fill(new ColorTransition(this, CheckBoxPainter::fadeMs))
     , m_outline(new ColorTransition(this, CheckBoxPainter::fadeMs))
 {
     setText(label);
     setCheckable(true);
     setChecked(value);
+    // The look follows the checked state, whoever sets it: the caller, or the group it is in.
+    connect(this, &QAbstractButton::toggled, this, [this] { refreshLook(true); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setOnTap(std::move(onTap));
     setInteractive(enabled);
@@ -39,12 +40,7 @@ CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, bool en
 
 void CheckboxOptionTile::setValue(bool value)
 {
-    if (value == m_value) {
-        return;
-    }
-    m_value = value;
     setChecked(value);
-    refreshLook(true);
 }
 
 void CheckboxOptionTile::setTileEnabled(bool enabled)
@@ -54,8 +50,8 @@ void CheckboxOptionTile::setTileEnabled(bool enabled)
 
 void CheckboxOptionTile::refreshLook(bool animate)
 {
-    m_fill->setTarget(CheckBoxPainter::fillFor(m_value), animate);
-    m_outline->setTarget(CheckBoxPainter::outlineFor(m_value), animate);
+    m_fill->setTarget(CheckBoxPainter::fillFor(isChecked()), animate);
+    m_outline->setTarget(CheckBoxPainter::outlineFor(isChecked()), animate);
 }
 
 QSize CheckboxOptionTile::sizeHint() const
@@ -80,7 +76,7 @@ void CheckboxOptionTile::paintEvent(QPaintEvent* /*event*/)
 
     const QFont font = labelFont();
     painter.setFont(font);
-    painter.setPen(Palette::color(m_value ? Palette::textPrimary : Palette::textSecondary));
+    painter.setPen(Palette::color(isChecked() ? Palette::textPrimary : Palette::textSecondary));
     const qreal textLeft = shape.left() + CheckBoxPainter::size + gap;
     const QRectF textBox(textLeft, shape.top(), shape.right() - textLeft, shape.height());
     const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textBox.width());

@@ -20,7 +20,7 @@ public:
 
     void setValue(bool value);
     void setTileEnabled(bool enabled);
-    bool value() const { return m_value; }
+    bool value() const { return isChecked(); }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
     QSize sizeHint() const override;
@@ -31,7 +31,6 @@ protected:
     void refreshLook(bool animate) override;
 
 private:
-    bool m_value;
     ColorTransition* m_fill;
     ColorTransition* m_outline;
 };

@@ -106,16 +106,14 @@ QPixmap KitSheet::capture(QWidget* control, QSize size, std::function<void(QWidg
 
 void KitSheet::addButtons()
 {
-    Section section{QStringLiteral("AppButton: plain, primary, danger, danger + primary, disabled"), {}};
+    Section section{QStringLiteral("AppButton: plain, primary, danger, disabled"), {}};
     struct Style {
         QString name;
-        bool primary;
-        bool danger;
+        AppButton::Style style;
     };
-    const Style styles[] = {{QStringLiteral("plain"), false, false},
-                            {QStringLiteral("primary"), true, false},
-                            {QStringLiteral("danger"), false, true},
-                            {QStringLiteral("danger+primary"), true, true}};
+    const Style styles[] = {{QStringLiteral("plain"), AppButton::Style::plain},
+                            {QStringLiteral("primary"), AppButton::Style::primary},
+                            {QStringLiteral("danger"), AppButton::Style::danger}};
     const std::pair<QString, std::function<void(QWidget*)>> states[] = {
         {QStringLiteral("resting"), nullptr},
         {QStringLiteral("hovered"), &KitSheet::hover},
@@ -124,9 +122,10 @@ void KitSheet::addButtons()
     };
     for (const Style& style : styles) {
         for (const auto& [stateName, prepare] : states) {
-            const QString label = style.danger ? QStringLiteral("Cancel") : QStringLiteral("Flatten All (128)");
-            const char16_t icon = style.danger ? Icons::stop : Icons::flatten;
-            auto* button = new AppButton(label, icon, noop, style.primary, style.danger);
+            const bool danger = style.style == AppButton::Style::danger;
+            const QString label = danger ? QStringLiteral("Cancel") : QStringLiteral("Flatten All (128)");
+            const char16_t icon = danger ? Icons::stop : Icons::flatten;
+            auto* button = new AppButton(label, icon, noop, style.style);
             section.samples.push_back({style.name + QStringLiteral(" · ") + stateName,
                                        capture(button, {200, 56}, prepare, Palette::background)});
         }
@@ -134,13 +133,14 @@ void KitSheet::addButtons()
     section.samples.push_back(
         {QStringLiteral("disabled · resting"), capture(new AppButton(QStringLiteral("Undo Last"), Icons::undo, {}),
                                                        {200, 56}, nullptr, Palette::background)});
-    section.samples.push_back({QStringLiteral("disabled primary · hovered"),
-                               capture(new AppButton(QStringLiteral("Flatten All (0)"), Icons::flatten, {}, true),
-                                       {200, 56}, &KitSheet::hover, Palette::background)});
     section.samples.push_back(
-        {QStringLiteral("long label, narrow"),
-         capture(new AppButton(QStringLiteral("Flatten every selected file now"), Icons::flatten, noop, true),
-                 {150, 56}, nullptr, Palette::background)});
+        {QStringLiteral("disabled primary · hovered"),
+         capture(new AppButton(QStringLiteral("Flatten All (0)"), Icons::flatten, {}, AppButton::Style::primary),
+                 {200, 56}, &KitSheet::hover, Palette::background)});
+    section.samples.push_back(
+        {QStringLiteral("long label, narrow"), capture(new AppButton(QStringLiteral("Flatten every selected file now"),
+                                                                     Icons::flatten, noop, AppButton::Style::primary),
+                                                       {150, 56}, nullptr, Palette::background)});
     m_sections.push_back(std::move(section));
 }
 
@@ -269,7 +269,7 @@ void KitSheet::addDialogs()
         Ground window(Palette::background);
         window.resize(size);
         auto* body = new QHBoxLayout(&window);
-        body->addWidget(new AppButton(QStringLiteral("Underneath"), Icons::folder, noop, true));
+        body->addWidget(new AppButton(QStringLiteral("Underneath"), Icons::folder, noop, AppButton::Style::primary));
         window.show();
         settle(20);
         AppDialog* dialog = nullptr;

@@ -11,10 +11,10 @@ namespace quillmere::ui {
 ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_main(new AppButton(tr("Flatten Folder"), Icons::compress, {}, true, false, this))
-    , m_undo(new AppButton(tr("Undo Last"), Icons::history, {}, false, false, this))
+    , m_main(new AppButton(tr("Flatten Folder"), Icons::compress, {}, AppButton::Style::primary, this))
+    , m_undo(new AppButton(tr("Undo Last"), Icons::history, {}, AppButton::Style::plain, this))
     //: The button that opens the list of every recorded run.
-    , m_history(new AppButton(tr("History"), Icons::list, {}, false, false, this))
+    , m_history(new AppButton(tr("History"), Icons::list, {}, AppButton::Style::plain, this))
 {
     m_main->setObjectName(QStringLiteral("mainAction"));
     m_undo->setObjectName(QStringLiteral("undoLast"));
@@ -61,14 +61,12 @@ void ActionRow::render()
     }
     if (m_state.running()) {
         m_main->setIcon(Icons::stop);
-        m_main->setPrimary(false);
-        m_main->setDanger(true);
+        m_main->setStyle(AppButton::Style::danger);
         m_main->setOnTap(m_state.cancelAvailable() ? std::function<void()>([state] { state->requestCancel(); })
                                                    : std::function<void()>());
     } else {
         m_main->setIcon(m_state.dryRun() ? Icons::preview : Icons::compress);
-        m_main->setDanger(false);
-        m_main->setPrimary(true);
+        m_main->setStyle(AppButton::Style::primary);
         m_main->setOnTap(m_state.canStartFlatten() ? std::function<void()>([state] { state->startFlatten(); })
                                                    : std::function<void()>());
     }

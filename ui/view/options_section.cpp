@@ -8,6 +8,7 @@
 
 #include "quillmere/conflict_policy.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -74,10 +75,10 @@ void relabel(Tile* tile, const QString& label)
 OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_move(new CheckboxModeTile(
-          QString(), true, true, [&state] { state.setMode(FlattenMode::move); }, this))
-    , m_copy(new CheckboxModeTile(
-          QString(), false, true, [&state] { state.setMode(FlattenMode::copy); }, this))
+    , m_move(new CheckboxModeTile(QString(), true, true, {}, this))
+    , m_copy(new CheckboxModeTile(QString(), false, true, {}, this))
+    , m_modes(new QButtonGroup(this))
+    , m_strategies(new QButtonGroup(this))
     , m_category(new CheckboxOptionTile(
           tr("Organize by category folders (Images, Videos, Docs…)"), false, true,
           [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); }, this))
@@ -89,18 +90,25 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
 {
     m_move->setObjectName(QStringLiteral("modeMove"));
     m_copy->setObjectName(QStringLiteral("modeCopy"));
+    // Each row is one exclusive group: a click asks the controller for its choice, and the
+    // controller's choice checks the tile (render), which unchecks the others.
+    m_modes->addButton(m_move, static_cast<int>(FlattenMode::move));
+    m_modes->addButton(m_copy, static_cast<int>(FlattenMode::copy));
+    connect(m_modes, &QButtonGroup::idClicked, this,
+            [&state](int mode) { state.setMode(static_cast<FlattenMode>(mode)); });
     // One tile per strategy of the conflict table, named after it ("conflictSkip"), with what it
     // does in its tooltip.
     std::vector<QWidget*> conflictRow;
+    connect(m_strategies, &QButtonGroup::idClicked, this,
+            [&state](int strategy) { state.setConflictStrategy(static_cast<ConflictStrategy>(strategy)); });
     for (const ConflictStrategyInfo& info : conflictStrategies()) {
         const ConflictStrategy strategy = info.strategy;
-        auto* tile = new CheckboxModeTile(
-            conflictText(info.label), false, true, [&state, strategy] { state.setConflictStrategy(strategy); }, this);
+        auto* tile = new CheckboxModeTile(conflictText(info.label), false, true, {}, this);
+        m_strategies->addButton(tile, static_cast<int>(strategy));
         QString name = QString::fromStdString(toString(strategy)).section(QLatin1Char('.'), 1);
         name[0] = name[0].toUpper();
         tile->setObjectName(QStringLiteral("conflict") + name);
         tile->setToolTip(tile->text() + QLatin1Char('\n') + conflictText(info.explanation));
-        m_conflictTiles.push_back(tile);
         conflictRow.push_back(tile);
     }
     // Each radio choice tells its group, as a screen reader reads a choice with its group.
@@ -137,13 +145,11 @@ void OptionsSection::render()
 
     relabel(m_move, diffDest ? tr("Move files to destination") : tr("Move files (delete empty folders)"));
     relabel(m_copy, diffDest ? tr("Copy files to destination") : tr("Copy files (keep original tree)"));
-    m_move->setSelected(move);
-    m_copy->setSelected(!move);
+    (move ? m_move : m_copy)->setSelected(true);
 
-    const auto strategies = conflictStrategies();
-    for (std::size_t i = 0; i < m_conflictTiles.size(); ++i) {
-        m_conflictTiles[i]->setSelected(strategies[i].strategy == m_state.conflictStrategy());
-        m_conflictTiles[i]->setTileEnabled(enabled);
+    conflictTile(m_state.conflictStrategy())->setSelected(true);
+    for (QAbstractButton* tile : m_strategies->buttons()) {
+        static_cast<CheckboxModeTile*>(tile)->setTileEnabled(enabled);
     }
 
     m_category->setValue(m_state.organizeByCategory());
@@ -164,13 +170,7 @@ void OptionsSection::render()
 
 CheckboxModeTile* OptionsSection::conflictTile(ConflictStrategy strategy) const
 {
-    const auto strategies = conflictStrategies();
-    for (std::size_t i = 0; i < m_conflictTiles.size(); ++i) {
-        if (strategies[i].strategy == strategy) {
-            return m_conflictTiles[i];
-        }
-    }
-    return nullptr;
+    return static_cast<CheckboxModeTile*>(m_strategies->button(static_cast<int>(strategy)));
 }
 
 } // namespace quillmere::ui

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class QButtonGroup;
+
 namespace quillmere::ui {
 
 class CheckboxModeTile;
@@ -38,7 +40,8 @@ private:
     HomePageState& m_state;
     CheckboxModeTile* m_move;
     CheckboxModeTile* m_copy;
-    std::vector<CheckboxModeTile*> m_conflictTiles; ///< one per strategy, in the table's order
+    QButtonGroup* m_modes;      ///< move and copy, one checked
+    QButtonGroup* m_strategies; ///< one tile per conflict strategy, one checked, by its value
     CheckboxOptionTile* m_category;
     CheckboxOptionTile* m_dryRun;
     CheckboxOptionTile* m_deleteSource;
