@@ -91,12 +91,12 @@ TEST(CliControlCharacters, HumanOutputEscapesThemAndJsonKeepsThemExact)
     const ChildOutput copyJson = box.run({"flatten", src, "--dest", (box / "json").string(), "--copy", "--json"});
     ASSERT_EQ(copyJson.exitCode, 0) << copyJson.err;
     const Json copyResult = parseJson(copyJson);
-    std::set<std::string> copied;
-    for (const auto& entry : copyResult.at("logs")) {
-        copied.insert(entry.at("message").get<std::string>());
+    std::multiset<std::string> copied;
+    for (const auto& entry : linesOf(copyResult, "placed")) {
+        copied.insert(lastName(entry.at("dest")));
     }
     for (const auto& name : controlNames) {
-        EXPECT_EQ(copied.count("Copied: " + name.raw), 1u) << name.shown;
+        EXPECT_EQ(copied.count(name.raw), 1u) << name.shown;
     }
 
     // On a terminal the CLI's own colours stay around the escaped name.

@@ -313,7 +313,7 @@ TEST(LateWriter, FileWrittenWhileTheSourceIsDeletedStays)
     ChildLaunch launch =
         box.launch({"-f", "-qq", "-o", "/dev/null", "-e", "trace=unlinkat", "-e",
                     "inject=unlinkat:delay_enter=2000000:when=1", QUILLMERE_CLI_PATH, "flatten",
-                    text(box / "volume/src"), "--dest", text(box / "out"), "--copy", "--delete-source"});
+                    text(box / "volume/src"), "--dest", text(box / "out"), "--copy", "--delete-source", "--json"});
     launch.program = tracer().path;
     Child child(launch);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -324,8 +324,10 @@ TEST(LateWriter, FileWrittenWhileTheSourceIsDeletedStays)
     }
     const ChildOutput run = child.finish();
 
-    EXPECT_NE(run.out.find("Could not delete source folder"), std::string::npos) << run.out << run.err;
-    EXPECT_EQ(run.out.find("Source folder deleted"), std::string::npos) << run.out;
+    const nlohmann::json result = parseJson(run);
+    ASSERT_TRUE(result.is_object()) << run.err;
+    EXPECT_EQ(linesOf(result, "sourceNotDeleted").size(), 1u) << run.out << run.err;
+    EXPECT_TRUE(linesOf(result, "sourceDeleted").empty()) << run.out;
     for (const std::string& name : late) {
         EXPECT_TRUE(fs::exists(box / name)) << name << " was deleted unseen";
     }

@@ -2,6 +2,7 @@
 
 #include "sandbox.h"
 
+#include "quillmere/log_text.h"
 #include "quillmere/paths.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <regex>
 #include <set>
+#include <tuple>
 
 namespace quillmere::test {
 namespace {
@@ -41,20 +44,15 @@ std::string shown(const Sandbox& box, std::string_view relative)
     return displayText(normalisedPath(box / relative));
 }
 
-/// Lines of a result as "type: message".
-std::vector<std::string> logLines(const Json& result)
+/// The words the engine gives a line of `kind` with the places and error of `line`, to check that
+/// its "message" carries them. The runs that use it move their files.
+std::string wordsOf(LogKind kind, const Json& line)
 {
-    std::vector<std::string> out;
-    for (const auto& entry : result.at("logs")) {
-        out.push_back(entry.at("type").get<std::string>() + ": " + entry.at("message").get<std::string>());
-    }
-    return out;
-}
-
-bool hasLine(const Json& result, const std::string& line)
-{
-    const auto all = logLines(result);
-    return std::find(all.begin(), all.end(), line) != all.end();
+    const auto place = [&line](const char* member) {
+        return line.contains(member) ? pathFromUtf8(line.at(member).get<std::string>()) : fs::path();
+    };
+    return lineText({kind, place("src"), place("dest"), line.value("error", std::string())},
+                    {FlattenMode::move, {}, {}});
 }
 
 TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
@@ -88,31 +86,29 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
     const std::set<std::string> photos = {after.at("photo.jpg"), after.at("photo (1).jpg")};
     EXPECT_EQ(photos, (std::set<std::string>{"p1", "p2"}));
 
-    const std::vector<std::string> expected = {"success: Moved: photo.jpg", "success: Moved: notes.md",
-                                               "success: Moved: photo (1).jpg", "success: Moved: song.mp3",
-                                               "info: Removed 3 empty subfolder(s)."};
-    auto got = logLines(result);
-    std::sort(got.begin(), got.end());
-    auto want = expected;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(logLines(result).back(), "info: Removed 3 empty subfolder(s).");
+    // A line for each file moved, then the sweep's.
+    const Json& entries = result.at("logs");
+    ASSERT_EQ(entries.size(), 5u) << run.out;
+    EXPECT_EQ(entries.back().at("type"), "info");
+    EXPECT_EQ(entries.back().at("kind"), "foldersRemoved");
+    EXPECT_EQ(result.at("foldersRemoved"), 3);
 
     // Each file's line says what became of it and names where it was and where it went, after its
     // type and message; the content at "dest" is the content that was at "src".
-    EXPECT_NE(run.out.find("\"message\":\"Moved: song.mp3\",\"kind\":\"placed\",\"src\":"), std::string::npos)
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex(R"(\{"type":"success","message":"[^"]*","kind":"placed","src":"[^"]*","dest":"[^"]*"\})")))
         << run.out;
-    int fileLines = 0;
-    for (const auto& entry : result.at("logs")) {
+    std::multiset<std::tuple<std::string, std::string, std::string>> files; // type, kind, name at "dest"
+    for (const auto& entry : entries) {
         EXPECT_FALSE(entry.contains("error")) << entry;
         if (!entry.contains("src")) {
             EXPECT_EQ(entry.at("kind"), "foldersRemoved");
-            EXPECT_EQ(entry.at("message"), "Removed 3 empty subfolder(s).");
             continue;
         }
-        const std::string message = entry.at("message");
-        EXPECT_EQ(entry.at("kind"), message.ends_with("(1).jpg") ? "renamed" : "placed") << message;
-        ++fileLines;
+        files.insert(
+            {entry.at("type").get<std::string>(), entry.at("kind").get<std::string>(), lastName(entry.at("dest"))});
+        EXPECT_EQ(entry.at("message"),
+                  wordsOf(entry.at("kind") == "renamed" ? LogKind::renamed : LogKind::placed, entry));
         // Compared with forward slashes, as Windows writes back slashes (no name here holds one).
         const auto slashed = [](std::string text) {
             std::replace(text.begin(), text.end(), '\\', '/');
@@ -123,10 +119,13 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
         const std::string root = slashed(shown(box, "src")) + "/";
         ASSERT_EQ(src.rfind(root, 0), 0u) << src;
         ASSERT_EQ(dest.rfind(root, 0), 0u) << dest;
-        EXPECT_EQ(entry.at("message"), "Moved: " + dest.substr(dest.rfind('/') + 1));
         EXPECT_EQ(after.at(dest.substr(root.size())), sampleTree.at(src.substr(root.size()))) << src << " -> " << dest;
     }
-    EXPECT_EQ(fileLines, 4);
+    using File = std::tuple<std::string, std::string, std::string>;
+    EXPECT_EQ(files, (std::multiset<File>{{"success", "placed", "photo.jpg"},
+                                          {"success", "placed", "notes.md"},
+                                          {"success", "renamed", "photo (1).jpg"},
+                                          {"success", "placed", "song.mp3"}}));
 
     const auto logs = box.logs();
     ASSERT_EQ(logs.size(), 1u);
@@ -175,7 +174,10 @@ TEST(CliFlatten, OptionsShapeTheRun)
          },
          0, 3, 1, 0, true,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
-             EXPECT_TRUE(hasLine(result, "info: Skipped duplicate: photo.jpg"));
+             const auto skipped = linesOf(result, "skippedDuplicate");
+             ASSERT_EQ(skipped.size(), 1u) << result.at("logs");
+             EXPECT_EQ(skipped[0].at("type"), "info");
+             EXPECT_EQ(lastName(skipped[0].at("src")), "photo.jpg");
              EXPECT_TRUE(fs::exists(b / "src/photo.jpg"));
              EXPECT_NE(fs::exists(b / "src/sub/photo.jpg"), fs::exists(b / "src/other/photo.jpg"));
          }},
@@ -198,8 +200,13 @@ TEST(CliFlatten, OptionsShapeTheRun)
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              expectSourceUntouched(b);
              EXPECT_FALSE(fs::exists(b / "out"));
-             EXPECT_EQ(logLines(result).front(), "warning: === DRY RUN SIMULATION MODE (No files modified) ===");
-             EXPECT_EQ(logLines(result).back(), "info: [SIMULATED] Would delete source folder: " + shown(b, "src"));
+             const Json& logs = result.at("logs");
+             ASSERT_FALSE(logs.empty());
+             EXPECT_EQ(logs.front().at("type"), "warning");
+             EXPECT_EQ(logs.front().at("kind"), "dryRunBanner");
+             EXPECT_EQ(logs.back().at("type"), "info");
+             EXPECT_EQ(logs.back().at("kind"), "wouldDeleteSource");
+             EXPECT_EQ(logs.back().at("src"), shown(b, "src"));
          }},
         {"--only narrows the run to the named files",
          [](const Sandbox& b) {
@@ -225,7 +232,8 @@ TEST(CliFlatten, OptionsShapeTheRun)
          0, 0, 0, 0, false,
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              expectSourceUntouched(b);
-             EXPECT_EQ(logLines(result), std::vector<std::string>{"info: No files found in this folder."});
+             EXPECT_EQ(kindsOf(result), std::vector<std::string>{"noFiles"});
+             EXPECT_EQ(result.at("logs")[0].at("type"), "info");
          }},
         {"the source is deleted after a clean move to another folder",
          [](const Sandbox& b) {
@@ -235,10 +243,14 @@ TEST(CliFlatten, OptionsShapeTheRun)
          [](const Sandbox& b, const Json& result, const ChildOutput&) {
              EXPECT_FALSE(fs::exists(b / "src"));
              EXPECT_EQ(snapshot(b / "out").size(), 5u);
-             const auto lines = logLines(result);
-             EXPECT_EQ(lines[lines.size() - 2], "info: Source folder deleted: " + shown(b, "src"));
-             EXPECT_EQ(lines.back(),
-                       "info: The source folder is in the trash: it can be restored from there, or with undo.");
+             const Json& logs = result.at("logs");
+             ASSERT_GE(logs.size(), 2u);
+             const Json& deleted = logs[logs.size() - 2];
+             EXPECT_EQ(deleted.at("type"), "info");
+             EXPECT_EQ(deleted.at("kind"), "sourceDeleted");
+             EXPECT_EQ(deleted.at("src"), shown(b, "src"));
+             EXPECT_EQ(logs.back().at("type"), "info");
+             EXPECT_EQ(logs.back().at("kind"), "sourceInTrash");
              EXPECT_EQ(result.at("sourceDeleted"), true);
              EXPECT_TRUE(result.at("sourceInTrash").is_string());
          }},
@@ -283,7 +295,7 @@ TEST(CliFlatten, OptionsShapeTheRun)
                  EXPECT_TRUE(std::string(entry.at("src")).ends_with("photo.jpg")) << entry;
                  EXPECT_TRUE(std::string(entry.at("dest")).ends_with("photo.jpg")) << entry;
                  EXPECT_FALSE(std::string(entry.at("error")).empty()) << entry;
-                 EXPECT_EQ(entry.at("message"), "Skipped (error): photo.jpg (" + std::string(entry.at("error")) + ")");
+                 EXPECT_EQ(entry.at("message"), wordsOf(LogKind::failed, entry));
              }
              EXPECT_EQ(failures, 2);
          },
@@ -320,13 +332,20 @@ TEST(CliFlatten, HumanOutputIsTheEngineLinesThenASummary)
 {
     Sandbox box;
     lay(box, {{"a/one.txt", "1"}, {"b/two.txt", "2"}});
+    // A dry run changes nothing, so the same run with --json tells which lines to expect.
+    const ChildOutput asJson = box.run({"flatten", arg(box, "src"), "--dry-run", "--json"});
+    const Json told = parseJson(asJson);
+    ASSERT_TRUE(told.is_object());
+    EXPECT_EQ(kindsOf(told),
+              (std::vector<std::string>{"dryRunBanner", "wouldPlace", "wouldPlace", "wouldRemoveFolders"}));
     const ChildOutput dry = box.run({"flatten", arg(box, "src"), "--dry-run"});
     EXPECT_EQ(dry.exitCode, 0);
     EXPECT_EQ(dry.err, "");
     auto out = lines(dry.out);
     ASSERT_EQ(out.size(), 5u) << dry.out; // banner, two files, the folders the moves empty, the summary
-    EXPECT_EQ(out.front(), "=== DRY RUN SIMULATION MODE (No files modified) ===");
-    EXPECT_EQ(out[3], "[SIMULATED] Would remove 2 empty subfolder(s).");
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i], told.at("logs")[i].at("message"));
+    }
     EXPECT_EQ(out.back(), "Dry Run Preview: 2 file(s) simulated");
 
     const ChildOutput real = box.run({"flatten", arg(box, "src")});

@@ -170,7 +170,7 @@ TEST(CliSignals, AFlattenStopsBetweenFilesAndItsUndoLogHoldsExactlyWhatMoved)
             EXPECT_EQ(result.at("processed"), moved.size());
             EXPECT_EQ(result.at("errors"), 0);
             EXPECT_EQ(result.at("undoLogPath"), logs.front().string());
-            EXPECT_EQ(result.at("logs").back().at("message"), "Cancelled by user.");
+            EXPECT_EQ(result.at("logs").back().at("kind"), "cancelled");
             EXPECT_NE(run.err.find("stopping after the current file"), std::string::npos) << run.err;
         }
 

@@ -47,10 +47,9 @@ TEST(CliUndo, UndoesTheNewestRunThenTheOneBefore)
     EXPECT_EQ(undone.at("restored"), 3);
     EXPECT_EQ(undone.at("errors"), 0);
     EXPECT_EQ(undone.size(), 3u);
-    EXPECT_EQ(
-        undoMove.out.rfind("{\"restored\":3,\"errors\":0,\"logs\":[{\"type\":\"success\",\"message\":\"Restored: ", 0),
-        0u)
+    EXPECT_EQ(undoMove.out.rfind("{\"restored\":3,\"errors\":0,\"logs\":[{\"type\":\"success\",\"message\":\"", 0), 0u)
         << undoMove.out;
+    EXPECT_EQ(kindsOf(undone), (std::vector<std::string>(3, "restored")));
     EXPECT_EQ(snapshot(box / "src"), original);
     EXPECT_FALSE(fs::exists(moveLog));
 

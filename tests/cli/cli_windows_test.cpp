@@ -22,11 +22,12 @@ using Json = nlohmann::json;
 // and a character beyond the first 65536, which UTF-16 spells as two halves.
 const std::vector<std::string> names = {"Äpfel ü.jpg", "東京 ω.txt", "Grüße 😀.png"};
 
-std::vector<std::string> messages(const Json& result)
+/// The name at "dest" of each line of a file placed under its own name.
+std::vector<std::string> placedNames(const Json& result)
 {
     std::vector<std::string> out;
-    for (const auto& entry : result.at("logs")) {
-        out.push_back(entry.at("message").get<std::string>());
+    for (const auto& entry : linesOf(result, "placed")) {
+        out.push_back(lastName(entry.at("dest")));
     }
     return out;
 }
@@ -52,7 +53,7 @@ TEST(CliWindows, NamesOutsideTheCodePageReachTheEngineAndComeBackAsUtf8)
     const Json result = parseJson(run);
     EXPECT_EQ(result.at("processed"), names.size());
     for (const auto& name : names) {
-        EXPECT_TRUE(contains(messages(result), "Moved: " + name)) << run.out;
+        EXPECT_TRUE(contains(placedNames(result), name)) << run.out;
         const fs::path moved = box / ("Ziel Ω/" + name);
         ASSERT_TRUE(fs::exists(moved)) << name;
         EXPECT_EQ(snapshot(box / "Ziel Ω").at(name), name);

@@ -126,6 +126,31 @@ nlohmann::json parseJson(const ChildOutput& output)
     }
 }
 
+std::vector<std::string> kindsOf(const nlohmann::json& result)
+{
+    std::vector<std::string> kinds;
+    for (const auto& line : result.at("logs")) {
+        kinds.push_back(line.at("kind").get<std::string>());
+    }
+    return kinds;
+}
+
+std::vector<nlohmann::json> linesOf(const nlohmann::json& result, std::string_view kind)
+{
+    std::vector<nlohmann::json> found;
+    for (const auto& line : result.at("logs")) {
+        if (line.at("kind").get<std::string>() == kind) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+std::string lastName(const nlohmann::json& path)
+{
+    return text(pathFromUtf8(path.get<std::string>()).filename());
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> result;

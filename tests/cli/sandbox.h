@@ -62,6 +62,13 @@ std::map<std::string, std::string> snapshot(const fs::path& folder);
 /// The child's standard output as JSON; a test failure and null when it is not JSON.
 nlohmann::json parseJson(const ChildOutput& output);
 
+/// The "kind" of each line of a result's "logs", in order.
+std::vector<std::string> kindsOf(const nlohmann::json& result);
+/// The lines of a result's "logs" that are of `kind`, in order.
+std::vector<nlohmann::json> linesOf(const nlohmann::json& result, std::string_view kind);
+/// The last name of the path a line's "src" or "dest" holds.
+std::string lastName(const nlohmann::json& path);
+
 /// The lines of a text, without their line breaks.
 std::vector<std::string> lines(const std::string& text);
 

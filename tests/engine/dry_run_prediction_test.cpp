@@ -75,16 +75,16 @@ std::string below(const fs::path& path, const fs::path& folder)
     return whole.starts_with(start) ? whole.substr(std::min(whole.size(), start.size() + 1)) : whole;
 }
 
-/// The targets a dry run names, from its lines "[TAG] Move: from -> to".
-Told predicted(const FlattenResult& result)
+/// The targets a dry run names, from the places of its lines that say where a file would go.
+Told predicted(const FlattenResult& result, const fs::path& root, const fs::path& dest)
 {
     Told told = countsOf(result);
-    for (const auto& line : result.logs()) {
-        const std::string text(line.message());
-        const auto colon = text.find(": ");
-        const auto arrow = text.find(" -> ");
-        if (text.starts_with("[") && colon != std::string::npos && arrow != std::string::npos) {
-            told.targets[comparable(text.substr(colon + 2, arrow - colon - 2))] = comparable(text.substr(arrow + 4));
+    const LogLines& logs = result.logs();
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const LogKind kind = logs[i].kind();
+        if (kind == LogKind::wouldPlace || kind == LogKind::wouldRename || kind == LogKind::wouldReplace) {
+            const LinePaths paths = logs.pathsOf(i).value();
+            told.targets[below(paths.source, root)] = below(paths.target, dest);
         }
     }
     return told;
@@ -157,7 +157,7 @@ TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
                         o.dryRun = false;
                         const RunOutcome real = runFlatten(o);
 
-                        EXPECT_EQ(predicted(dry.result), done(real.result));
+                        EXPECT_EQ(predicted(dry.result, source, dest), done(real.result));
                         EXPECT_EQ(real.result.errors(), 0) << ::testing::PrintToString(real.messages());
                     }
                 }

@@ -50,7 +50,8 @@ TEST_F(FileSystemRules, NamesThatDifferOnlyInLetterCaseClashOnWindows)
     RunOutcome run = runFlatten(options());
     expectCounts(run.result, 1, 0, 0);
     EXPECT_EQ(snapshot(root, false), (Files{{"A.JPG", "top"}, {"a (1).jpg", "sub"}}));
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: a (1).jpg", "Removed 1 empty subfolder(s)."}));
+    EXPECT_TRUE(linesAre(run.result.logs(), {{LogKind::renamed, "a.jpg", "a (1).jpg"}, {LogKind::foldersRemoved}}));
+    EXPECT_EQ(run.result.details().foldersRemoved, 1);
 #endif
 }
 
@@ -124,7 +125,8 @@ TEST_F(FileSystemRules, FileHeldOpenByAnotherProgramFailsAloneAndStaysWhereItWas
         HeldOpen hold(root / "sub" / "held.jpg");
         RunOutcome run = runFlatten(options());
         expectCounts(run.result, 1, 0, 1);
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): held.jpg (", LogType::error));
+        EXPECT_TRUE(
+            oneLine(run.result.logs(), {LogKind::failed, "held.jpg", "held.jpg", ErrorCheck::any()}, LogType::error));
         EXPECT_EQ(snapshot(root), (Files{{"a.jpg", "A"}, {"sub/", ""}, {"sub/held.jpg", "H"}}));
         ASSERT_TRUE(run.result.undoLogPath().has_value());
         EXPECT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 1u);

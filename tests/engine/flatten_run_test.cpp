@@ -13,10 +13,7 @@ using namespace quillmere;
 using namespace qmtest;
 using Files = std::map<std::string, std::string>;
 
-const std::string dryRunBanner = "=== DRY RUN SIMULATION MODE (No files modified) ===";
 const std::string insideSourceRefusal = "Security restriction: Destination folder cannot be inside the source folder.";
-const std::string noFilesMessage = "No files found in this folder.";
-const std::string cancelledMessage = "Cancelled by user.";
 
 class FlattenRun : public EngineTest {};
 
@@ -33,14 +30,15 @@ TEST_F(FlattenRun, MoveInPlaceLiftsFilesLeavesTopFilesAloneAndRemovesEmptiedFold
     EXPECT_EQ(snapshot(root), (Files{{"top.txt", "T"}, {"a.jpg", "A"}, {"b.pdf", "B"}, {"c.mp3", "C"}}));
     expectCounts(run.result, 3, 0, 0);
 
-    std::vector<std::string> expected;
+    std::vector<Line> expected;
     for (const std::string& name : run.handled()) {
         if (name != "top.txt") {
-            expected.push_back("Moved: " + name);
+            expected.push_back({LogKind::placed, name, name});
         }
     }
-    expected.push_back("Removed 5 empty subfolder(s).");
-    EXPECT_EQ(run.messages(), expected);
+    expected.push_back({LogKind::foldersRemoved});
+    EXPECT_TRUE(linesAre(run.result.logs(), expected));
+    EXPECT_EQ(run.result.details().foldersRemoved, 5);
     for (size_t i = 0; i + 1 < run.result.logs().size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::success);
     }
@@ -69,7 +67,7 @@ TEST_F(FlattenRun, RunWhereEveryFileIsAlreadyInPlaceCountsNothing)
     RunOutcome run = runFlatten(options());
 
     expectCounts(run.result, 0, 0, 0);
-    EXPECT_TRUE(run.messages().empty());
+    EXPECT_TRUE(run.result.logs().empty());
     ASSERT_EQ(run.progress.size(), 3u);
     EXPECT_EQ(run.progress.back(), FlattenProgress(2, 2, run.progress.back().currentFile()));
     EXPECT_FALSE(run.result.undoLogPath().has_value());
@@ -98,14 +96,15 @@ TEST_F(FlattenRun, MoveInPlaceByCategorySortsFilesIntoCategoryFolders)
                                      {"Audio/", ""},
                                      {"Audio/top.mp3", "M"}}));
     expectCounts(run.result, 4, 0, 0);
-    std::vector<std::string> expected;
+    std::vector<Line> expected;
     for (const std::string& name : run.handled()) {
         if (name != "a.jpg") {
-            expected.push_back("Moved: " + name);
+            expected.push_back({LogKind::placed, name, name});
         }
     }
-    expected.push_back("Removed 1 empty subfolder(s).");
-    EXPECT_EQ(run.messages(), expected);
+    expected.push_back({LogKind::foldersRemoved});
+    EXPECT_TRUE(linesAre(run.result.logs(), expected));
+    EXPECT_EQ(run.result.details().foldersRemoved, 1);
 }
 
 TEST_F(FlattenRun, CopyInPlaceKeepsOriginalsAndNeverSweeps)
@@ -126,11 +125,11 @@ TEST_F(FlattenRun, CopyInPlaceKeepsOriginalsAndNeverSweeps)
                                      {"sub/deep/", ""},
                                      {"sub/deep/b.txt", "B"}}));
     expectCounts(run.result, 2, 0, 0);
-    std::vector<std::string> expected;
+    std::vector<Line> expected;
     for (const std::string& name : run.handled()) {
-        expected.push_back("Copied: " + name);
+        expected.push_back({LogKind::placed, name, name});
     }
-    EXPECT_EQ(run.messages(), expected);
+    EXPECT_TRUE(linesAre(run.result.logs(), expected));
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     EXPECT_EQ(readJson(*run.result.undoLogPath())["mode"], "copy");
 }
@@ -147,11 +146,11 @@ TEST_F(FlattenRun, MoveIntoAnotherFolderCreatesItAndLeavesSourceFoldersStanding)
     EXPECT_EQ(snapshot(dest), (Files{{"top.txt", "T"}, {"a.jpg", "A"}}));
     EXPECT_EQ(snapshot(root), (Files{{"empty/", ""}, {"sub/", ""}}));
     expectCounts(run.result, 2, 0, 0);
-    std::vector<std::string> expected;
+    std::vector<Line> expected;
     for (const std::string& name : run.handled()) {
-        expected.push_back("Moved: " + name);
+        expected.push_back({LogKind::placed, name, name});
     }
-    EXPECT_EQ(run.messages(), expected);
+    EXPECT_TRUE(linesAre(run.result.logs(), expected));
 }
 
 TEST_F(FlattenRun, DestinationAboveTheSourceIsAllowed)
@@ -176,12 +175,12 @@ TEST_F(FlattenRun, DestinationInsideTheSourceIsRefusedBeforeAnythingHappens)
             o.deleteSource = true;
             RunOutcome run = runFlatten(o);
 
-            std::vector<std::string> expected;
+            std::vector<Line> expected;
             if (dryRun) {
-                expected.push_back(dryRunBanner);
+                expected.push_back({LogKind::dryRunBanner});
             }
-            expected.push_back(insideSourceRefusal);
-            EXPECT_EQ(run.messages(), expected);
+            expected.push_back({LogKind::refused, {}, {}, insideSourceRefusal});
+            EXPECT_TRUE(linesAre(run.result.logs(), expected));
             EXPECT_EQ(run.result.logs().back().type(), LogType::error);
             if (dryRun) {
                 EXPECT_EQ(run.result.logs().front().type(), LogType::warning);
@@ -207,7 +206,8 @@ TEST_F(FlattenRun, DestinationSpelledDifferentlyButEqualToSourceIsTheSameFolder)
         o.deleteSource = true; // only takes effect for a separate destination
         RunOutcome run = runFlatten(o);
         expectCounts(run.result, 1, 0, 0);
-        EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: a.jpg", "Removed 2 empty subfolder(s)."}));
+        EXPECT_TRUE(linesAre(run.result.logs(), {{LogKind::placed, "a.jpg", "a.jpg"}, {LogKind::foldersRemoved}}));
+        EXPECT_EQ(run.result.details().foldersRemoved, 2);
         EXPECT_EQ(snapshot(root), (Files{{"a.jpg", "A"}}));
         ASSERT_TRUE(run.result.undoLogPath().has_value());
         nlohmann::json log = readJson(*run.result.undoLogPath());
@@ -271,7 +271,8 @@ TEST_F(FlattenRun, OnlySelectedFilesAreHandledWhateverTheSpellingOfTheirPaths)
     EXPECT_EQ(run.progress[0], FlattenProgress(0, 2, ""));
     EXPECT_EQ(run.progress.size(), 3u);
     EXPECT_EQ(snapshot(root), (Files{{"one.txt", "1"}, {"two.txt", "2"}, {"c/", ""}, {"c/three.txt", "3"}}));
-    EXPECT_EQ(run.messages().back(), "Removed 2 empty subfolder(s).");
+    EXPECT_EQ(run.kinds().back(), LogKind::foldersRemoved);
+    EXPECT_EQ(run.result.details().foldersRemoved, 2);
 }
 
 TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination)
@@ -301,7 +302,7 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
         o.deleteSource = true;
         RunOutcome run = runFlatten(o);
 
-        EXPECT_EQ(run.messages(), std::vector<std::string>{noFilesMessage});
+        EXPECT_EQ(run.kinds(), std::vector<LogKind>{LogKind::noFiles});
         EXPECT_EQ(run.result.logs().front().type(), LogType::info);
         expectCounts(run.result, 0, 0, 0);
         EXPECT_EQ(run.progress, std::vector<FlattenProgress>{FlattenProgress(0, 0, "")});
@@ -314,7 +315,7 @@ TEST_F(FlattenRun, NothingSelectedEndsWithNoFilesLineAfterCreatingTheDestination
     FlattenOptions same;
     same.sourcePath = root;
     RunOutcome run = runFlatten(same);
-    EXPECT_EQ(run.messages(), std::vector<std::string>{noFilesMessage});
+    EXPECT_EQ(run.kinds(), std::vector<LogKind>{LogKind::noFiles});
     EXPECT_TRUE(fs::is_directory(root / "empty"));
     EXPECT_TRUE(logFiles().empty());
 }
@@ -340,14 +341,14 @@ TEST_F(FlattenRun, DryRunPredictsTheRealRunAndChangesNothing)
     EXPECT_TRUE(logFiles().empty());
     EXPECT_FALSE(run.result.undoLogPath().has_value());
     expectCounts(run.result, 3, 0, 0);
-    const std::vector<std::string> predicted = {
-        std::string(dryRunBanner),
-        "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg",
-        "[RENAME] Move: " + nativeText("sub2/a.jpg") + " -> a (1).jpg",
-        "[RENAME] Move: " + nativeText("sub3/b.png") + " -> b (1).png",
-        "[SIMULATED] Would remove 6 empty subfolder(s).",
+    const std::vector<Line> predicted = {
+        {LogKind::dryRunBanner},
+        {LogKind::wouldPlace, asLogged(root, "sub/a.jpg"), asLogged(root, "a.jpg")},
+        {LogKind::wouldRename, asLogged(root, "sub2/a.jpg"), asLogged(root, "a (1).jpg")},
+        {LogKind::wouldRename, asLogged(root, "sub3/b.png"), asLogged(root, "b (1).png")},
+        {LogKind::wouldRemoveFolders},
     };
-    EXPECT_EQ(run.messages(), predicted);
+    EXPECT_TRUE(linesAre(run.result.logs(), predicted));
     EXPECT_EQ(run.result.logs().front().type(), LogType::warning);
     for (size_t i = 1; i < predicted.size(); ++i) {
         EXPECT_EQ(run.result.logs()[i].type(), LogType::info);
@@ -360,8 +361,11 @@ TEST_F(FlattenRun, DryRunPredictsTheRealRunAndChangesNothing)
     o.dryRun = false;
     const RunOutcome real = runFlatten(o);
     expectCounts(real.result, 3, 0, 0);
-    EXPECT_EQ(real.messages(), (std::vector<std::string>{"Moved: a.jpg", "Moved: a (1).jpg", "Moved: b (1).png",
-                                                         "Removed 6 empty subfolder(s)."}));
+    EXPECT_TRUE(linesAre(real.result.logs(), {{LogKind::placed, "a.jpg", "a.jpg"},
+                                              {LogKind::renamed, "a.jpg", "a (1).jpg"},
+                                              {LogKind::renamed, "b.png", "b (1).png"},
+                                              {LogKind::foldersRemoved}}));
+    EXPECT_EQ(real.result.details().foldersRemoved, 6);
     EXPECT_EQ(readFile(root / "a (1).jpg"), "A2");
 }
 
@@ -385,16 +389,18 @@ TEST_F(FlattenRun, DryRunIntoAnotherFolderWithCategoriesTagsOverwritesAndCreates
     EXPECT_EQ(snapshot(dest), destBefore);
     EXPECT_EQ(snapshot(root), rootBefore);
     expectCounts(run.result, 2, 0, 0);
-    std::vector<std::string> lines = run.messages();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], dryRunBanner);
-    std::vector<std::string> middle = {lines[1], lines[2]};
-    std::sort(middle.begin(), middle.end());
-    EXPECT_EQ(middle, (std::vector<std::string>{"[OVERWRITE] Copy: a.jpg -> " + nativeText("Images/a.jpg"),
-                                                "[SIMULATED] Copy: " + nativeText("sub/b.pdf") + " -> " +
-                                                    nativeText("Documents/b.pdf")}));
-    EXPECT_EQ(lines[3], "[SIMULATED] Would delete source folder: " + asLogged(root));
-    EXPECT_EQ(run.result.logs()[3].type(), LogType::info);
+    // The banner, the two files in either order, then the source folder.
+    const std::vector<LogKind> kinds = run.kinds();
+    ASSERT_EQ(kinds.size(), 4u);
+    EXPECT_EQ(kinds[0], LogKind::dryRunBanner);
+    EXPECT_TRUE(oneLine(run.result.logs(),
+                        {LogKind::wouldReplace, asLogged(root, "a.jpg"), asLogged(dest, "Images/a.jpg")},
+                        LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(),
+                        {LogKind::wouldPlace, asLogged(root, "sub/b.pdf"), asLogged(dest, "Documents/b.pdf")},
+                        LogType::info));
+    EXPECT_EQ(kinds[3], LogKind::wouldDeleteSource);
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::wouldDeleteSource, asLogged(root)}, LogType::info));
     EXPECT_FALSE(run.result.undoLogPath().has_value());
 }
 
@@ -405,21 +411,28 @@ TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyAsTheRunWould)
     const Files before = snapshot(root);
     struct Case {
         ConflictStrategy strategy;
-        std::vector<std::string> lines;
+        std::vector<Line> lines;
         std::int64_t processed;
         std::int64_t skipped;
+        std::int64_t emptied; // folders the moves would empty
     };
-    const std::string emptied = "[SIMULATED] Would remove 1 empty subfolder(s).";
+    const std::string from = asLogged(root, "sub/a.jpg");
     const Case cases[] = {
         {ConflictStrategy::autoRename,
-         {dryRunBanner, "[RENAME] Move: " + nativeText("sub/a.jpg") + " -> a (1).jpg", emptied},
+         {{LogKind::dryRunBanner},
+          {LogKind::wouldRename, from, asLogged(root, "a (1).jpg")},
+          {LogKind::wouldRemoveFolders}},
          1,
-         0},
-        {ConflictStrategy::skip, {dryRunBanner, "Skipped duplicate: a.jpg"}, 0, 1},
+         0,
+         1},
+        {ConflictStrategy::skip, {{LogKind::dryRunBanner}, {LogKind::skippedDuplicate, from}}, 0, 1, 0},
         {ConflictStrategy::overwrite,
-         {dryRunBanner, "[OVERWRITE] Move: " + nativeText("sub/a.jpg") + " -> a.jpg", emptied},
+         {{LogKind::dryRunBanner},
+          {LogKind::wouldReplace, from, asLogged(root, "a.jpg")},
+          {LogKind::wouldRemoveFolders}},
          1,
-         0},
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.strategy));
@@ -427,7 +440,8 @@ TEST_F(FlattenRun, DryRunAppliesEachConflictStrategyAsTheRunWould)
         o.conflictStrategy = c.strategy;
         o.dryRun = true;
         RunOutcome run = runFlatten(o);
-        EXPECT_EQ(run.messages(), c.lines);
+        EXPECT_TRUE(linesAre(run.result.logs(), c.lines));
+        EXPECT_EQ(run.result.details().foldersRemoved, c.emptied);
         expectCounts(run.result, c.processed, c.skipped, 0);
         EXPECT_EQ(snapshot(root), before);
     }
@@ -441,8 +455,9 @@ TEST_F(FlattenRun, DryRunDoesNotCreateAMissingDestination)
     FlattenOptions o = options(dest);
     o.dryRun = true;
     RunOutcome run = runFlatten(o);
-    EXPECT_EQ(run.messages(),
-              (std::vector<std::string>{dryRunBanner, "[SIMULATED] Move: " + nativeText("sub/a.jpg") + " -> a.jpg"}));
+    EXPECT_TRUE(
+        linesAre(run.result.logs(), {{LogKind::dryRunBanner},
+                                     {LogKind::wouldPlace, asLogged(root, "sub/a.jpg"), asLogged(dest, "a.jpg")}}));
     EXPECT_FALSE(fs::exists(work() / "never"));
 }
 
@@ -470,7 +485,7 @@ TEST_F(FlattenRun, AutoRenameTakesFirstFreeNameBuiltFromBaseAndExtension)
         EXPECT_EQ(readFile(root / c.name), std::string("old ") + c.name);
         ASSERT_TRUE(fs::exists(root / c.renamed));
         EXPECT_EQ(readFile(root / c.renamed), std::string("new ") + c.name);
-        EXPECT_TRUE(oneLine(run.result.logs(), std::string("Moved: ") + c.renamed, LogType::success));
+        EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::renamed, c.name, c.renamed}, LogType::success));
     }
     EXPECT_FALSE(fs::exists(root / "sub"));
 }
@@ -502,8 +517,13 @@ TEST_F(FlattenRun, SameNamedFilesFromTwoFoldersGetNumberedInHandlingOrder)
             EXPECT_EQ(entries[i]["dest"], asLogged(root, finals[i]));
             EXPECT_EQ(readFile(root / finals[i]), src.parent_path().filename() == "sub1" ? "one" : "two");
         }
-        EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: " + finals[0], "Moved: " + finals[1],
-                                                            "Removed 2 empty subfolder(s)."}));
+        const auto kindOf = [](const std::string& name) {
+            return name == "a.jpg" ? LogKind::placed : LogKind::renamed;
+        };
+        EXPECT_TRUE(linesAre(run.result.logs(), {{kindOf(finals[0]), "a.jpg", finals[0]},
+                                                 {kindOf(finals[1]), "a.jpg", finals[1]},
+                                                 {LogKind::foldersRemoved}}));
+        EXPECT_EQ(run.result.details().foldersRemoved, 2);
         if (existingAtTop) {
             EXPECT_EQ(readFile(root / "a.jpg"), "top");
         }
@@ -523,10 +543,9 @@ TEST_F(FlattenRun, SkipLeavesTheFileWhereItIsAndKeepsItsFolder)
 
     expectCounts(run.result, 1, 1, 0);
     EXPECT_EQ(snapshot(root), (Files{{"a.jpg", "old"}, {"b.txt", "B"}, {"sub/", ""}, {"sub/a.jpg", "new"}}));
-    std::vector<std::string> lines = run.messages();
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Moved: b.txt", "Skipped duplicate: a.jpg"}));
-    EXPECT_TRUE(oneLine(run.result.logs(), "Skipped duplicate: a.jpg", LogType::info));
+    EXPECT_EQ(run.result.logs().size(), 2u) << ::testing::PrintToString(run.messages());
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, "b.txt", "b.txt"}, LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::skippedDuplicate, "a.jpg", "a.jpg"}, LogType::info));
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     EXPECT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 1u);
 }
@@ -539,7 +558,7 @@ TEST_F(FlattenRun, SkipOfEveryFileWritesNoUndoLog)
     o.conflictStrategy = ConflictStrategy::skip;
     RunOutcome run = runFlatten(o);
     expectCounts(run.result, 0, 1, 0);
-    EXPECT_EQ(run.messages(), std::vector<std::string>{"Skipped duplicate: a.jpg"});
+    EXPECT_TRUE(linesAre(run.result.logs(), {{LogKind::skippedDuplicate, "a.jpg", "a.jpg"}}));
     EXPECT_FALSE(run.result.undoLogPath().has_value());
     EXPECT_TRUE(logFiles().empty());
 }
@@ -558,15 +577,16 @@ TEST_F(FlattenRun, OverwriteReplacesTheFileAtTheTarget)
 
         expectCounts(run.result, 1, 0, 0);
         EXPECT_EQ(readFile(root / "a.jpg"), "new");
-        // The log says the old file was replaced, and where it went.
-        const std::string replaced = "Replaced: a.jpg (the file that was there is in the trash)";
+        // The log says the old file was replaced, and that it went to the trash.
+        const Line placed = {LogKind::placed, "a.jpg", "a.jpg"};
+        const Line replaced = {LogKind::replaced, asLogged(root, "a.jpg")};
         EXPECT_EQ(run.result.details().replaced, 1);
         if (mode == FlattenMode::move) {
-            EXPECT_EQ(run.messages(),
-                      (std::vector<std::string>{"Moved: a.jpg", replaced, "Removed 1 empty subfolder(s)."}));
+            EXPECT_TRUE(linesAre(run.result.logs(), {placed, replaced, {LogKind::foldersRemoved}}));
+            EXPECT_EQ(run.result.details().foldersRemoved, 1);
             EXPECT_FALSE(fs::exists(root / "sub"));
         } else {
-            EXPECT_EQ(run.messages(), (std::vector<std::string>{"Copied: a.jpg", replaced}));
+            EXPECT_TRUE(linesAre(run.result.logs(), {placed, replaced}));
             EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "new");
         }
     }
@@ -596,13 +616,13 @@ TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken)
     write("sub/a.jpg", "A");
     struct Case {
         ConflictStrategy strategy;
-        std::string line;
+        Line line;
         LogType type;
     };
     const Case cases[] = {
-        {ConflictStrategy::autoRename, "Moved: a (1).jpg", LogType::success},
-        {ConflictStrategy::skip, "Skipped duplicate: a.jpg", LogType::info},
-        {ConflictStrategy::overwrite, "Skipped (error): a.jpg (", LogType::error},
+        {ConflictStrategy::autoRename, {LogKind::renamed, "a.jpg", "a (1).jpg"}, LogType::success},
+        {ConflictStrategy::skip, {LogKind::skippedDuplicate, "a.jpg", "a.jpg"}, LogType::info},
+        {ConflictStrategy::overwrite, {LogKind::failed, "a.jpg", "a.jpg", ErrorCheck::any()}, LogType::error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.strategy));
@@ -612,7 +632,7 @@ TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken)
         o.conflictStrategy = c.strategy;
         RunOutcome run = runFlatten(o);
 
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), c.line, c.type));
+        EXPECT_TRUE(oneLine(run.result.logs(), c.line, c.type));
         EXPECT_EQ(readFile(root / "a.jpg" / "keep.txt"), "K");
         if (c.strategy == ConflictStrategy::autoRename) {
             expectCounts(run.result, 1, 0, 0);
@@ -651,7 +671,7 @@ TEST_F(FlattenRun, LinksBelowTheSourceAreNeverHandledNorFollowed)
 
     expectCounts(run.result, 1, 0, 0);
     EXPECT_EQ(run.progress.front(), FlattenProgress(0, 1, ""));
-    EXPECT_EQ(run.messages(), std::vector<std::string>{"Moved: real.txt"});
+    EXPECT_TRUE(linesAre(run.result.logs(), {{LogKind::placed, "real.txt", "real.txt"}}));
     EXPECT_EQ(snapshot(outside.path()), outsideBefore);
     EXPECT_TRUE(fs::is_symlink(root / "sub" / "file-link.txt"));
     EXPECT_TRUE(fs::is_symlink(root / "folder-link"));
@@ -667,7 +687,8 @@ TEST_F(FlattenRun, CancelBeforeTheFirstFileStillSweepsFoldersThatWereEmpty)
 
     RunOutcome run = runFlatten(options(), 0);
 
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{cancelledMessage, "Removed 1 empty subfolder(s)."}));
+    EXPECT_TRUE(linesAre(run.result.logs(), {{LogKind::cancelled}, {LogKind::foldersRemoved}}));
+    EXPECT_EQ(run.result.details().foldersRemoved, 1);
     EXPECT_EQ(run.result.logs()[0].type(), LogType::warning);
     EXPECT_EQ(run.progress, std::vector<FlattenProgress>{FlattenProgress(0, 2, "")});
     expectCounts(run.result, 0, 0, 0);
@@ -689,8 +710,11 @@ TEST_F(FlattenRun, CancelAfterSomeFilesKeepsWhatWasDoneAndLogsJustThat)
     EXPECT_EQ(run.progress[2].current(), 2);
     EXPECT_EQ(run.progress[2].total(), 3);
     std::vector<std::string> handled = run.handled();
-    EXPECT_EQ(run.messages(), (std::vector<std::string>{"Moved: " + handled[0], "Moved: " + handled[1],
-                                                        cancelledMessage, "Removed 2 empty subfolder(s)."}));
+    EXPECT_TRUE(linesAre(run.result.logs(), {{LogKind::placed, handled[0], handled[0]},
+                                             {LogKind::placed, handled[1], handled[1]},
+                                             {LogKind::cancelled},
+                                             {LogKind::foldersRemoved}}));
+    EXPECT_EQ(run.result.details().foldersRemoved, 2);
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(entries.size(), 2u);
@@ -724,10 +748,11 @@ TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun)
     expectCounts(run.result, 2, 1, 0);
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(snapshot(dest), (Files{{"a.txt", "A"}, {"b.jpg", "B"}, {"dup.txt", "dest dup"}}));
-    const std::vector<std::string> lines = run.messages();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Source folder deleted: " + asLogged(root));
-    EXPECT_EQ(lines.back(), "The source folder is in the trash: it can be restored from there, or with undo.");
+    const std::vector<LogKind> kinds = run.kinds();
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds[kinds.size() - 2], LogKind::sourceDeleted);
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceDeleted, asLogged(root)}, LogType::info));
+    EXPECT_EQ(kinds.back(), LogKind::sourceInTrash);
     EXPECT_EQ(run.result.logs().back().type(), LogType::info);
     EXPECT_TRUE(run.result.details().sourceDeleted);
     EXPECT_FALSE(run.result.details().sourceInTrash.empty());
@@ -737,12 +762,10 @@ TEST_F(FlattenRun, DeleteSourceRemovesTheWholeSourceFolderAfterACleanRun)
 TEST_F(FlattenRun, DeleteSourceIsWithheldAfterAFailureOrACancelAndForTheSameFolder)
 {
     auto hasSourceLine = [](const RunOutcome& run) {
-        for (const std::string& line : run.messages()) {
-            if (line.find("ource folder") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+        return std::ranges::any_of(run.kinds(), [](LogKind kind) {
+            return kind == LogKind::sourceDeleted || kind == LogKind::sourceInTrash ||
+                   kind == LogKind::sourceNotDeleted || kind == LogKind::wouldDeleteSource;
+        });
     };
     fs::path dest = work() / "out";
 
@@ -756,7 +779,7 @@ TEST_F(FlattenRun, DeleteSourceIsWithheldAfterAFailureOrACancelAndForTheSameFold
         o.deleteSource = true;
         RunOutcome run = runFlatten(o);
         expectCounts(run.result, 1, 0, 1);
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
+        EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::failed, "a.txt", "a.txt", ErrorCheck::any()}, LogType::error));
         EXPECT_EQ(readFile(root / "a.txt"), "A");
         EXPECT_FALSE(hasSourceLine(run));
         fs::remove_all(dest);

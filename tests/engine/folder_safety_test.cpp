@@ -6,6 +6,7 @@
 
 #include "quillmere/folder_safety.h"
 #include "quillmere/folder_scan.h"
+#include "quillmere/log_text.h"
 
 #include "run/file_placing.h"
 
@@ -173,7 +174,9 @@ TEST_F(RecordPlaces, RefusedRunChangesNothingAndListsNothing)
         RunOutcome run = runFlatten(o);
         expectCounts(run.result, 0, 0, 1);
         EXPECT_TRUE(run.progress.empty()) << "nothing may be listed";
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Security restriction: ", LogType::error));
+        EXPECT_TRUE(oneLine(run.result.logs(),
+                            {LogKind::refused, {}, {}, ErrorCheck::startingWith("Security restriction: ")},
+                            LogType::error));
         EXPECT_FALSE(run.result.undoLogPath().has_value());
 
         // The same as the destination of an ordinary source.
@@ -218,8 +221,11 @@ TEST_F(RecordPlaces, RunLeavesUndoLogsAndTrashWhereTheyAreAndItsLogIsFound)
 
     expectCounts(run.result, 1, 0, 0);
     EXPECT_EQ(readFile(root / "a.jpg"), "A");
-    EXPECT_TRUE(oneLine(run.result.logs(), "Left out 4 folder(s) of undo logs or trash: they are never part of a run.",
-                        LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::recordFoldersLeftOut}, LogType::info));
+    // How many were left out is told in the line's words alone: the words made for that count.
+    const auto leftOut = linesOf(run.result.logs(), LogKind::recordFoldersLeftOut);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_EQ(run.result.logs()[leftOut[0]].message(), lineText({LogKind::recordFoldersLeftOut, {}, {}, {}, 4}, {}));
     auto recordsAfter = records();
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     EXPECT_EQ(run.result.undoLogPath()->parent_path(), logs);
@@ -249,8 +255,10 @@ TEST_F(RecordPlaces, SourceThatHoldsRecordsIsNotDeleted)
     RunOutcome run = runFlatten(o);
 
     EXPECT_EQ(run.result.processed(), 1);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: it holds undo logs or a trash",
-                                  LogType::warning));
+    EXPECT_TRUE(oneLine(
+        run.result.logs(),
+        {LogKind::sourceNotDeleted, asLogged(root), {}, ErrorCheck::startingWith("it holds undo logs or a trash")},
+        LogType::warning));
     EXPECT_EQ(readFile(root / "data" / "Trash" / "files" / "old.txt"), "trashed");
 }
 

@@ -237,7 +237,7 @@ TEST_F(NoLoss, DeletedSourceGoesToTheTrashWithAllThatTheRunLeftInIt)
     RunOutcome run = runFlatten(o);
 
     EXPECT_EQ(run.result.errors(), 0);
-    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + asLogged(root), LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceDeleted, asLogged(root)}, LogType::info));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
     EXPECT_EQ(readFile(dest / "same.txt"), "old");
     // Everything the run did not move is in the trash, with the record the desktop restores from.
@@ -297,17 +297,17 @@ TEST_P(SourceWithoutTrash, IsDeletedOnlyWhenEverythingLeftHasAnIdenticalCopy)
 
     EXPECT_EQ(run.result.errors(), 0);
     if (c.unplaced == 0) {
-        EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + asLogged(root), LogType::info));
+        EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceDeleted, asLogged(root)}, LogType::info));
         EXPECT_FALSE(fs::exists(root));
     } else {
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: it cannot go to the trash (",
-                                      LogType::warning));
-        EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: ", LogType::warning));
+        EXPECT_TRUE(oneLine(
+            run.result.logs(),
+            {LogKind::sourceNotDeleted, asLogged(root), {}, ErrorCheck::startingWith("it cannot go to the trash (")},
+            LogType::warning));
+        EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceNotDeleted}, LogType::warning));
         const std::string count = "still holds " + std::to_string(c.unplaced) + " file(s) that this run did not place";
-        const auto& lines = run.messages();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(count) != std::string::npos;
-        })) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceNotDeleted, {}, {}, ErrorCheck::holding(count)},
+                            LogType::warning));
         EXPECT_TRUE(fs::exists(root / "sub" / "b.txt") || fs::exists(root / "a.txt"));
     }
     EXPECT_TRUE(trashed(root).empty());
@@ -340,9 +340,10 @@ TEST_F(NoLoss, SourceIsKeptWhenEntriesAppearDuringTheRun)
     });
 
     EXPECT_EQ(result.processed(), 5);
-    EXPECT_TRUE(oneLine(result.logs(),
-                        "Could not delete source folder: 1 item(s) appeared in it while the run was going",
-                        LogType::warning));
+    EXPECT_TRUE(
+        oneLine(result.logs(),
+                {LogKind::sourceNotDeleted, asLogged(root), {}, "1 item(s) appeared in it while the run was going"},
+                LogType::warning));
     EXPECT_EQ(readFile(root / "sub" / "arrived.txt"), "new");
 }
 
@@ -372,9 +373,12 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
         }
         const FlattenResult result = FlattenService::flatten(o);
         out += "errors=" + std::to_string(result.errors()) + "\n";
-        for (const auto& line : result.logs()) {
-            out += line.message();
-            out += '\n';
+        // Each line's kind, source and error, one line each, to be read back through the pipe.
+        const LogLines& logs = result.logs();
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            const auto paths = logs.pathsOf(i);
+            out += std::string(logKindName(logs[i].kind())) + " " + (paths ? paths->source.string() : "") + ": " +
+                   std::string(logs.errorOf(i)) + "\n";
         }
         return out;
     });
@@ -384,12 +388,11 @@ TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
               std::string::npos)
         << lines;
     EXPECT_NE(lines.find("errors=1\n"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("Could not read folder \"" + (root / "closed").string() + "\": Permission denied\n"),
-              std::string::npos)
+    EXPECT_NE(lines.find("folderUnreadable " + (root / "closed").string() + ": Permission denied\n"), std::string::npos)
         << lines;
     EXPECT_EQ(readFile(root / "closed" / "hidden.txt"), "H");
     EXPECT_EQ(readFile(dest / "a.txt"), "A");
-    EXPECT_EQ(lines.find("Source folder deleted"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("sourceDeleted "), std::string::npos) << lines;
 }
 #else
 TEST_F(NoLoss, UnreadableFolderIsAnErrorAndKeepsTheSource)
@@ -459,7 +462,7 @@ TEST_F(NoLoss, FilesBelowVeryLongPathsAreMovedAndTheirFoldersSwept)
     RunOutcome run = runFlatten(o);
 
     EXPECT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
-    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: deep.txt", LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, "deep.txt", "deep.txt"}, LogType::success));
     EXPECT_EQ(readFile(root / "deep.txt"), "D");
     EXPECT_EQ(namesIn(root), (std::set<std::string>{"deep.txt", "top.txt"}));
     ASSERT_TRUE(run.result.undoLogPath().has_value());
@@ -478,7 +481,7 @@ TEST_F(NoLoss, VeryLongPathsGoWithTheSourceFolderOnlyAfterTheirFilesMoved)
 
     EXPECT_EQ(run.result.errors(), 0) << ::testing::PrintToString(run.messages());
     EXPECT_EQ(readFile(work() / "out" / "deep.txt"), "D");
-    EXPECT_TRUE(oneLine(run.result.logs(), "Source folder deleted: " + asLogged(root), LogType::info));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceDeleted, asLogged(root)}, LogType::info));
 }
 
 // --- a destination that reaches the source through a link -------------------------------------
@@ -530,9 +533,7 @@ TEST_P(LinkedDestination, NeverLeadsTheRunIntoTheSource)
     }
     EXPECT_EQ(contentsAfter, contentsBefore) << ::testing::PrintToString(run.messages());
     EXPECT_TRUE(fs::is_directory(root));
-    const auto lines = run.messages();
-    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.rfind("Source folder deleted", 0) == 0; }));
+    EXPECT_TRUE(linesOf(run.result.logs(), LogKind::sourceDeleted).empty());
     EXPECT_GE(run.result.errors(), c.byCategory || *c.linkTarget ? 1 : 0);
 }
 
@@ -569,7 +570,8 @@ TEST_F(NoLoss, RenameOntoAnotherNameOfTheSameFileIsAnError)
     RunOutcome run = runFlatten(o);
 
     EXPECT_EQ(run.result.errors(), 1);
-    EXPECT_TRUE(oneLine(run.result.logs(), "Skipped (error): a.txt (the target is another name of the same file)",
+    EXPECT_TRUE(oneLine(run.result.logs(),
+                        {LogKind::failed, "a.txt", "a.txt", "the target is another name of the same file"},
                         LogType::error));
     EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
     EXPECT_EQ(readFile(root / "a.txt"), "A");
@@ -684,7 +686,7 @@ TEST_F(NoLoss, StopNowEndsTheRunAsACancelAndRecordsWhatMoved)
     });
 
     EXPECT_EQ(result.processed(), 2);
-    EXPECT_TRUE(oneLine(result.logs(), "Cancelled by user.", LogType::warning));
+    EXPECT_TRUE(oneLine(result.logs(), {LogKind::cancelled}, LogType::warning));
     ASSERT_TRUE(result.undoLogPath().has_value());
     EXPECT_EQ(readJson(*result.undoLogPath())["entries"].size(), 2u);
 }

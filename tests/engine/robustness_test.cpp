@@ -66,12 +66,14 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
 
     RunOutcome run = runFlatten(options());
     expectCounts(run.result, 2, 0, 0);
-    const std::string shown = "photo" + replacementCharacter + " (1).jpg";
-    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: " + shown, LogType::success));
-    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: caf\xC3\xA9.txt", LogType::success));
-    EXPECT_EQ(readFile(root / ("photo\xFF"
-                               " (1).jpg")),
-              "P");
+    // The lines name the exact bytes, and their words are readable text.
+    const std::string renamed = "photo\xFF (1).jpg";
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::renamed, badName, renamed}, LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, "caf\xC3\xA9.txt", "caf\xC3\xA9.txt"}, LogType::success));
+    for (const LogLine line : run.result.logs()) {
+        EXPECT_EQ(sanitizeUtf8(line.message()), line.message());
+    }
+    EXPECT_EQ(readFile(root / renamed), "P");
     EXPECT_EQ(readFile(root / badName), "already here");
     bool progressShown = false;
     for (const FlattenProgress& p : run.progress) {
@@ -90,7 +92,10 @@ TEST_F(NonUtf8Names, FlattenShowsThemReadablyAndUndoRestoresTheExactBytes)
     EXPECT_EQ(undo.result.errors(), 0);
     EXPECT_EQ(snapshot(root, false), before);
     EXPECT_EQ(readFile(root / badFolder / badName), "P");
-    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: " + shown, LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, renamed, badName}, LogType::success));
+    for (const LogLine line : undo.result.logs()) {
+        EXPECT_EQ(sanitizeUtf8(line.message()), line.message());
+    }
 }
 
 TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes)
@@ -101,11 +106,14 @@ TEST_F(NonUtf8Names, DryRunLinesReplaceInvalidBytes)
     o.dryRun = true;
     o.organizeByCategory = true;
     RunOutcome run = runFlatten(o);
-    EXPECT_EQ(run.messages(),
-              (std::vector<std::string>{"=== DRY RUN SIMULATION MODE (No files modified) ===",
-                                        "[SIMULATED] Move: d" + replacementCharacter + "/x" + replacementCharacter +
-                                            ".bin -> Others/x" + replacementCharacter + ".bin",
-                                        "[SIMULATED] Would remove 1 empty subfolder(s)."}));
+    EXPECT_TRUE(linesAre(run.result.logs(),
+                         {{LogKind::dryRunBanner},
+                          {LogKind::wouldPlace, asLogged(root, "d\xFE/x\xFF.bin"), asLogged(root, "Others/x\xFF.bin")},
+                          {LogKind::wouldRemoveFolders}}));
+    EXPECT_EQ(run.result.details().foldersRemoved, 1);
+    for (const LogLine line : run.result.logs()) {
+        EXPECT_EQ(sanitizeUtf8(line.message()), line.message());
+    }
 }
 
 // --- links at the target path --------------------------------------------------------------------
@@ -132,7 +140,8 @@ TEST_F(LinkAtTarget, DanglingLinkIsNeitherReplacedNorWrittenThrough)
             RunOutcome run = runFlatten(o);
 
             expectCounts(run.result, 0, 0, 1);
-            EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.jpg (", LogType::error));
+            EXPECT_TRUE(
+                oneLine(run.result.logs(), {LogKind::failed, "a.jpg", "a.jpg", ErrorCheck::any()}, LogType::error));
             EXPECT_TRUE(fs::is_symlink(root / "a.jpg"));
             EXPECT_EQ(fs::read_symlink(root / "a.jpg"), ghost);
             EXPECT_FALSE(fs::exists(fs::symlink_status(ghost)));
@@ -213,7 +222,7 @@ TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack)
     RunOutcome run = runFlatten(options(dest));
 
     expectCounts(run.result, 2, 0, 0);
-    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: big.bin", LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, "big.bin", "big.bin"}, LogType::success));
     EXPECT_FALSE(fs::exists(root / "sub" / "big.bin"));
     ASSERT_TRUE(fs::exists(dest / "big.bin"));
     EXPECT_TRUE(readFile(dest / "big.bin") == big);
@@ -244,7 +253,7 @@ TEST_F(CrossDevice, OldFileThatCannotBeDeletedFailsTheFileButKeepsIt)
     RunOutcome run = runFlatten(o);
 
     expectCounts(run.result, 0, 0, 1);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::failed, "a.txt", "a.txt", ErrorCheck::any()}, LogType::error));
     EXPECT_EQ(readFile(root / "sub" / "a.txt"), "A");
     EXPECT_FALSE(fs::exists(dest / "a.txt")) << "the copy of a file whose original stays is removed again";
     EXPECT_FALSE(run.result.undoLogPath().has_value()) << "a failed file gets no undo entry";
@@ -310,7 +319,7 @@ TEST_F(PartialCopy, FailedCopyLeavesNoPartialFileAndTheOriginalIntact)
     }();
 
     expectCounts(run.result, 1, 0, 1);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): big.bin (", LogType::error));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::failed, "big.bin", "big.bin", ErrorCheck::any()}, LogType::error));
     EXPECT_EQ(namesIn(dest), std::set<std::string>{"small.txt"}) << "no partial copy or temporary file is left";
     EXPECT_TRUE(readFile(root / "sub" / "big.bin") == big);
 }
@@ -338,7 +347,7 @@ TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal)
     }();
 
     expectCounts(run.result, 0, 0, 1);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): big.bin (", LogType::error));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::failed, "big.bin", "big.bin", ErrorCheck::any()}, LogType::error));
     EXPECT_TRUE(fs::is_empty(dest)) << "no partial copy is left on the other file system";
     ASSERT_TRUE(fs::exists(root / "sub" / "big.bin"));
     EXPECT_TRUE(readFile(root / "sub" / "big.bin") == big);
@@ -384,8 +393,8 @@ TEST_F(LockedFiles, FileThatCannotBeMovedIsReportedAndTheRunGoesOn)
     RunOutcome run = runFlatten(options());
 
     expectCounts(run.result, 1, 0, 1);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): a.txt (", LogType::error));
-    EXPECT_TRUE(oneLine(run.result.logs(), "Moved: b.txt", LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::failed, "a.txt", "a.txt", ErrorCheck::any()}, LogType::error));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, "b.txt", "b.txt"}, LogType::success));
     EXPECT_EQ(readFile(root / "locked" / "a.txt"), "A");
     EXPECT_FALSE(fs::exists(root / "a.txt")) << "a refused rename is not turned into a copy";
     EXPECT_EQ(readFile(root / "b.txt"), "B");
@@ -407,14 +416,12 @@ TEST_F(LockedFiles, EmptyFolderThatCannotBeRemovedGivesAWarningAndIsNotCounted)
     // "locked/empty" cannot be removed and gets the warning. "locked" still holds "empty", so it
     // is passed over as a folder with content: no warning for it, and it is not counted.
     expectCounts(run.result, 1, 0, 0);
-    std::vector<std::string> lines = run.messages();
-    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "Moved: a.jpg");
-    const std::string warning = "Could not remove folder \"" + asLogged(root, "locked/empty") + "\": ";
-    EXPECT_TRUE(hasPrefix(lines[1], warning));
-    EXPECT_GT(lines[1].size(), warning.size());
+    EXPECT_TRUE(
+        linesAre(run.result.logs(), {{LogKind::placed, "a.jpg", "a.jpg"},
+                                     {LogKind::folderNotRemoved, asLogged(root, "locked/empty"), {}, ErrorCheck::any()},
+                                     {LogKind::foldersRemoved}}));
     EXPECT_EQ(run.result.logs()[1].type(), LogType::warning);
-    EXPECT_EQ(lines[2], "Removed 1 empty subfolder(s).");
+    EXPECT_EQ(run.result.details().foldersRemoved, 1);
     EXPECT_TRUE(fs::is_directory(root / "locked" / "empty"));
 }
 
@@ -433,8 +440,10 @@ TEST_F(LockedFiles, SourceFolderThatCannotBeDeletedGivesAWarning)
     RunOutcome run = runFlatten(o);
 
     expectCounts(run.result, 1, 0, 0);
-    EXPECT_EQ(run.messages().front(), "Moved: a.txt");
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Could not delete source folder: ", LogType::warning));
+    ASSERT_FALSE(run.result.logs().empty());
+    EXPECT_EQ(run.kinds().front(), LogKind::placed);
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, "a.txt", "a.txt"}, LogType::success));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::sourceNotDeleted}, LogType::warning));
     EXPECT_EQ(readFile(root / "keep" / "stay.txt"), "S");
     EXPECT_EQ(readFile(dest / "a.txt"), "A");
     EXPECT_TRUE(run.result.undoLogPath().has_value());
@@ -471,7 +480,7 @@ TEST_F(LongNames, RenameThatWouldExceedTheNameLimitFailsOnlyThatFile)
     RunOutcome run = runFlatten(options());
 
     expectCounts(run.result, 2, 0, 1);
-    EXPECT_TRUE(oneLineWithPrefix(run.result.logs(), "Skipped (error): " + tooLong + " (", LogType::error));
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::failed, tooLong, {}, ErrorCheck::any()}, LogType::error));
     EXPECT_EQ(readFile(root / "sub" / tooLong), "sub a");
     EXPECT_EQ(readFile(root / tooLong), "top a");
     EXPECT_EQ(readFile(root / (std::string(247, 'b') + " (1).jpg")), "sub b");

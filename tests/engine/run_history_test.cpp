@@ -261,7 +261,7 @@ TEST_F(RunHistory, StoppedUndoKeepsTheRestForTheNextUndo)
 
     EXPECT_EQ(stopped.restored(), 1);
     EXPECT_EQ(stopped.errors(), 0);
-    EXPECT_EQ(stopped.logs().back().message(), "Cancelled by user.");
+    EXPECT_EQ(stopped.logs().back().kind(), LogKind::cancelled);
     const RunSummary left = FlattenService::listRuns().at(0);
     EXPECT_EQ(left.state, RunSummary::State::partlyUndone);
     EXPECT_EQ(left.leftToUndo, 2);

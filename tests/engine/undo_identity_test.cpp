@@ -37,7 +37,9 @@ TEST_F(UndoIdentity, AnotherFileAtTheRunsNameIsLeftAloneAndStaysInTheLog)
 
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_EQ(undo.result.errors(), 1);
-    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.txt\": the file at ", LogType::error));
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        {LogKind::undoFailed, "a.txt", "a.txt", ErrorCheck::startingWith("the file at ")},
+                        LogType::error));
     EXPECT_EQ(readFile(root / "a.txt"), "someone else's");
     EXPECT_FALSE(fs::exists(root / "sub" / "a.txt"));
     EXPECT_EQ(readFile(root / "sub" / "b.txt"), "B");
@@ -60,7 +62,8 @@ TEST_F(UndoIdentity, CopyRewrittenWithTheSameSizeAndItsTimeResetIsKept)
 
     EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_TRUE(oneLine(undo.result.logs(),
-                        "Undo error for \"a.txt\": the copy was changed after the run, so it is kept", LogType::error));
+                        {LogKind::undoFailed, "a.txt", "a.txt", "the copy was changed after the run, so it is kept"},
+                        LogType::error));
     EXPECT_EQ(readFile(copy), "EDITED!!");
 }
 
@@ -86,7 +89,8 @@ TEST_F(UndoIdentity, ReplacedFileIsTakenBackOnlyAsTheItemTheRunSentToTheTrash)
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
 
     EXPECT_EQ(undo.result.errors(), 1);
-    EXPECT_TRUE(oneLine(undo.result.logs(), "Undo error for \"a.txt\": the replaced file is no longer in the trash",
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        {LogKind::undoFailed, "a.txt", "a.txt", "the replaced file is no longer in the trash"},
                         LogType::error));
     EXPECT_EQ(readFile(root / "sub" / "a.txt"), "new") << "the run's own file went back";
     EXPECT_FALSE(fs::exists(root / "a.txt"));
@@ -215,7 +219,9 @@ TEST_F(UndoIdentity, RunsInOneFolderAreKeptApart)
 
     RunOutcome second = runFlatten(options());
     expectCounts(second.result, 0, 0, 1);
-    EXPECT_TRUE(oneLine(second.result.logs(), "Another run is working in this folder.", LogType::error));
+    EXPECT_TRUE(oneLine(second.result.logs(),
+                        {LogKind::refused, asLogged(root), {}, "Another run is working in this folder."},
+                        LogType::error));
     EXPECT_TRUE(fs::exists(root / "sub" / "b.txt"));
     EXPECT_THROW(runUndo(*earlier.result.undoLogPath()), FlattenError);
     EXPECT_TRUE(fs::exists(root / "a.txt"));
@@ -255,7 +261,7 @@ TEST_F(UndoIdentity, ReplacedFileOfARunKilledBeforeItsOwnFileArrivedComesBack)
 
         EXPECT_EQ(undo.result.restored(), 1);
         EXPECT_EQ(undo.result.errors(), 0);
-        EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: a.txt", LogType::success));
+        EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "a.txt", "a.txt"}, LogType::success));
         EXPECT_EQ(readFile(root / "a.txt"), "replaced");
         EXPECT_EQ(readFile(root / "sub" / "a.txt"), "new");
         EXPECT_FALSE(fs::exists(trashed));

@@ -111,7 +111,9 @@ TEST_F(UndoLogFile, NamesThatNeedEscapingSurviveTheRoundTrip)
     ASSERT_TRUE(run.result.undoLogPath().has_value());
     nlohmann::json log = readJson(*run.result.undoLogPath());
     EXPECT_EQ(log["entries"][0]["dest"], asLogged(root, name));
-    EXPECT_EQ(run.messages().front(), "Moved: " + name);
+    ASSERT_FALSE(run.result.logs().empty());
+    EXPECT_EQ(run.kinds().front(), LogKind::placed);
+    EXPECT_TRUE(oneLine(run.result.logs(), {LogKind::placed, name, name}, LogType::success));
 
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.restored(), 1);

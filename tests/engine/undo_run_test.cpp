@@ -65,20 +65,22 @@ TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog)
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
     EXPECT_FALSE(FlattenService::getLatestUndoLog().has_value());
 
-    // Last entry first; the name is the last component of the entry's "dest".
-    std::vector<std::string> expectedLines;
+    // Last entry first, each from the entry's "dest" back to its "src".
+    std::vector<Line> expectedLines;
     std::vector<FlattenProgress> expectedProgress = {FlattenProgress(0, 3, "")};
     for (size_t i = 0; i < 3; ++i) {
-        std::string name = fs::path(entries[2 - i]["dest"].get<std::string>()).filename().string();
-        expectedLines.push_back("Restored: " + name);
-        expectedProgress.emplace_back(static_cast<std::int64_t>(i + 1), 3, name);
+        const std::string dest = entries[2 - i]["dest"];
+        const std::string src = entries[2 - i]["src"];
+        expectedLines.push_back({LogKind::restored, dest, src});
+        expectedProgress.emplace_back(static_cast<std::int64_t>(i + 1), 3, fs::path(dest).filename().string());
     }
-    EXPECT_EQ(undo.messages(), expectedLines);
+    EXPECT_TRUE(linesAre(undo.result.logs(), expectedLines));
     for (const LogLine line : undo.result.logs()) {
         EXPECT_EQ(line.type(), LogType::success);
     }
     EXPECT_EQ(undo.progress, expectedProgress);
-    EXPECT_TRUE(std::find(expectedLines.begin(), expectedLines.end(), "Restored: a (1).jpg") != expectedLines.end());
+    EXPECT_TRUE(
+        oneLine(undo.result.logs(), {LogKind::restored, "a (1).jpg", asLogged(root, "sub/a.jpg")}, LogType::success));
 }
 
 // The source folder comes back from the trash as it was, with the folders and files the run left
@@ -109,12 +111,12 @@ TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedBringsItBackFromTheTrash)
         EXPECT_EQ(undo.result.restored(), 2);
         EXPECT_EQ(undo.result.errors(), 0);
         if (trashEmptied) {
-            EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Warning: the source folder is no longer in the trash",
-                                          LogType::warning));
+            EXPECT_TRUE(
+                oneLine(undo.result.logs(), {LogKind::sourceGoneFromTrash, {}, asLogged(root)}, LogType::warning));
             EXPECT_EQ(snapshot(root),
                       (Files{{"top.txt", "T"}, {"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
         } else {
-            EXPECT_TRUE(oneLine(undo.result.logs(), "Restored source folder: " + asLogged(root), LogType::success));
+            EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::sourceRestored, {}, asLogged(root)}, LogType::success));
             EXPECT_EQ(snapshot(root), (Files{{"top.txt", "T"},
                                              {"unticked.txt", "U"},
                                              {"never-held-files/", ""},
@@ -180,11 +182,11 @@ TEST_F(UndoRun, MovedFileThatVanishedIsAnErrorAndStaysInTheLogWhileItsFolderCome
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/b.txt", "B"}, {"sub/deep/", ""}}));
-    std::vector<std::string> lines = undo.messages();
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"Restored: b.txt", "Undo error for \"a.jpg\": the file is no longer at " +
-                                                               asLogged(root, "a.jpg")}));
+    EXPECT_EQ(undo.result.logs().size(), 2u) << ::testing::PrintToString(undo.messages());
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "b.txt", "b.txt"}, LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        {LogKind::undoFailed, "a.jpg", "a.jpg", "the file is no longer at " + asLogged(root, "a.jpg")},
+                        LogType::error));
     nlohmann::json kept = readJson(*run.result.undoLogPath())["entries"];
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0]["dest"], asLogged(root, "a.jpg"));
@@ -207,9 +209,9 @@ TEST_F(UndoRun, UndoOfACopyRunDeletesTheCopiesOnly)
     EXPECT_EQ(undo.result.errors(), 0);
     EXPECT_EQ(snapshot(root), sourceBefore);
     EXPECT_EQ(snapshot(dest), (Files{{"Images/", ""}, {"Documents/", ""}}));
-    std::vector<std::string> lines = undo.messages();
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Restored: a.jpg", "Restored: b.txt"}));
+    EXPECT_EQ(undo.kinds(), (std::vector<LogKind>{LogKind::restored, LogKind::restored}));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "a.jpg", "a.jpg"}, LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "b.txt", "b.txt"}, LogType::success));
 }
 
 TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives)
@@ -226,8 +228,8 @@ TEST_F(UndoRun, CopyWhoseOriginalIsGoneIsMovedBackSoTheFileSurvives)
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_EQ(undo.result.errors(), 0);
-    EXPECT_EQ(undo.messages(),
-              (std::vector<std::string>{"Restored source folder: " + asLogged(root), "Restored: a.jpg"}));
+    EXPECT_TRUE(linesAre(undo.result.logs(),
+                         {{LogKind::sourceRestored, {}, asLogged(root)}, {LogKind::restored, "a.jpg", "a.jpg"}}));
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/deep/", ""}, {"sub/deep/a.jpg", "A"}}));
     EXPECT_FALSE(fs::exists(dest / "a.jpg"));
 
@@ -252,8 +254,9 @@ TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing)
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_EQ(undo.result.restored(), 1);
-    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.jpg\": ", LogType::error));
-    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: keep.txt", LogType::success));
+    EXPECT_TRUE(
+        oneLine(undo.result.logs(), {LogKind::undoFailed, "a.jpg", "a.jpg", ErrorCheck::any()}, LogType::error));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "keep.txt", "keep.txt"}, LogType::success));
     EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "newcomer");
     EXPECT_EQ(readFile(root / "a.jpg"), "moved");
     EXPECT_EQ(readFile(root / "sub" / "keep.txt"), "K");
@@ -266,7 +269,7 @@ TEST_F(UndoRun, MoveBackOntoATakenOriginalPathReplacesNothing)
     fs::rename(root / "sub" / "a.jpg", work() / "newcomer.jpg");
 
     UndoOutcome retry = runUndo(*run.result.undoLogPath());
-    EXPECT_EQ(retry.messages(), std::vector<std::string>{"Restored: a.jpg"});
+    EXPECT_TRUE(linesAre(retry.result.logs(), {{LogKind::restored, "a.jpg", "a.jpg"}}));
     EXPECT_EQ(readFile(root / "sub" / "a.jpg"), "moved");
     EXPECT_FALSE(fs::exists(root / "a.jpg"));
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
@@ -430,8 +433,9 @@ TEST_F(UndoRun, FailingEntryIsReportedTheRestStillRunsAndTheNextUndoTriesItAgain
     UndoOutcome undo = runUndo(*run.result.undoLogPath());
     EXPECT_EQ(undo.result.errors(), 1);
     EXPECT_EQ(undo.result.restored(), 1);
-    EXPECT_TRUE(oneLineWithPrefix(undo.result.logs(), "Undo error for \"a.txt\": ", LogType::error));
-    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: b.txt", LogType::success));
+    EXPECT_TRUE(
+        oneLine(undo.result.logs(), {LogKind::undoFailed, "a.txt", "a.txt", ErrorCheck::any()}, LogType::error));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "b.txt", "b.txt"}, LogType::success));
     EXPECT_EQ(readFile(root / "a.txt"), "A");
     EXPECT_EQ(readFile(root / "s2" / "b.txt"), "B");
     EXPECT_FALSE(fs::exists(root / "s1" / "a.txt"));
@@ -440,7 +444,7 @@ TEST_F(UndoRun, FailingEntryIsReportedTheRestStillRunsAndTheNextUndoTriesItAgain
     ASSERT_EQ(readJson(*run.result.undoLogPath())["entries"].size(), 1u);
     lock.reset();
     UndoOutcome retry = runUndo(*run.result.undoLogPath());
-    EXPECT_EQ(retry.messages(), std::vector<std::string>{"Restored: a.txt"});
+    EXPECT_TRUE(linesAre(retry.result.logs(), {{LogKind::restored, "a.txt", "a.txt"}}));
     EXPECT_EQ(readFile(root / "s1" / "a.txt"), "A");
     EXPECT_FALSE(fs::exists(*run.result.undoLogPath()));
 }

@@ -223,9 +223,11 @@ protected:
         std::sort(lines.begin(), lines.end());
         return lines;
     }
-    static std::string noLongerAt(const std::string& name, const fs::path& folder)
+    /// The line of an entry whose file is no longer at `folder` / `name`.
+    static Line noLongerAt(const std::string& name, const fs::path& folder)
     {
-        return "Undo error for \"" + name + "\": the file is no longer at " + asLogged(folder, name);
+        return {LogKind::undoFailed, asLogged(folder, name), name,
+                "the file is no longer at " + asLogged(folder, name)};
     }
 };
 
@@ -252,12 +254,13 @@ TEST_F(UndoTrust, CopyChangedAfterTheRunIsKeptAndStaysInTheLog)
 
     EXPECT_EQ(undo.result.restored(), 1);
     EXPECT_EQ(undo.result.errors(), 3);
-    std::vector<std::string> expected = {"Restored: untouched.txt"};
+    EXPECT_EQ(undo.result.logs().size(), 4u) << ::testing::PrintToString(undo.messages());
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "untouched.txt", "untouched.txt"}, LogType::success));
     for (const char* name : {"edited.txt", "replaced.txt", "touched.txt"}) {
-        expected.push_back("Undo error for \"" + std::string(name) +
-                           "\": the copy was changed after the run, so it is kept");
+        EXPECT_TRUE(oneLine(undo.result.logs(),
+                            {LogKind::undoFailed, name, name, "the copy was changed after the run, so it is kept"},
+                            LogType::error));
     }
-    EXPECT_EQ(sorted(undo.messages()), sorted(expected));
     EXPECT_EQ(snapshot(out),
               (Files{{"edited.txt", "changed by the user"}, {"replaced.txt", "same"}, {"touched.txt", "same"}}));
     EXPECT_EQ(sorted(entryTargets(*run.result.undoLogPath())),
@@ -280,9 +283,13 @@ TEST_F(UndoTrust, CopiesOfOlderLogsWithoutTheirStampAreDeletedOnlyWhileTheyMatch
 
     UndoOutcome undo = runUndo(log);
 
-    EXPECT_EQ(sorted(undo.messages()),
-              sorted({"Restored: same.txt", "Restored: orphan.txt",
-                      "Undo error for \"differs.txt\": the copy differs from its original, so it is kept"}));
+    EXPECT_EQ(undo.result.logs().size(), 3u) << ::testing::PrintToString(undo.messages());
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "same.txt", "same.txt"}, LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "orphan.txt", "orphan.txt"}, LogType::success));
+    EXPECT_TRUE(oneLine(
+        undo.result.logs(),
+        {LogKind::undoFailed, "differs.txt", "differs.txt", "the copy differs from its original, so it is kept"},
+        LogType::error));
     EXPECT_EQ(snapshot(out), (Files{{"differs.txt", "edited copy"}}));
     EXPECT_EQ(readFile(root / "sub" / "orphan.txt"), "only copy left");
     EXPECT_EQ(readFile(root / "same.txt"), "S");
@@ -318,7 +325,7 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
         const Files rootBefore = snapshot(root);
         const Files outBefore = snapshot(out);
         std::vector<RecordEntry> entries;
-        std::vector<std::string> expected; // undo goes from the last entry to the first
+        std::vector<Line> expected; // undo goes from the last entry to the first
         for (const std::string& name : names) {
             entries.push_back(entry(root / name, out / name));
             expected.insert(expected.begin(), noLongerAt(name, out));
@@ -330,7 +337,7 @@ TEST_F(UndoTrust, EntryWhoseFileIsGoneOrNoPlainFileIsAnErrorAndNothingIsTouched)
 
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), static_cast<std::int64_t>(names.size()));
-        EXPECT_EQ(undo.messages(), expected);
+        EXPECT_TRUE(linesAre(undo.result.logs(), expected));
         for (const LogLine line : undo.result.logs()) {
             EXPECT_EQ(line.type(), LogType::error);
         }
@@ -401,15 +408,17 @@ TEST_F(UndoTrust, ReplacedFileThatCouldNotLeaveTheTrashIsBroughtBackByTheNextUnd
         UndoOutcome undo = runUndo(*run.result.undoLogPath());
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), 2);
-        EXPECT_TRUE(oneLineWithPrefix(
-            undo.result.logs(),
-            "Undo error for \"a.jpg\": the file it replaced could not come back from the trash: ", LogType::error));
+        EXPECT_TRUE(oneLine(undo.result.logs(),
+                            {LogKind::undoFailed, "a.jpg", "a.jpg",
+                             ErrorCheck::startingWith("the file it replaced could not come back from the trash: ")},
+                            LogType::error));
         EXPECT_EQ(readFile(laterSrc), laterContent);
         EXPECT_FALSE(fs::exists(earlierSrc));
     }
 
     UndoOutcome retry = runUndo(*run.result.undoLogPath());
-    EXPECT_EQ(retry.messages(), (std::vector<std::string>{"Restored: a.jpg", "Restored: a.jpg"}));
+    EXPECT_TRUE(
+        linesAre(retry.result.logs(), {{LogKind::restored, "a.jpg", "a.jpg"}, {LogKind::restored, "a.jpg", "a.jpg"}}));
     EXPECT_EQ(readFile(laterSrc), laterContent);
     EXPECT_EQ(readFile(earlierSrc), laterContent == "one" ? "two" : "one");
     EXPECT_FALSE(fs::exists(root / "a.jpg"));
@@ -458,9 +467,9 @@ TEST_F(UndoTrust, EntryOutsideTheRunsFoldersIsRefusedAndTouchesNothing)
 
         EXPECT_EQ(undo.result.restored(), 0);
         EXPECT_EQ(undo.result.errors(), 1);
-        EXPECT_EQ(undo.messages(),
-                  std::vector<std::string>{"Undo error for \"" + fs::path(c.bad.dest).filename().string() +
-                                           "\": it lies outside the run's folders"});
+        EXPECT_TRUE(linesAre(undo.result.logs(),
+                             {{LogKind::undoFailed, fs::path(c.bad.dest).filename().string(),
+                               fs::path(c.bad.src).filename().string(), "it lies outside the run's folders"}}));
         EXPECT_EQ(snapshot(work()), before);
         EXPECT_FALSE(fs::exists(work() / "elsewhere"));
         fs::remove(log);
@@ -491,7 +500,8 @@ TEST_F(UndoTrust, RawBytesThatDoNotMatchTheReadablePathAreIgnored)
 
     UndoOutcome undo = runUndo(logDir() / "undo_1.json");
 
-    EXPECT_EQ(undo.messages(), std::vector<std::string>{"Restored: a.txt"});
+    EXPECT_TRUE(
+        linesAre(undo.result.logs(), {{LogKind::restored, asLogged(root, "a.txt"), asLogged(root, "sub/a.txt")}}));
     EXPECT_EQ(snapshot(root), (Files{{"sub/", ""}, {"sub/a.txt", "A"}}));
 }
 
@@ -512,15 +522,14 @@ TEST_F(UndoTrust, FoldersAreMadeOnlyBelowTheRootNeverThroughALinkAndUnrecordedOn
     UndoOutcome undo = runUndo(writeLog(r));
 
     EXPECT_EQ(undo.result.restored(), 1);
-    EXPECT_TRUE(oneLine(undo.result.logs(), "Restored: a.txt", LogType::success));
+    EXPECT_TRUE(oneLine(undo.result.logs(), {LogKind::restored, "a.txt", "a.txt"}, LogType::success));
     EXPECT_TRUE(oneLine(undo.result.logs(),
-                        "Undo error for \"b.txt\": could not make the folder " + (root / "linked").string() +
-                            ": Not a directory",
+                        {LogKind::undoFailed, "b.txt", "b.txt",
+                         "could not make the folder " + (root / "linked").string() + ": Not a directory"},
                         LogType::error));
-    EXPECT_TRUE(
-        oneLine(undo.result.logs(),
-                "Warning: could not make the folder \"" + (root / "linked").string() + "\" again: Not a directory",
-                LogType::warning));
+    EXPECT_TRUE(oneLine(undo.result.logs(),
+                        {LogKind::folderNotRemade, (root / "linked").string(), {}, "Not a directory"},
+                        LogType::warning));
     EXPECT_EQ(readFile(root / "new" / "deep" / "a.txt"), "A");
     EXPECT_EQ(modeOf(root / "new"), 0750u);
     EXPECT_EQ(modeOf(root / "new" / "deep"), 0750u);
@@ -722,8 +731,9 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
 
     UndoOutcome undo = runUndo(journal);
 
-    EXPECT_EQ(undo.messages(),
-              (std::vector<std::string>{"Restored: copied.txt", "Restored: moved.txt", "Restored: done.txt"}))
+    EXPECT_TRUE(linesAre(undo.result.logs(), {{LogKind::restored, "copied.txt", "copied.txt"},
+                                              {LogKind::restored, "moved.txt", "moved.txt"},
+                                              {LogKind::restored, "done.txt", "done.txt"}}))
         << "what never left is passed over without a line";
     EXPECT_EQ(undo.result.restored(), 3);
     EXPECT_EQ(undo.result.errors(), 0);
@@ -783,10 +793,10 @@ TEST_F(UndoTrust, JournalOfADeadCopyRunDeletesOnlyCopiesThatMatchAndKeepsTheRest
 
     UndoOutcome undo = runUndo(journal);
 
-    EXPECT_EQ(undo.messages(), (std::vector<std::string>{
-                                   "Restored: same.txt",
-                                   "Undo error for \"differs.txt\": the copy differs from its original, so it is kept",
-                                   "Restored: done.txt"}));
+    EXPECT_TRUE(linesAre(undo.result.logs(), {{LogKind::restored, "same.txt", "same.txt"},
+                                              {LogKind::undoFailed, "differs.txt", "differs.txt",
+                                               "the copy differs from its original, so it is kept"},
+                                              {LogKind::restored, "done.txt", "done.txt"}}));
     EXPECT_EQ(snapshot(out), (Files{{"differs.txt", "not the run's copy"}}));
     EXPECT_FALSE(fs::exists(journal));
     const fs::path kept = logDir() / "undo_77.json";

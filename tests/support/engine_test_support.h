@@ -1,9 +1,11 @@
 #pragma once
 // Shared helpers of the engine tests: throw-away folders on the real file system, an
-// environment guard, a guard for the immutable attribute, and small wrappers around one
-// flatten or undo run that record every progress report.
+// environment guard, a guard for the immutable attribute, small wrappers around one flatten or
+// undo run that record every progress report, and checks of log lines by their kind, places and
+// error rather than their words.
 
 #include "quillmere/flatten_service.h"
+#include "quillmere/log_lines.h"
 #include "quillmere/paths.h"
 #include "quillmere/records.h"
 
@@ -17,18 +19,29 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace quillmere {
+/// Test failures show a kind by its name.
+inline void PrintTo(LogKind kind, std::ostream* out)
+{
+    *out << logKindName(kind);
+}
+} // namespace quillmere
 
 namespace qmtest {
 
@@ -382,48 +395,181 @@ inline ::testing::AssertionResult hasPrefix(const std::string& text, const std::
     return ::testing::AssertionFailure() << "\"" << text << "\" does not begin with \"" << prefix << "\"";
 }
 
-/// True when the text contains exactly one line with the prefix; reports the lines otherwise.
-inline ::testing::AssertionResult oneLineWithPrefix(const LogLines& logs, const std::string& prefix, LogType type)
+/// The kind of every line, in order.
+inline std::vector<LogKind> kindsOf(const LogLines& logs)
 {
-    int found = 0;
-    bool typeOk = true;
-    for (const LogLine entry : logs) {
-        if (entry.message().starts_with(prefix)) {
-            ++found;
-            typeOk = typeOk && entry.type() == type;
-        }
+    std::vector<LogKind> out;
+    for (const LogLine line : logs) {
+        out.push_back(line.kind());
     }
-    if (found == 1 && typeOk) {
-        return ::testing::AssertionSuccess();
-    }
-    auto failure = ::testing::AssertionFailure();
-    failure << found << " line(s) begin with \"" << prefix << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
-    for (const LogLine entry : logs) {
-        failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
-    }
-    return failure;
+    return out;
 }
 
-/// True when exactly one line reads `line` and it has the given type; reports the lines otherwise.
-inline ::testing::AssertionResult oneLine(const LogLines& logs, const std::string& line, LogType type)
+/// Where the lines of `kind` are, in order.
+inline std::vector<std::size_t> linesOf(const LogLines& logs, LogKind kind)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (logs[i].kind() == kind) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+/// How a test checks a line's error: not at all, only that there is one, or by its words, whole
+/// (a text converts to that) or in part.
+class ErrorCheck {
+public:
+    ErrorCheck() = default;
+    ErrorCheck(const char* text) : ErrorCheck(std::string(text)) {}
+    ErrorCheck(std::string text) : m_how(How::equal), m_text(std::move(text)) {}
+
+    static ErrorCheck any() { return {How::any, {}}; }
+    static ErrorCheck startingWith(std::string text) { return {How::start, std::move(text)}; }
+    static ErrorCheck holding(std::string text) { return {How::part, std::move(text)}; }
+
+    bool matches(std::string_view error) const
+    {
+        switch (m_how) {
+        case How::unchecked:
+            return true;
+        case How::any:
+            return !error.empty();
+        case How::equal:
+            return error == m_text;
+        case How::start:
+            return error.starts_with(m_text);
+        case How::part:
+            return error.find(m_text) != std::string_view::npos;
+        }
+        return false;
+    }
+    std::string describe() const
+    {
+        switch (m_how) {
+        case How::unchecked:
+            return "";
+        case How::any:
+            return " (some error)";
+        case How::equal:
+            return " (error \"" + m_text + "\")";
+        case How::start:
+            return " (error beginning \"" + m_text + "\")";
+        case How::part:
+            return " (error holding \"" + m_text + "\")";
+        }
+        return "";
+    }
+
+private:
+    enum class How { unchecked, any, equal, start, part };
+    ErrorCheck(How how, std::string text) : m_how(how), m_text(std::move(text)) {}
+
+    How m_how = How::unchecked;
+    std::string m_text;
+};
+
+/// What a test expects of one line: its kind and, where given, its places and its error. A place
+/// given as a name is compared with the last part of the line's path, one given as an absolute
+/// path (as asLogged writes it) with the whole path; an empty one is not checked.
+struct Line {
+    LogKind kind;
+    std::string source = {};
+    std::string target = {};
+    ErrorCheck error = {};
+};
+
+/// True when one side of a line's places is as `wanted` names it (see Line).
+inline bool placeIs(const std::optional<LinePaths>& paths, fs::path LinePaths::*side, const std::string& wanted)
+{
+    if (wanted.empty()) {
+        return true;
+    }
+    if (!paths) {
+        return false;
+    }
+    const fs::path& place = (*paths).*side;
+    return pathFromUtf8(wanted).is_absolute() ? utf8FromPath(place) == wanted
+                                              : utf8FromPath(place.filename()) == wanted;
+}
+
+/// True when line `index` is as `wanted` says.
+inline bool lineIs(const LogLines& logs, std::size_t index, const Line& wanted)
+{
+    const auto paths = logs.pathsOf(index);
+    return logs[index].kind() == wanted.kind && placeIs(paths, &LinePaths::source, wanted.source) &&
+           placeIs(paths, &LinePaths::target, wanted.target) && wanted.error.matches(logs.errorOf(index));
+}
+
+/// What `wanted` asks for, for a failure's message.
+inline std::string describeLine(const Line& wanted)
+{
+    std::string out(logKindName(wanted.kind));
+    if (!wanted.source.empty()) {
+        out += " from \"" + displayText(pathFromUtf8(wanted.source)) + "\"";
+    }
+    if (!wanted.target.empty()) {
+        out += " to \"" + displayText(pathFromUtf8(wanted.target)) + "\"";
+    }
+    return out + wanted.error.describe();
+}
+
+/// Every line with its type, kind, places, error and words, for a failure's message.
+inline std::string describeLines(const LogLines& logs)
+{
+    std::string out;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        out += "\n  [" + std::string(logTypeName(logs[i].type())) + "] " + std::string(logKindName(logs[i].kind()));
+        if (const auto paths = logs.pathsOf(i)) {
+            out += " \"" + displayText(paths->source) + "\"";
+            if (!paths->target.empty()) {
+                out += " -> \"" + displayText(paths->target) + "\"";
+            }
+        }
+        if (!logs.errorOf(i).empty()) {
+            out += " (" + std::string(logs.errorOf(i)) + ")";
+        }
+        out += ": " + std::string(logs[i].message());
+    }
+    return out;
+}
+
+/// True when exactly one line is as `wanted` says and it has the given type; reports the lines
+/// otherwise.
+inline ::testing::AssertionResult oneLine(const LogLines& logs, const Line& wanted, LogType type)
 {
     int found = 0;
     bool typeOk = true;
-    for (const LogLine entry : logs) {
-        if (entry.message() == line) {
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (lineIs(logs, i, wanted)) {
             ++found;
-            typeOk = typeOk && entry.type() == type;
+            typeOk = typeOk && logs[i].type() == type;
         }
     }
     if (found == 1 && typeOk) {
         return ::testing::AssertionSuccess();
     }
-    auto failure = ::testing::AssertionFailure();
-    failure << found << " line(s) read \"" << line << "\"" << (typeOk ? "" : " (wrong type)") << "; lines:";
-    for (const LogLine entry : logs) {
-        failure << "\n  [" << logTypeName(entry.type()) << "] " << entry.message();
+    return ::testing::AssertionFailure() << found << " line(s) are " << describeLine(wanted)
+                                         << (typeOk ? "" : " (wrong type)") << "; lines:" << describeLines(logs);
+}
+
+/// True when the lines are, in order, the ones `wanted` describes and no others; reports the lines
+/// otherwise.
+inline ::testing::AssertionResult linesAre(const LogLines& logs, const std::vector<Line>& wanted)
+{
+    bool same = logs.size() == wanted.size();
+    for (std::size_t i = 0; same && i < wanted.size(); ++i) {
+        same = lineIs(logs, i, wanted[i]);
     }
-    return failure;
+    if (same) {
+        return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure() << "wanted:";
+    for (const Line& line : wanted) {
+        failure << "\n  " << describeLine(line);
+    }
+    return failure << "\nlines:" << describeLines(logs);
 }
 
 /// One flatten run with every progress report and cancel query recorded.
@@ -432,6 +578,7 @@ struct RunOutcome {
     std::vector<FlattenProgress> progress;
 
     std::vector<std::string> messages() const { return messagesOf(result.logs()); }
+    std::vector<LogKind> kinds() const { return kindsOf(result.logs()); }
     /// The currentFile of every report after the opening one: the files in handling order.
     std::vector<std::string> handled() const
     {
@@ -462,6 +609,7 @@ struct UndoOutcome {
     UndoResult result;
     std::vector<FlattenProgress> progress;
     std::vector<std::string> messages() const { return messagesOf(result.logs()); }
+    std::vector<LogKind> kinds() const { return kindsOf(result.logs()); }
 };
 
 inline UndoOutcome runUndo(const fs::path& logPath)
