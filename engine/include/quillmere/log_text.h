@@ -52,6 +52,10 @@ std::string lineText(const LineFacts& facts, const RunContext& run);
 /// Adds the line `facts` describes to `lines`, with its words, type, places and error.
 void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run);
 
+/// The same for a line that counts nothing, from places the caller holds, without copying them.
+void addLine(LogLines& lines, LogKind kind, const std::filesystem::path& source, const std::filesystem::path& target,
+             const std::string& error, const RunContext& run);
+
 /// The one-line summary of a flatten run, e.g. "5 file(s) processed, 2 skipped, 0 error(s)".
 std::string flattenSummary(const FlattenResult& result, bool dryRun);
 

@@ -611,18 +611,18 @@ private:
         case Outcome::unrecorded:
             return;
         case Outcome::skipped:
-            say({LogKind::skippedDuplicate, file, outcome.finalPath});
+            sayAbout(LogKind::skippedDuplicate, file, outcome.finalPath);
             ++m_counts.skipped;
             return;
         case Outcome::simulated:
-            say({outcome.replacing ? LogKind::wouldReplace
-                 : outcome.renamed ? LogKind::wouldRename
-                                   : LogKind::wouldPlace,
-                 file, outcome.finalPath});
+            sayAbout(outcome.replacing ? LogKind::wouldReplace
+                     : outcome.renamed ? LogKind::wouldRename
+                                       : LogKind::wouldPlace,
+                     file, outcome.finalPath);
             ++m_counts.processed;
             return;
         case Outcome::placed:
-            say({outcome.renamed ? LogKind::renamed : LogKind::placed, file, outcome.finalPath});
+            sayAbout(outcome.renamed ? LogKind::renamed : LogKind::placed, file, outcome.finalPath);
             if (outcome.replacing) {
                 say({outcome.replacedInTrash.empty() ? LogKind::replacedGone : LogKind::replaced, outcome.finalPath,
                      outcome.replacedInTrash});
@@ -630,7 +630,7 @@ private:
             ++m_counts.processed;
             return;
         case Outcome::failed:
-            say({LogKind::failed, file, outcome.finalPath, fileops::describe(outcome.error)});
+            sayAbout(LogKind::failed, file, outcome.finalPath, fileops::describe(outcome.error));
             ++m_counts.errors;
             return;
         }
@@ -732,6 +732,11 @@ private:
     void say(const LineFacts& facts)
     {
         addLine(m_logs, facts, m_context);
+    }
+    // A file's line, its paths handed over as they are: there is one for each file of the run.
+    void sayAbout(LogKind kind, const fs::path& file, const fs::path& target, const std::string& error = {})
+    {
+        addLine(m_logs, kind, file, target, error, m_context);
     }
 
     FlattenResult result()

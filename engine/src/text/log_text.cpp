@@ -8,6 +8,16 @@ namespace quillmere {
 
 namespace {
 
+// The facts of one line as the caller holds them: a run's line about a file makes no copy of its
+// paths (a run over a million files has a line for each).
+struct Facts {
+    LogKind kind;
+    const fs::path& source;
+    const fs::path& target;
+    const std::string& error;
+    std::int64_t count;
+};
+
 constexpr std::string_view folderLeftForFiles = "; its folders are made again as the files need them";
 
 std::string nameOf(const fs::path& path)
@@ -22,7 +32,7 @@ std::string quoted(const fs::path& path)
 
 // A dry run's line: what it would do with the file, from where below the source to where below
 // the destination.
-std::string predicted(std::string_view tag, const LineFacts& facts, const RunContext& run)
+std::string predicted(std::string_view tag, const Facts& facts, const RunContext& run)
 {
     return std::string(tag) + (run.mode == FlattenMode::move ? " Move: " : " Copy: ") +
            displayText(facts.source.lexically_relative(run.root)) + " -> " +
@@ -88,7 +98,9 @@ LogType lineType(LogKind kind)
     return LogType::info;
 }
 
-std::string lineText(const LineFacts& facts, const RunContext& run)
+namespace {
+
+std::string wordsOf(const Facts& facts, const RunContext& run)
 {
     switch (facts.kind) {
     case LogKind::note:
@@ -157,9 +169,22 @@ std::string lineText(const LineFacts& facts, const RunContext& run)
     return facts.error;
 }
 
+} // namespace
+
+std::string lineText(const LineFacts& facts, const RunContext& run)
+{
+    return wordsOf({facts.kind, facts.source, facts.target, facts.error, facts.count}, run);
+}
+
 void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run)
 {
     lines.add(lineText(facts, run), lineType(facts.kind), facts.kind, facts.source, facts.target, facts.error);
+}
+
+void addLine(LogLines& lines, LogKind kind, const fs::path& source, const fs::path& target, const std::string& error,
+             const RunContext& run)
+{
+    lines.add(wordsOf({kind, source, target, error, 0}, run), lineType(kind), kind, source, target, error);
 }
 
 std::string flattenSummary(const FlattenResult& result, bool dryRun)

@@ -295,10 +295,10 @@ private:
                 outcome = detail::undoEntry(entry, {record(), *m_folders, *m_progress, i});
             }
             if (outcome.kind == EntryOutcome::Kind::restored) {
-                say({LogKind::restored, entry.dest, entry.src});
+                addLine(m_lines, LogKind::restored, entry.dest, entry.src, {}, {});
                 ++m_restored;
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
-                say({LogKind::undoFailed, entry.dest, entry.src, std::move(outcome.reason)});
+                addLine(m_lines, LogKind::undoFailed, entry.dest, entry.src, outcome.reason, {});
                 m_failed.push_back(i);
                 blockedTargets.insert(target.native());
             }
