@@ -5,37 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace quillmere::test {
 
-Sandbox::Sandbox()
+Sandbox::Sandbox() : m_root(m_tree.path())
 {
-    // A fresh name until one is free: create_directory makes a folder only where none was.
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = fs::temp_directory_path() / ("quillmere-cli-test-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) {
-            m_root = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("no free name for a temporary folder");
 }
 
 fs::path Sandbox::operator/(std::string_view relative) const
 {
     return m_root / pathFromUtf8(relative);
-}
-
-Sandbox::~Sandbox()
-{
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
 }
 
 fs::path Sandbox::logDir() const
@@ -55,9 +35,7 @@ std::vector<fs::path> Sandbox::logs() const
 
 void Sandbox::write(std::string_view relative, std::string_view content) const
 {
-    const fs::path path = *this / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
+    qmtest::writeFile(*this / relative, content);
 }
 
 ChildLaunch Sandbox::launch(std::vector<std::string> args) const
@@ -83,23 +61,6 @@ ChildOutput Sandbox::run(std::vector<std::string> args, std::map<std::string, st
     }
     childLaunch.terminal = terminal;
     return runChild(childLaunch);
-}
-
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> result;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string relative = genericText(fs::relative(entry.path(), folder));
-        if (entry.is_directory()) {
-            result[relative + "/"] = "";
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream content;
-            content << in.rdbuf();
-            result[relative] = content.str();
-        }
-    }
-    return result;
 }
 
 std::string text(const fs::path& path)

@@ -3,6 +3,7 @@
 // with its undo logs kept inside the folder.
 
 #include "child_process.h"
+#include "tree_files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,6 @@ inline constexpr bool windowsBuild = false;
 class Sandbox {
 public:
     Sandbox();
-    ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
@@ -48,6 +48,7 @@ public:
     ChildLaunch launch(std::vector<std::string> args) const;
 
 private:
+    qmtest::TempTree m_tree;
     fs::path m_root;
 };
 
@@ -56,8 +57,8 @@ std::string text(const fs::path& path);
 /// The same with '/' between the names on every system.
 std::string genericText(const fs::path& path);
 
-/// Every entry below `folder`: files as "rel/path" -> content, folders as "rel/dir/" -> "".
-std::map<std::string, std::string> snapshot(const fs::path& folder);
+/// Every entry below a folder, as the engine tests see it (tree_files.h).
+using qmtest::snapshot;
 
 /// The child's standard output as JSON; a test failure and null when it is not JSON.
 nlohmann::json parseJson(const ChildOutput& output);

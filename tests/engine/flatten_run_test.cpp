@@ -653,7 +653,7 @@ TEST_F(FlattenRun, FolderAtTheTargetPathCountsAsTaken)
 TEST_F(FlattenRun, LinksBelowTheSourceAreNeverHandledNorFollowed)
 {
     QM_SKIP_WITHOUT_SYMLINKS();
-    TempDir outside;
+    TempTree outside;
     writeFile(outside / "target.txt", "T");
     writeFile(outside / "folder" / "inner.txt", "I");
     write("sub/real.txt", "R");

@@ -271,7 +271,7 @@ TEST_F(ChangedWhileCopied, IsNeitherMovedNorCopiedAndNoCopyStays)
     if (const auto reason = noOtherFileSystem(root)) {
         GTEST_SKIP() << *reason;
     }
-    TempDir other(otherFileSystem());
+    TempTree other(otherFileSystem());
     for (const bool moving : {false, true}) {
         SCOPED_TRACE(moving ? "move across file systems" : "copy");
         const std::string content(3 * 1024 * 1024, 'o');
@@ -346,7 +346,7 @@ TEST_F(SparseFiles, CopiesAndMovesAcrossFileSystemsKeepTheirHoles)
     if (const auto reason = noOtherFileSystem(root)) {
         GTEST_SKIP() << *reason;
     }
-    TempDir other(otherFileSystem());
+    TempTree other(otherFileSystem());
     RunOutcome moved = runFlatten(options(other.path()));
     EXPECT_EQ(moved.result.processed(), 1);
     EXPECT_LT(allocated(other / "disk.img"), 1024 * 1024);

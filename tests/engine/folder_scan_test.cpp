@@ -27,7 +27,7 @@ std::vector<std::string> listed(const FolderListing& listing)
 
 TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst)
 {
-    TempDir dir;
+    TempTree dir;
     const fs::path& top = dir.path();
     writeFile(top / "Zeta.txt", "z");
     writeFile(top / "alpha.txt", "a");
@@ -65,7 +65,7 @@ TEST(ScanFolder, SortsByLowerCasedFolderAndNameWithTopLevelFilesFirst)
 
 TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
 {
-    TempDir dir;
+    TempTree dir;
     writeFile(dir / "sub" / "clip.MP4", std::string(1234, 'x'));
     writeFile(dir / "README", "");
     writeFile(dir / "sub" / "archive.tar.gz", "12345");
@@ -96,11 +96,11 @@ TEST(ScanFolder, RecordsSizeCategoryAndFullPath)
 TEST(ScanFolder, LinksAreNeitherListedNorFollowed)
 {
     QM_SKIP_WITHOUT_SYMLINKS();
-    TempDir outside;
+    TempTree outside;
     writeFile(outside / "secret.txt", "s");
     writeFile(outside / "inner" / "deep.txt", "d");
 
-    TempDir dir;
+    TempTree dir;
     writeFile(dir / "real.txt", "r");
     fs::create_symlink(outside / "secret.txt", dir / "file-link.txt");
     fs::create_directory_symlink(outside / "inner", dir / "folder-link");
@@ -112,7 +112,7 @@ TEST(ScanFolder, LinksAreNeitherListedNorFollowed)
 
 TEST(ScanFolder, MissingFolderAndNonFolderGiveEmptyListing)
 {
-    TempDir dir;
+    TempTree dir;
     writeFile(dir / "file.txt", "x");
     EXPECT_TRUE(scanFolder(dir / "does-not-exist").files().empty());
     EXPECT_TRUE(scanFolder(dir / "file.txt").files().empty());
@@ -125,7 +125,7 @@ TEST(ScanFolder, KeepsNamesThatAreNotUtf8ByteForByte)
 #ifdef _WIN32
     GTEST_SKIP() << "not on Windows: names there are UTF-16, never bytes that are not UTF-8";
 #else
-    TempDir dir;
+    TempTree dir;
     const std::string name = "bad\xFF"
                              "name.png";
     writeFile(dir / "sub\xFE" / name, "x");
@@ -267,11 +267,11 @@ TEST(FileOrder, NumbersCompareByTheirValue)
 TEST(ScanFolder, ListsByFileSortKeyWithOneFolderEntryPerFolder)
 {
     EnvGuard env({"XDG_DATA_HOME", "XDG_STATE_HOME", "HOME", "LOCALAPPDATA"});
-    TempDir home;
+    TempTree home;
     for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "HOME", "LOCALAPPDATA"}) {
         setEnv(name, home.path());
     }
-    TempDir dir;
+    TempTree dir;
     std::set<std::string> written;
     std::set<std::string> folders;
     for (const auto& e : orderTable()) {

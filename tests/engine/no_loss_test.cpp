@@ -91,7 +91,7 @@ public:
     const fs::path& path() const { return m_dir.path(); }
 
 private:
-    TempDir m_dir;
+    TempTree m_dir;
     bool m_ok = false;
 };
 
@@ -194,7 +194,7 @@ public:
 
 private:
     fs::path m_blocker;
-    std::optional<TempDir> m_folder;
+    std::optional<TempTree> m_folder;
 };
 #endif
 

@@ -98,7 +98,7 @@ TEST(HostPaths, HostStyleIsThisSystems)
 
 TEST(HostPaths, CanonicalPathMakesRelativePathsAbsolute)
 {
-    TempDir dir;
+    TempTree dir;
     fs::create_directories(dir / "real" / "sub");
     const auto canonical = [](const fs::path& path) { return utf8FromPath(canonicalPath(path)); };
     {
@@ -128,7 +128,7 @@ TEST(HostPaths, CanonicalPathMakesRelativePathsAbsolute)
 TEST(HostPaths, CanonicalPathNeverResolvesLinks)
 {
     QM_SKIP_WITHOUT_SYMLINKS();
-    TempDir dir;
+    TempTree dir;
     fs::create_directories(dir / "real" / "sub");
     fs::create_directory_symlink(dir / "real", dir / "link");
     EXPECT_EQ(canonicalPath(dir / "link" / "sub"), dir / "link" / "sub");

@@ -207,7 +207,7 @@ protected:
     }
     fs::path other() const { return m_other->path(); }
 
-    std::optional<TempDir> m_other;
+    std::optional<TempTree> m_other;
 };
 
 TEST_F(CrossDevice, MoveCopiesCompletelyKeepsTimeAndModeAndUndoBringsItBack)
@@ -332,7 +332,7 @@ TEST_F(PartialCrossDeviceMove, FailedCopyAcrossFileSystemsKeepsTheOriginal)
     if (const auto reason = noOtherFileSystem(root)) {
         GTEST_SKIP() << *reason;
     }
-    TempDir other(otherFileSystem());
+    TempTree other(otherFileSystem());
     const std::string big(2 * 1024 * 1024, 'm');
     write("sub/big.bin", big);
     const fs::path dest = other / "out";

@@ -153,7 +153,7 @@ TEST_F(UndoIdentity, CopyBackAcrossFileSystemsKilledHalfWayIsFinishedCleanly)
     if (const auto reason = noOtherFileSystem(root)) {
         GTEST_SKIP() << *reason;
     }
-    TempDir other(otherFileSystem());
+    TempTree other(otherFileSystem());
     write("sub/a.txt", "A");
     write("sub/b.txt", "B");
     RunOutcome run = runFlatten(options(other.path()));

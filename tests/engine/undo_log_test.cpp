@@ -173,7 +173,7 @@ TEST_F(UndoLogFile, EachRealRunAddsItsOwnLogAndLeavesEarlierOnes)
 TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves)
 {
     write("sub/a.jpg", "A");
-    TempDir lockedBase;
+    TempTree lockedBase;
     setEnv("LOCALAPPDATA", lockedBase.path());
     Immutable lock(lockedBase.path());
     QM_REQUIRE_IMMUTABLE(lock);
@@ -193,7 +193,7 @@ class UndoLogFolder : public EngineTest {};
 
 TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder)
 {
-    TempDir local, roaming, state, home, tmp;
+    TempTree local, roaming, state, home, tmp;
     setEnv(temporaryFolderVariable, tmp.path());
     const fs::path tail = fs::path("Quillmere") / "undo_logs";
 
@@ -234,7 +234,7 @@ TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder)
 
 TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun)
 {
-    TempDir second;
+    TempTree second;
     write("s1/a.txt", "A");
     RunOutcome first = runFlatten(options());
     ASSERT_TRUE(first.result.undoLogPath().has_value());
@@ -251,7 +251,7 @@ TEST_F(UndoLogFolder, FollowsTheEnvironmentAtEachRun)
 
 TEST_F(UndoLogFolder, TemporaryFallbackIsPrivateToTheOwner)
 {
-    TempDir tmp;
+    TempTree tmp;
     unsetEnv("LOCALAPPDATA");
     unsetEnv("APPDATA");
     unsetEnv("XDG_STATE_HOME");
@@ -331,7 +331,7 @@ TEST_F(LatestUndoLog, PicksTheRunWithTheHighestNumberWhateverTheFileTimes)
     EXPECT_EQ(FlattenService::getLatestUndoLog(), newest);
 
     // A link is no log, whatever its number: undo would refuse it.
-    TempDir outside;
+    TempTree outside;
     writeFile(outside / "linked.json", "{}");
     fs::create_symlink(outside / "linked.json", logDir() / "undo_99999999999998.json");
     EXPECT_EQ(FlattenService::getLatestUndoLog(), newest);

@@ -548,9 +548,9 @@ TEST_F(UndoTrust, LogsOthersCouldHaveWrittenAreRefusedWithNothingTouched)
     writeFile(out / "a.txt", "A"); // a trusted undo would delete this copy
     const std::string text =
         detail::encodeUndoLog(record(FlattenMode::copy, {entry(root / "a.txt", out / "a.txt")}, out));
-    TempDir shared;
+    TempTree shared;
     fs::permissions(shared.path(), fs::perms(01777));
-    TempDir own;
+    TempTree own;
     struct Case {
         const char* label;
         std::function<fs::path()> plant; ///< writes the log, returns its path

@@ -9,6 +9,8 @@
 #include "quillmere/paths.h"
 #include "quillmere/records.h"
 
+#include "tree_files.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -26,7 +28,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -83,63 +84,6 @@ inline void unsetEnv(const std::string& name)
     ::unsetenv(name.c_str());
 #endif
 }
-
-/// A fresh folder made below `base`, removed with all it holds afterwards.
-class TempDir {
-public:
-    explicit TempDir(const fs::path& base = fs::temp_directory_path())
-    {
-#ifdef _WIN32
-        // No mkdtemp: a random name, made with a call that fails when the name is taken.
-        static std::mt19937_64 random{std::random_device{}()};
-        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-            const fs::path candidate = base / ("qm-test-" + std::to_string(random() % 1'000'000'000));
-            std::error_code ec;
-            if (fs::create_directory(candidate, ec)) {
-                m_path = candidate;
-            }
-        }
-        if (m_path.empty()) {
-            throw std::runtime_error("cannot make a folder below " + displayText(base));
-        }
-#else
-        std::string pattern = (base / "qm-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed below " + base.string());
-        }
-        m_path = fs::path(buffer.data());
-#endif
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-#ifndef _WIN32
-        if (ec) {
-            // Something was left immutable by a failed test, or paths are too long for one call:
-            // clear the attribute and let rm, which walks by folder handles, try again.
-            std::string cmd = "chattr -R -i " + shellQuote(m_path) + " >/dev/null 2>&1; rm -rf " + shellQuote(m_path);
-            (void)std::system(cmd.c_str());
-        }
-#endif
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const
-    {
-        return m_path;
-    }
-    fs::path operator/(const fs::path& rel) const
-    {
-        return m_path / rel;
-    }
-
-private:
-    fs::path m_path;
-};
 
 /// Restores the named environment variables to their values at construction.
 class EnvGuard {
@@ -252,13 +196,6 @@ inline constexpr char temporaryFolderVariable[] = "TMP";
 inline constexpr char temporaryFolderVariable[] = "TMPDIR";
 #endif
 
-/// A path's text as UTF-8 with "/" between its parts, to compare with expected text.
-inline std::string genericUtf8(const fs::path& path)
-{
-    const std::u8string text = path.generic_u8string();
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 /// Makes `folder` the current folder for its lifetime.
 class CurrentFolderGuard {
 public:
@@ -307,53 +244,6 @@ inline std::string asLoggedFolder(const fs::path& folder)
 inline std::string jsonPath(const fs::path& path)
 {
     return nlohmann::json(utf8FromPath(path)).dump();
-}
-
-inline void writeFile(const fs::path& path, std::string_view content)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw std::runtime_error("cannot write " + displayText(path));
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
-
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + displayText(path));
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-/// Every entry below `dir`: "rel/path" -> content for files, "rel/dir/" -> "" for folders,
-/// "rel/link" -> "-> target" for links. Links are not followed.
-inline std::map<std::string, std::string> snapshot(const fs::path& dir, bool withFolders = true)
-{
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dir, ec))) {
-        return out;
-    }
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
-        const fs::path& p = it->path();
-        std::string rel = genericUtf8(p.lexically_relative(dir));
-        auto st = it->symlink_status();
-        if (fs::is_symlink(st)) {
-            out[rel] = "-> " + utf8FromPath(fs::read_symlink(p));
-        } else if (fs::is_directory(st)) {
-            if (withFolders) {
-                out[rel + "/"] = "";
-            }
-        } else {
-            out[rel] = readFile(p);
-        }
-    }
-    return out;
 }
 
 /// Every plain file below `dir`, not following links.
@@ -700,8 +590,8 @@ protected:
         return o;
     }
 
-    TempDir m_work;
-    TempDir m_appData;
+    TempTree m_work;
+    TempTree m_appData;
     EnvGuard m_env;
     fs::path root;
 };
