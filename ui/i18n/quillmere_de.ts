@@ -830,7 +830,7 @@ Das Rückgängigmachen endet vor der nächsten Datei; was noch nicht zurückgebr
     </message>
     <message>
         <source>Undo this run</source>
-        <translation>Diesen Durchlauf rückgängig machen</translation>
+        <translation>Rückgängig machen</translation>
     </message>
     <message>
         <source>OK</source>

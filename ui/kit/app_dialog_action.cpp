@@ -44,6 +44,12 @@ void AppDialogAction::refreshLook(bool animate)
     m_fill->setTarget(targetFill(), animate);
 }
 
+void AppDialogAction::resizeEvent(QResizeEvent* event)
+{
+    KitButton::resizeEvent(event);
+    setToolTip(width() < sizeHint().width() ? text() : QString());
+}
+
 QSize AppDialogAction::sizeHint() const
 {
     const qreal textWidth = std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(text()));
@@ -65,7 +71,12 @@ void AppDialogAction::paintEvent(QPaintEvent* /*event*/)
     }
     painter.setFont(labelFont());
     painter.setPen(Palette::color(m_primary ? Palette::white : Palette::textSecondary));
-    painter.drawText(shape, Qt::AlignCenter, text());
+    // A row of long labels (a translation) may get less than each asks for: a label is cut at its
+    // end, with its whole text in the tooltip, never in the middle of a word at both ends.
+    const QString shown =
+        QFontMetricsF(labelFont())
+            .elidedText(text(), Qt::ElideRight, shape.width() - 2 * (horizontalPadding - focusMargin));
+    painter.drawText(shape, Qt::AlignCenter, shown);
     paintFocusRing(painter, shape, radius);
 }
 
