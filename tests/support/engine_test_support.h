@@ -49,22 +49,6 @@ namespace qmtest {
 namespace fs = std::filesystem;
 using namespace quillmere;
 
-#ifndef _WIN32
-/// Quotes a path for /bin/sh.
-inline std::string shellQuote(const fs::path& path)
-{
-    std::string out = "'";
-    for (char c : path.native()) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-#endif
-
 /// Sets an environment variable of this process.
 inline void setEnv(const std::string& name, const fs::path& value)
 {

@@ -24,8 +24,9 @@ std::string utf8(const fs::path& path)
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+} // namespace
+
 #ifndef _WIN32
-// Quotes a path for /bin/sh.
 std::string shellQuote(const fs::path& path)
 {
     std::string out = "'";
@@ -35,8 +36,6 @@ std::string shellQuote(const fs::path& path)
     return out + "'";
 }
 #endif
-
-} // namespace
 
 TempTree::TempTree(const fs::path& base)
 {

@@ -38,6 +38,11 @@ std::string readFile(const std::filesystem::path& path);
 /// Paths are UTF-8 with "/" between parts; an absent folder gives an empty map.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& folder, bool withFolders = true);
 
+#ifndef _WIN32
+/// `path` quoted for /bin/sh.
+std::string shellQuote(const std::filesystem::path& path);
+#endif
+
 /// A path's text as UTF-8 with "/" between its parts, to compare with expected text.
 std::string genericUtf8(const std::filesystem::path& path);
 

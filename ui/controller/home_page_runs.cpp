@@ -13,10 +13,8 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <utility>
 
 namespace quillmere::ui {
@@ -67,12 +65,6 @@ QString restoringText()
 QString checkingText()
 {
     return HomePageState::tr("Checking what the run will do…");
-}
-
-/// A count for a translated text's plural (%n): a run's counts fit an int.
-int count(std::int64_t value)
-{
-    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
 }
 
 std::string describe(const std::exception_ptr& failure)
@@ -377,10 +369,10 @@ void HomePageState::finishFlatten(RunOutcome outcome, const RunShape& shape)
 
     const FlattenResult& result = *outcome.flattened;
     appendLogs(result.logs());
-    m_statusText = dryRun ? tr("Dry Run Preview: %n file(s) simulated", nullptr, count(result.processed()))
-                          : tr("%n file(s) processed", nullptr, count(result.processed())) +
-                                tr(", %n skipped", nullptr, count(result.skipped())) +
-                                tr(", %n error(s)", nullptr, count(result.errors()));
+    m_statusText = dryRun ? tr("Dry Run Preview: %n file(s) simulated", nullptr, pluralCount(result.processed()))
+                          : tr("%n file(s) processed", nullptr, pluralCount(result.processed())) +
+                                tr(", %n skipped", nullptr, pluralCount(result.skipped())) +
+                                tr(", %n error(s)", nullptr, pluralCount(result.errors()));
     if (result.undoLogPath()) {
         m_lastUndoLogPath = result.undoLogPath();
         dropTask(m_undoLookup); // an older look-up knows less than this run
@@ -405,11 +397,12 @@ void HomePageState::finishFlatten(RunOutcome outcome, const RunShape& shape)
     QString message;
     if (dryRun) {
         message = tr("Dry Run Simulation Complete\n\n%n file(s) simulated. No files were modified.", nullptr,
-                     count(result.processed()));
+                     pluralCount(result.processed()));
     } else {
-        message = runEndTitle(result) + QStringLiteral("\n\n") +
-                  tr("%n file(s) processed.", nullptr, count(result.processed())) +
-                  (result.skipped() > 0 ? tr(" (%n duplicates skipped)", nullptr, count(result.skipped())) : QString());
+        message =
+            runEndTitle(result) + QStringLiteral("\n\n") +
+            tr("%n file(s) processed.", nullptr, pluralCount(result.processed())) +
+            (result.skipped() > 0 ? tr(" (%n duplicates skipped)", nullptr, pluralCount(result.skipped())) : QString());
     }
     if (const QString details = runDetailsText(result, dryRun, shape.moving); !details.isEmpty()) {
         message += QStringLiteral("\n\n") + details.chopped(1);
@@ -557,8 +550,8 @@ void HomePageState::finishUndo(RunOutcome outcome)
 
     const UndoResult& result = *outcome.undone;
     appendLogs(result.logs());
-    m_statusText = tr("%n file(s) restored", nullptr, count(result.restored())) +
-                   tr(", %n error(s)", nullptr, count(result.errors()));
+    m_statusText = tr("%n file(s) restored", nullptr, pluralCount(result.restored())) +
+                   tr(", %n error(s)", nullptr, pluralCount(result.errors()));
     m_lastUndoLogPath = std::move(outcome.latestUndoLog);
     m_lastRunIncomplete = result.errors() > 0 || m_cancelRequested;
     dropTask(m_undoLookup);
@@ -566,10 +559,11 @@ void HomePageState::finishUndo(RunOutcome outcome)
         startScan(*m_sourcePath);
     }
     Q_EMIT changed();
-    reportRunEnd(m_cancelRequested ? tr("Undo stopped — %n file(s) restored. The rest stays in the history, to undo "
-                                        "later.",
-                                        nullptr, count(result.restored()))
-                                   : tr("Undo complete — %n file(s) restored.", nullptr, count(result.restored())),
+    reportRunEnd(m_cancelRequested
+                     ? tr("Undo stopped — %n file(s) restored. The rest stays in the history, to undo "
+                          "later.",
+                          nullptr, pluralCount(result.restored()))
+                     : tr("Undo complete — %n file(s) restored.", nullptr, pluralCount(result.restored())),
                  RunKind::undo);
 }
 

@@ -5,9 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <limits>
-
 namespace quillmere::ui {
 
 namespace {
@@ -19,8 +16,7 @@ struct RunReport {
 
 QString folders(std::int64_t count)
 {
-    return RunReport::tr("%Ln emptied subfolder(s)", nullptr,
-                         static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max())));
+    return RunReport::tr("%Ln emptied subfolder(s)", nullptr, pluralCount(count));
 }
 
 } // namespace

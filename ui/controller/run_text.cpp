@@ -19,12 +19,12 @@ struct RunText {
     Q_DECLARE_TR_FUNCTIONS(RunText)
 };
 
-int plural(std::int64_t count)
+} // namespace
+
+int pluralCount(std::int64_t count)
 {
     return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
 }
-
-} // namespace
 
 QString folderTitle()
 {
@@ -61,7 +61,7 @@ QString countText(std::int64_t count)
 
 QString filesText(std::int64_t count)
 {
-    return RunText::tr("%Ln file(s)", nullptr, plural(count));
+    return RunText::tr("%Ln file(s)", nullptr, pluralCount(count));
 }
 
 QString paceText(double perSecond, std::optional<std::int64_t> secondsLeft, bool undo)
@@ -106,20 +106,20 @@ QString runCountsText(const RunSummary& run)
         return RunText::tr("going now");
     case RunSummary::State::interrupted:
         if (run.total > 0) {
-            return (moved ? RunText::tr("stopped after %1 of %Ln file(s) moved", nullptr, plural(run.total))
-                          : RunText::tr("stopped after %1 of %Ln file(s) copied", nullptr, plural(run.total)))
+            return (moved ? RunText::tr("stopped after %1 of %Ln file(s) moved", nullptr, pluralCount(run.total))
+                          : RunText::tr("stopped after %1 of %Ln file(s) copied", nullptr, pluralCount(run.total)))
                 .arg(countText(run.placed));
         }
-        return moved ? RunText::tr("stopped after %Ln file(s) moved", nullptr, plural(run.placed))
-                     : RunText::tr("stopped after %Ln file(s) copied", nullptr, plural(run.placed));
+        return moved ? RunText::tr("stopped after %Ln file(s) moved", nullptr, pluralCount(run.placed))
+                     : RunText::tr("stopped after %Ln file(s) copied", nullptr, pluralCount(run.placed));
     case RunSummary::State::partlyUndone:
-        return RunText::tr("%1 of %Ln file(s) left to undo", nullptr, plural(run.placed))
+        return RunText::tr("%1 of %Ln file(s) left to undo", nullptr, pluralCount(run.placed))
             .arg(countText(run.leftToUndo));
     case RunSummary::State::finished:
         break;
     }
-    return moved ? RunText::tr("%Ln file(s) moved", nullptr, plural(run.placed))
-                 : RunText::tr("%Ln file(s) copied", nullptr, plural(run.placed));
+    return moved ? RunText::tr("%Ln file(s) moved", nullptr, pluralCount(run.placed))
+                 : RunText::tr("%Ln file(s) copied", nullptr, pluralCount(run.placed));
 }
 
 QString runTitle(const RunSummary& run)

@@ -22,6 +22,9 @@ QString protectedFolderTitle();
 /// When a run began (milliseconds since the epoch), as a short local date and time.
 QString runTimeText(std::int64_t startedAt);
 
+/// A count as tr() takes it for a plural form (%n): a run's counts fit an int.
+int pluralCount(std::int64_t count);
+
 /// A count as the user's locale writes it ("25,954").
 QString countText(std::int64_t count);
 
