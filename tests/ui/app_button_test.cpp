@@ -27,11 +27,9 @@ QPoint outlinePoint(const QWidget& button)
 
 std::unique_ptr<AppButton> makeButton(bool enabled, Style style, int* taps)
 {
-    std::function<void()> onTap;
-    if (enabled) {
-        onTap = [taps] { ++*taps; };
-    }
-    auto button = std::make_unique<AppButton>(QStringLiteral("Flatten All (3)"), Icons::flatten, onTap, style);
+    auto button = std::make_unique<AppButton>(QStringLiteral("Flatten All (3)"), Icons::flatten, style);
+    button->setInteractive(enabled);
+    QObject::connect(button.get(), &QAbstractButton::clicked, [taps] { ++*taps; });
     button->resize(200, button->sizeHint().height());
     button->show();
     if (!QTest::qWaitForWindowExposed(button.get())) {
@@ -159,16 +157,17 @@ private Q_SLOTS:
         QVERIFY(!button->isPressed());
     }
 
-    void gainingAnActionEnablesTheButton()
+    void turningInteractiveOnAndOff()
     {
         int taps = 0;
         const auto button = makeButton(false, Style::primary, &taps);
-        button->setOnTap([&taps] { ++taps; });
+        button->setInteractive(true);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         QTRY_PIXEL(button.get(), fillPoint(*button), Palette::accent);
         QTest::mouseClick(button.get(), Qt::LeftButton, {}, button->rect().center());
         QCOMPARE(taps, 1);
-        button->setOnTap({});
+        button->setInteractive(false);
+        QTRY_PIXEL(button.get(), fillPoint(*button), Palette::surface);
         QTest::mouseClick(button.get(), Qt::LeftButton, {}, button->rect().center());
         QCOMPARE(taps, 1);
         QCOMPARE(button->cursor().shape(), Qt::ForbiddenCursor);
@@ -180,7 +179,7 @@ private Q_SLOTS:
         const auto button = makeButton(true, Style::plain, &taps);
         // 36 high plus the focus ring's margin; hugs its content when left to its size hint.
         QCOMPARE(button->sizeHint().height(), 36 + 2 * KitButton::focusMargin);
-        AppButton shortLabel(QStringLiteral("Go"), Icons::play, [] {});
+        AppButton shortLabel(QStringLiteral("Go"), Icons::play);
         QVERIFY(shortLabel.sizeHint().width() < button->sizeHint().width());
         QCOMPARE(button->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     }

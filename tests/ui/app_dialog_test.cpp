@@ -195,8 +195,7 @@ private Q_SLOTS:
         QFETCH(bool, primary);
         QFETCH(QRgb, resting);
         QFETCH(QRgb, hovered);
-        AppDialogAction action(
-            QStringLiteral("Continue"), [] {}, primary);
+        AppDialogAction action(QStringLiteral("Continue"), primary);
         action.resize(action.sizeHint());
         action.show();
         const QPoint inside(KitButton::focusMargin + 4, action.height() / 2);

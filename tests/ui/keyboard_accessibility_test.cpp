@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
+#include <QSignalSpy>
 
 using namespace quillmere::ui;
 using testsupport::pixelAt;
@@ -26,9 +27,13 @@ private Q_SLOTS:
         QWidget window;
         auto* layout = new QHBoxLayout(&window);
         int taps = 0;
-        auto* first = new AppButton(QStringLiteral("First"), Icons::play, [&taps] { ++taps; });
-        auto* disabled = new AppButton(QStringLiteral("Off"), Icons::undo, {});
-        auto* tile = new CheckboxOptionTile(QStringLiteral("Dry run"), false, true, [&taps] { taps += 10; });
+        auto* first = new AppButton(QStringLiteral("First"), Icons::play);
+        auto* disabled = new AppButton(QStringLiteral("Off"), Icons::undo);
+        disabled->setInteractive(false);
+        auto* tile = new CheckboxOptionTile(QStringLiteral("Dry run"), false);
+        QObject::connect(first, &QAbstractButton::clicked, [&taps] { ++taps; });
+        QObject::connect(disabled, &QAbstractButton::clicked, [&taps] { taps += 100; });
+        QObject::connect(tile, &QAbstractButton::clicked, [&taps] { taps += 10; });
         layout->addWidget(first);
         layout->addWidget(disabled);
         layout->addWidget(tile);
@@ -110,29 +115,29 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, checked);
         QFETCH(bool, disabled);
-        int taps = 0;
-        const auto tap = [&taps] { ++taps; };
         std::unique_ptr<KitButton> control;
         switch (kind) {
         case 0:
-            control = std::make_unique<AppButton>(name, Icons::flatten, tap, AppButton::Style::primary);
+            control = std::make_unique<AppButton>(name, Icons::flatten, AppButton::Style::primary);
             break;
         case 1:
-            control = std::make_unique<AppButton>(name, Icons::undo, nullptr);
+            control = std::make_unique<AppButton>(name, Icons::undo);
             break;
         case 2:
-            control = std::make_unique<QuickLink>(name, tap);
+            control = std::make_unique<QuickLink>(name);
             break;
         case 3:
-            control = std::make_unique<CheckboxModeTile>(name, true, true, tap);
+            control = std::make_unique<CheckboxModeTile>(name, true);
             break;
         case 4:
-            control = std::make_unique<CheckboxOptionTile>(name, true, false, tap);
+            control = std::make_unique<CheckboxOptionTile>(name, true);
             break;
         default:
-            control = std::make_unique<CategoryPill>(name, false, tap);
+            control = std::make_unique<CategoryPill>(name, false);
             break;
         }
+        control->setInteractive(!disabled);
+        QSignalSpy clicks(control.get(), &QAbstractButton::clicked);
         control->show();
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control.get());
         QVERIFY(iface != nullptr);
@@ -148,7 +153,7 @@ private Q_SLOTS:
                                                           : QAccessibleActionInterface::toggleAction();
         QCOMPARE(names.contains(press), !disabled);
         actions->doAction(press);
-        QCOMPARE(taps, disabled ? 0 : 1);
+        QCOMPARE(clicks.count(), disabled ? 0 : 1);
     }
 };
 

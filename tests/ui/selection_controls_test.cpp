@@ -6,6 +6,8 @@
 #include "kit/checkbox_option_tile.h"
 #include "ui_test_support.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 using namespace quillmere::ui;
@@ -58,7 +60,7 @@ private Q_SLOTS:
         QFETCH(bool, selected);
         QFETCH(QRgb, centre);
         QFETCH(QRgb, ring);
-        CheckboxModeTile tile(QStringLiteral("Move"), selected, true, [] {});
+        CheckboxModeTile tile(QStringLiteral("Move"), selected);
         showAt(tile);
         QTRY_PIXEL(&tile, dotCentre(tile), centre);
         QTRY_PIXEL(&tile, dotRing(tile), ring);
@@ -66,7 +68,7 @@ private Q_SLOTS:
 
     void modeTileFadesWhenTheCallerChangesIt()
     {
-        CheckboxModeTile tile(QStringLiteral("Copy"), false, true, [] {});
+        CheckboxModeTile tile(QStringLiteral("Copy"), false);
         showAt(tile);
         tile.setSelected(true);
         QCOMPARE(pixelAt(&tile, dotCentre(tile)), Palette::background);
@@ -86,19 +88,19 @@ private Q_SLOTS:
     {
         QFETCH(bool, value);
         QFETCH(QRgb, inside);
-        CheckboxOptionTile tile(QStringLiteral("Dry run"), value, true, [] {});
+        CheckboxOptionTile tile(QStringLiteral("Dry run"), value);
         showAt(tile);
         QTRY_PIXEL(&tile, boxInside(tile), inside);
     }
 
-    void clickRunsTheActionButNeverChangesTheValueItself()
+    void clickIsReportedButNeverChangesTheValueItself()
     {
-        int taps = 0;
-        CheckboxOptionTile tile(QStringLiteral("Category folders"), false, true, [&taps] { ++taps; });
+        CheckboxOptionTile tile(QStringLiteral("Category folders"), false);
+        QSignalSpy clicks(&tile, &QAbstractButton::clicked);
         showAt(tile);
         QCOMPARE(tile.cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(&tile, Qt::LeftButton, {}, tile.rect().center());
-        QCOMPARE(taps, 1);
+        QCOMPARE(clicks.count(), 1);
         QVERIFY(!tile.value());
         QVERIFY(!tile.isChecked());
     }
@@ -117,16 +119,19 @@ private Q_SLOTS:
     {
         QFETCH(bool, modeTile);
         QFETCH(bool, value);
-        int taps = 0;
         const auto make = [&](bool enabled) -> std::unique_ptr<KitButton> {
-            const auto action = [&taps] { ++taps; };
+            std::unique_ptr<KitButton> tile;
             if (modeTile) {
-                return std::make_unique<CheckboxModeTile>(QStringLiteral("Auto-rename"), value, enabled, action);
+                tile = std::make_unique<CheckboxModeTile>(QStringLiteral("Auto-rename"), value);
+            } else {
+                tile = std::make_unique<CheckboxOptionTile>(QStringLiteral("Delete source"), value);
             }
-            return std::make_unique<CheckboxOptionTile>(QStringLiteral("Delete source"), value, enabled, action);
+            tile->setInteractive(enabled);
+            return tile;
         };
         const auto enabled = make(true);
         const auto disabled = make(false);
+        QSignalSpy clicks(disabled.get(), &QAbstractButton::clicked);
         for (const auto& tile : {enabled.get(), disabled.get()}) {
             tile->resize(200, tile->sizeHint().height());
             tile->show();
@@ -135,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(disabled->focusPolicy(), Qt::NoFocus);
         QTest::mouseClick(disabled.get(), Qt::LeftButton, {}, disabled->rect().center());
         QTest::keyClick(disabled.get(), Qt::Key_Space);
-        QCOMPARE(taps, 0);
+        QCOMPARE(clicks.count(), 0);
         testsupport::enter(disabled.get());
         QTRY_COMPARE(disabled->grab().toImage(), enabled->grab().toImage());
     }
@@ -156,8 +161,8 @@ private Q_SLOTS:
         QFETCH(bool, selected);
         QFETCH(QRgb, fill);
         QFETCH(QRgb, outline);
-        int taps = 0;
-        CategoryPill pill(QStringLiteral("Images"), selected, [&taps] { ++taps; });
+        CategoryPill pill(QStringLiteral("Images"), selected);
+        QSignalSpy clicks(&pill, &QAbstractButton::clicked);
         pill.resize(pill.sizeHint());
         pill.show();
         const QPoint inside(KitButton::focusMargin + 3, pill.height() / 2);
@@ -173,12 +178,12 @@ private Q_SLOTS:
         QCOMPARE(pill.cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(&pill, Qt::LeftButton, {}, pill.rect().center());
         QTest::mouseClick(&pill, Qt::LeftButton, {}, pill.rect().center());
-        QCOMPARE(taps, 2);
+        QCOMPARE(clicks.count(), 2);
     }
 
     void pillFadesToSelected()
     {
-        CategoryPill pill(QStringLiteral("Audio"), false, [] {});
+        CategoryPill pill(QStringLiteral("Audio"), false);
         pill.resize(pill.sizeHint());
         pill.show();
         const QPoint inside(KitButton::focusMargin + 3, pill.height() / 2);

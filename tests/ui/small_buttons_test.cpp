@@ -7,6 +7,7 @@
 #include "ui_test_support.h"
 
 #include <QFontMetricsF>
+#include <QSignalSpy>
 
 using namespace quillmere::ui;
 using testsupport::pixelAt;
@@ -36,8 +37,8 @@ private Q_SLOTS:
 
     void textIconButtonFadesToRaisedFillOnHover()
     {
-        int taps = 0;
-        TextIconButton button(QStringLiteral("Set different"), Icons::edit, [&taps] { ++taps; });
+        TextIconButton button(QStringLiteral("Set different"), Icons::edit);
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
         button.resize(button.sizeHint());
         button.show();
         const QPoint inside(KitButton::focusMargin + 2, button.height() / 2);
@@ -49,21 +50,21 @@ private Q_SLOTS:
         QTRY_PIXEL(&button, inside, Palette::background);
         QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
-        QCOMPARE(taps, 1);
+        QCOMPARE(clicks.count(), 1);
     }
 
     void textIconButtonIsAsWideAsItsContent()
     {
-        TextIconButton shortOne(QStringLiteral("Clear"), Icons::clear, [] {});
-        TextIconButton longOne(QStringLiteral("Set different"), Icons::edit, [] {});
+        TextIconButton shortOne(QStringLiteral("Clear"), Icons::clear);
+        TextIconButton longOne(QStringLiteral("Set different"), Icons::edit);
         QVERIFY(shortOne.sizeHint().width() < longOne.sizeHint().width());
         QCOMPARE(shortOne.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     }
 
     void quickLinkSwitchesColourAtOnce()
     {
-        int taps = 0;
-        QuickLink link(QStringLiteral("None"), [&taps] { ++taps; });
+        QuickLink link(QStringLiteral("None"));
+        QSignalSpy clicks(&link, &QAbstractButton::clicked);
         link.resize(link.sizeHint());
         link.show();
         QVERIFY(drawsColour(&link, Palette::textMuted));
@@ -75,21 +76,21 @@ private Q_SLOTS:
         QVERIFY(!drawsColour(&link, Palette::accent));
         QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(&link, Qt::LeftButton, {}, link.rect().center());
-        QCOMPARE(taps, 1);
+        QCOMPARE(clicks.count(), 1);
     }
 
     void quickLinkTakesClicksOnAtLeastAFingertip()
     {
         // A short word gets the least target; a long one is as wide as its text.
-        int taps = 0;
-        QuickLink shortLink(QStringLiteral("All"), [&taps] { ++taps; });
+        QuickLink shortLink(QStringLiteral("All"));
+        QSignalSpy clicks(&shortLink, &QAbstractButton::clicked);
         QCOMPARE(shortLink.sizeHint(), QSize(QuickLink::leastTarget, QuickLink::leastTarget));
         shortLink.resize(shortLink.sizeHint());
         shortLink.show();
         QTest::mouseClick(&shortLink, Qt::LeftButton, {}, QPoint(0, 0)); // the corner, off the text
-        QCOMPARE(taps, 1);
+        QCOMPARE(clicks.count(), 1);
 
-        QuickLink longLink(QStringLiteral("Show errors and warnings"), [] {});
+        QuickLink longLink(QStringLiteral("Show errors and warnings"));
         const qreal textWidth =
             QFontMetricsF(Fonts::inter(11.0)).horizontalAdvance(QStringLiteral("Show errors and warnings"));
         QVERIFY(qAbs(longLink.sizeHint().width() - 2 * KitButton::focusMargin - textWidth) <= 1.0);

@@ -446,6 +446,10 @@ void HomePageState::setDragHovering(bool hovering)
 
 void HomePageState::clearSource()
 {
+    // The folders a run works on stay on screen until it ends.
+    if (running()) {
+        return;
+    }
     m_sourcePath.reset();
     abandonScan();
     setFiles(nullptr);
@@ -454,6 +458,9 @@ void HomePageState::clearSource()
 
 void HomePageState::clearDest()
 {
+    if (running()) {
+        return;
+    }
     m_destPath.reset();
     Q_EMIT changed();
 }

@@ -23,7 +23,7 @@ constexpr qreal iconGap = 6.0;
 
 } // namespace
 
-AppButton::AppButton(const QString& label, char16_t icon, std::function<void()> onTap, Style style, QWidget* parent)
+AppButton::AppButton(const QString& label, char16_t icon, Style style, QWidget* parent)
     : KitButton(parent)
     , m_icon(icon)
     , m_style(style)
@@ -32,16 +32,7 @@ AppButton::AppButton(const QString& label, char16_t icon, std::function<void()> 
 {
     setText(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
     refreshLook(false);
-}
-
-void AppButton::setOnTap(std::function<void()> onTap)
-{
-    const bool enabled = static_cast<bool>(onTap);
-    KitButton::setOnTap(std::move(onTap));
-    setInteractive(enabled);
-    refreshLook(true);
 }
 
 void AppButton::setIcon(char16_t icon)

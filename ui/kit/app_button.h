@@ -22,11 +22,8 @@ public:
     /// How the button stands out: not at all, as the main action, or as one that stops or destroys.
     enum class Style { plain, primary, danger };
 
-    AppButton(const QString& label, char16_t icon, std::function<void()> onTap, Style style = Style::plain,
-              QWidget* parent = nullptr);
+    AppButton(const QString& label, char16_t icon, Style style = Style::plain, QWidget* parent = nullptr);
 
-    /// An empty action disables the button.
-    void setOnTap(std::function<void()> onTap) override;
     void setIcon(char16_t icon);
     void setStyle(Style style);
     Style style() const { return m_style; }

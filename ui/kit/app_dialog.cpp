@@ -149,9 +149,9 @@ QString AppDialog::message() const
     return m_message->text();
 }
 
-AppDialogAction* AppDialog::addAction(const QString& label, bool primary, std::function<void()> onTap)
+AppDialogAction* AppDialog::addAction(const QString& label, bool primary)
 {
-    auto* action = new AppDialogAction(label, std::move(onTap), primary, m_panel);
+    auto* action = new AppDialogAction(label, primary, m_panel);
     // Each action is preceded by an 8-pixel gap (less the focus margins of the two neighbours).
     m_actionRow->addSpacing(m_actions.empty() ? 0 : 8 - 2 * AppDialogAction::focusMargin);
     m_actionRow->addWidget(action);
@@ -161,7 +161,9 @@ AppDialogAction* AppDialog::addAction(const QString& label, bool primary, std::f
 
 AppDialogAction* AppDialog::addClosingAction(const QString& label, bool primary, QVariant value)
 {
-    return addAction(label, primary, [this, value] { done(value); });
+    AppDialogAction* action = addAction(label, primary);
+    connect(action, &QAbstractButton::clicked, this, [this, value] { done(value); });
+    return action;
 }
 
 void AppDialog::placePanel()

@@ -19,7 +19,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class QHBoxLayout;
@@ -53,8 +52,9 @@ public:
     /// Widens the panel up to `maxWidth` where the window leaves room (default maxWidth).
     void setMaxPanelWidth(int maxWidth);
 
-    /// An action that runs `onTap`, which is expected to close the dialog with done().
-    AppDialogAction* addAction(const QString& label, bool primary, std::function<void()> onTap);
+    /// A new action at the end of the row; whoever connects to its clicked() closes the dialog
+    /// with done().
+    AppDialogAction* addAction(const QString& label, bool primary);
     /// An action that closes the dialog with `value` (invalid: no value).
     AppDialogAction* addClosingAction(const QString& label, bool primary, QVariant value = {});
 

@@ -20,14 +20,13 @@ QFont labelFont()
 
 } // namespace
 
-AppDialogAction::AppDialogAction(const QString& label, std::function<void()> onTap, bool primary, QWidget* parent)
+AppDialogAction::AppDialogAction(const QString& label, bool primary, QWidget* parent)
     : KitButton(parent)
     , m_primary(primary)
     , m_fill(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
     refreshLook(false);
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr int fadeMs = 110;
     static constexpr int horizontalPadding = 14;
 
-    AppDialogAction(const QString& label, std::function<void()> onTap, bool primary, QWidget* parent = nullptr);
+    AppDialogAction(const QString& label, bool primary, QWidget* parent = nullptr);
 
     bool isPrimary() const { return m_primary; }
     QColor targetFill() const;

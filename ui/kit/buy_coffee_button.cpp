@@ -1,6 +1,7 @@
 #include "kit/buy_coffee_button.h"
 
 #include "kit/app_dialog.h"
+#include "kit/app_dialog_action.h"
 #include "kit/color_transition.h"
 #include "kit/icon_label.h"
 #include "kit/launch_url.h"
@@ -9,7 +10,6 @@
 #include "theme/palette.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ BuyCoffeeButton::BuyCoffeeButton(QWidget* parent)
 {
     setText(label());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOnTap([this] { showDonationDialog(this); });
+    connect(this, &QAbstractButton::clicked, this, [this] { showDonationDialog(this); });
     refreshLook(false);
 }
 
@@ -57,11 +57,8 @@ AppDialog* BuyCoffeeButton::showDonationDialog(QWidget* window)
 {
     auto* dialog = new AppDialog(donationMessage(), window);
     dialog->addClosingAction(tr("Close"), false);
-    QPointer<AppDialog> guard(dialog);
-    dialog->addAction(buyLabel(), true, [guard] {
-        if (guard) {
-            guard->done();
-        }
+    connect(dialog->addAction(buyLabel(), true), &QAbstractButton::clicked, dialog, [dialog] {
+        dialog->done();
         launchUrl();
     });
     dialog->open();

@@ -20,7 +20,7 @@ QFont labelFont(bool selected)
 
 } // namespace
 
-CategoryPill::CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
+CategoryPill::CategoryPill(const QString& label, bool selected, QWidget* parent)
     : KitButton(parent)
     , m_fill(new ColorTransition(this, fadeMs))
     , m_outline(new ColorTransition(this, fadeMs))
@@ -34,7 +34,6 @@ CategoryPill::CategoryPill(const QString& label, bool selected, std::function<vo
         refreshLook(true);
     });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
     refreshLook(false);
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr int fadeMs = 100;
     static constexpr int horizontalPadding = 10;
 
-    CategoryPill(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+    CategoryPill(const QString& label, bool selected, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
     bool isSelected() const { return isChecked(); }

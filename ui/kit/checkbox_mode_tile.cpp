@@ -20,8 +20,7 @@ QFont labelFont(bool selected)
 
 } // namespace
 
-CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, bool enabled, std::function<void()> onTap,
-                                   QWidget* parent)
+CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, QWidget* parent)
     : KitButton(parent)
     , m_ring(new ColorTransition(this, fadeMs))
     , m_centre(new ColorTransition(this, fadeMs))
@@ -35,8 +34,6 @@ CheckboxModeTile::CheckboxModeTile(const QString& label, bool selected, bool ena
         refreshLook(true);
     });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
-    setInteractive(enabled);
     refreshLook(false);
 }
 
@@ -50,11 +47,6 @@ void CheckboxModeTile::nextCheckState()
     if (isChecked()) {
         setChecked(false);
     }
-}
-
-void CheckboxModeTile::setTileEnabled(bool enabled)
-{
-    setInteractive(enabled);
 }
 
 void CheckboxModeTile::refreshLook(bool animate)

@@ -18,11 +18,9 @@ public:
     static constexpr int shapeHeight = 24;
     static constexpr int fadeMs = 100;
 
-    CheckboxModeTile(const QString& label, bool selected, bool enabled, std::function<void()> onTap,
-                     QWidget* parent = nullptr);
+    CheckboxModeTile(const QString& label, bool selected, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
-    void setTileEnabled(bool enabled);
     bool isSelected() const { return isChecked(); }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }

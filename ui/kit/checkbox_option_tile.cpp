@@ -21,8 +21,7 @@ QFont labelFont()
 
 } // namespace
 
-CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, bool enabled, std::function<void()> onTap,
-                                       QWidget* parent)
+CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, QWidget* parent)
     : KitButton(parent)
     , m_fill(new ColorTransition(this, CheckBoxPainter::fadeMs))
     , m_outline(new ColorTransition(this, CheckBoxPainter::fadeMs))
@@ -33,19 +32,12 @@ CheckboxOptionTile::CheckboxOptionTile(const QString& label, bool value, bool en
     // The look follows the checked state, whoever sets it: the caller, or the group it is in.
     connect(this, &QAbstractButton::toggled, this, [this] { refreshLook(true); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
-    setInteractive(enabled);
     refreshLook(false);
 }
 
 void CheckboxOptionTile::setValue(bool value)
 {
     setChecked(value);
-}
-
-void CheckboxOptionTile::setTileEnabled(bool enabled)
-{
-    setInteractive(enabled);
 }
 
 void CheckboxOptionTile::refreshLook(bool animate)

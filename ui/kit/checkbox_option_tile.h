@@ -15,11 +15,9 @@ public:
     static constexpr qreal gap = 8.0;
     static constexpr int shapeHeight = 24;
 
-    CheckboxOptionTile(const QString& label, bool value, bool enabled, std::function<void()> onTap,
-                       QWidget* parent = nullptr);
+    CheckboxOptionTile(const QString& label, bool value, QWidget* parent = nullptr);
 
     void setValue(bool value);
-    void setTileEnabled(bool enabled);
     bool value() const { return isChecked(); }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }

@@ -18,7 +18,6 @@ KitButton::KitButton(QWidget* parent) : QAbstractButton(parent)
     // Tab focus only: a mouse click does not leave a focus ring behind.
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, &KitButton::runOnTap);
     connect(this, &QAbstractButton::pressed, this, [this] { refreshLook(true); });
     connect(this, &QAbstractButton::released, this, [this] { refreshLook(true); });
 }
@@ -28,11 +27,6 @@ void KitButton::setLabel(const QString& label)
     setText(label);
     updateGeometry();
     update();
-}
-
-void KitButton::setOnTap(std::function<void()> onTap)
-{
-    m_onTap = std::move(onTap);
 }
 
 void KitButton::setInteractive(bool interactive)
@@ -53,6 +47,7 @@ void KitButton::setInteractive(bool interactive)
     changed.disabled = true;
     QAccessibleStateChangeEvent accessibleEvent(this, changed);
     QAccessible::updateAccessibility(&accessibleEvent);
+    refreshLook(true);
     update();
 }
 
@@ -85,8 +80,8 @@ void KitButton::paintFocusRing(QPainter& painter, const QRectF& shape, qreal rad
 
 bool KitButton::event(QEvent* event)
 {
-    // A control that is not interactive swallows double clicks too.
-    if (!m_interactive && event->type() == QEvent::MouseButtonDblClick) {
+    // A control that is not interactive swallows double clicks and its shortcut too.
+    if (!m_interactive && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Shortcut)) {
         return true;
     }
     return QAbstractButton::event(event);
@@ -192,15 +187,6 @@ void KitButton::setHovered(bool hovered)
     m_hovered = hovered;
     refreshLook(true);
     update();
-}
-
-void KitButton::runOnTap()
-{
-    if (m_interactive && m_onTap) {
-        // Copy first: the action may replace this control's description (or delete it).
-        const auto action = m_onTap;
-        action();
-    }
 }
 
 } // namespace quillmere::ui

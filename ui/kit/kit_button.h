@@ -1,9 +1,10 @@
 #pragma once
 // Base of every clickable control of the kit. It is a QAbstractButton, so a click is a press
 // and a release on the control, a press dragged off it is cancelled, and Space activates it.
-// On top of that it adds:
+// Its owner connects to clicked() (and toggled() for check-like controls). On top of that it adds:
 //  - the "interactive" flag: a control that is not interactive keeps its look and its hover
-//    tracking, shows the forbidden cursor, takes no focus and ignores clicks and keys;
+//    tracking, shows the forbidden cursor, takes no focus and ignores clicks, keys, shortcuts
+//    and assistive technology;
 //  - hover tracking through enter/leave events (also cleared when a press is dragged off);
 //  - Enter/Return activation and a 1-pixel accent focus ring when focused from the keyboard;
 //  - an accessibility interface with a role, the label as name and checked/disabled states.
@@ -12,8 +13,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QRectF>
-
-#include <functional>
 
 class QPainter;
 
@@ -30,10 +29,9 @@ public:
     /// Shows `label` as the control's text and lays the control out anew for its width.
     void setLabel(const QString& label);
 
-    /// The action a click runs. Runs once per click, never when not interactive.
-    virtual void setOnTap(std::function<void()> onTap);
-    bool hasOnTap() const { return static_cast<bool>(m_onTap); }
-
+    /// Lets a person click the control, or not; a control that is not interactive keeps its place
+    /// and label and shows why it is there, unlike a hidden one.
+    void setInteractive(bool interactive);
     bool isInteractive() const { return m_interactive; }
     bool isHovered() const { return m_hovered; }
     /// A press is held on the control (and the pointer is still over it).
@@ -48,7 +46,6 @@ public:
     virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
 
 protected:
-    void setInteractive(bool interactive);
     /// Re-evaluates colours from the current flags; `animate` is false for changes of the
     /// control's description that should not fade (first placement).
     virtual void refreshLook(bool animate) = 0;
@@ -72,9 +69,7 @@ protected:
 
 private:
     void setHovered(bool hovered);
-    void runOnTap();
 
-    std::function<void()> m_onTap;
     bool m_interactive = true;
     bool m_hovered = false;
     bool m_keyboardFocus = false;

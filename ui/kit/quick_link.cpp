@@ -20,11 +20,10 @@ QFont linkFont()
 
 } // namespace
 
-QuickLink::QuickLink(const QString& label, std::function<void()> onTap, QWidget* parent) : KitButton(parent)
+QuickLink::QuickLink(const QString& label, QWidget* parent) : KitButton(parent)
 {
     setText(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
 }
 
 QColor QuickLink::textColor() const

@@ -12,7 +12,7 @@ public:
     /// The least width and height of the place that takes a click, in pixels.
     static constexpr int leastTarget = 24;
 
-    QuickLink(const QString& label, std::function<void()> onTap, QWidget* parent = nullptr);
+    explicit QuickLink(const QString& label, QWidget* parent = nullptr);
 
     QColor textColor() const;
 

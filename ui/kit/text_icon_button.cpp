@@ -23,23 +23,14 @@ QFont labelFont()
 
 } // namespace
 
-TextIconButton::TextIconButton(const QString& label, char16_t icon, std::function<void()> onTap, QWidget* parent)
+TextIconButton::TextIconButton(const QString& label, char16_t icon, QWidget* parent)
     : KitButton(parent)
     , m_icon(icon)
     , m_fill(new ColorTransition(this, fadeMs))
 {
     setText(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
     refreshLook(false);
-}
-
-void TextIconButton::setOnTap(std::function<void()> onTap)
-{
-    const bool enabled = static_cast<bool>(onTap);
-    KitButton::setOnTap(std::move(onTap));
-    setInteractive(enabled);
-    refreshLook(true);
 }
 
 void TextIconButton::setIcon(char16_t icon)

@@ -17,10 +17,8 @@ public:
     static constexpr int fadeMs = 100;
     static constexpr int horizontalPadding = 8;
 
-    TextIconButton(const QString& label, char16_t icon, std::function<void()> onTap, QWidget* parent = nullptr);
+    TextIconButton(const QString& label, char16_t icon, QWidget* parent = nullptr);
 
-    /// An empty action disables the button.
-    void setOnTap(std::function<void()> onTap) override;
     void setIcon(char16_t icon);
     QColor targetFill() const;
 

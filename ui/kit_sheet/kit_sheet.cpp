@@ -47,8 +47,12 @@ constexpr int sheetWidth = 1480;
 constexpr int margin = 28;
 constexpr int cellGap = 18;
 
-void noop()
+/// The control as the window shows it while its action is not available.
+template <typename Control>
+Control* inert(Control* control)
 {
+    control->setInteractive(false);
+    return control;
 }
 
 } // namespace
@@ -125,21 +129,21 @@ void KitSheet::addButtons()
             const bool danger = style.style == AppButton::Style::danger;
             const QString label = danger ? QStringLiteral("Cancel") : QStringLiteral("Flatten All (128)");
             const char16_t icon = danger ? Icons::stop : Icons::flatten;
-            auto* button = new AppButton(label, icon, noop, style.style);
+            auto* button = new AppButton(label, icon, style.style);
             section.samples.push_back({style.name + QStringLiteral(" · ") + stateName,
                                        capture(button, {200, 56}, prepare, Palette::background)});
         }
     }
     section.samples.push_back(
-        {QStringLiteral("disabled · resting"), capture(new AppButton(QStringLiteral("Undo Last"), Icons::undo, {}),
+        {QStringLiteral("disabled · resting"), capture(inert(new AppButton(QStringLiteral("Undo Last"), Icons::undo)),
                                                        {200, 56}, nullptr, Palette::background)});
     section.samples.push_back(
         {QStringLiteral("disabled primary · hovered"),
-         capture(new AppButton(QStringLiteral("Flatten All (0)"), Icons::flatten, {}, AppButton::Style::primary),
+         capture(inert(new AppButton(QStringLiteral("Flatten All (0)"), Icons::flatten, AppButton::Style::primary)),
                  {200, 56}, &KitSheet::hover, Palette::background)});
     section.samples.push_back(
         {QStringLiteral("long label, narrow"), capture(new AppButton(QStringLiteral("Flatten every selected file now"),
-                                                                     Icons::flatten, noop, AppButton::Style::primary),
+                                                                     Icons::flatten, AppButton::Style::primary),
                                                        {150, 56}, nullptr, Palette::background)});
     m_sections.push_back(std::move(section));
 }
@@ -154,13 +158,13 @@ void KitSheet::addSmallButtons()
     };
     for (const auto& [stateName, prepare] : states) {
         section.samples.push_back({QStringLiteral("text icon · ") + stateName,
-                                   capture(new TextIconButton(QStringLiteral("Set different"), Icons::edit, noop),
-                                           {150, 48}, prepare, Palette::surface)});
+                                   capture(new TextIconButton(QStringLiteral("Set different"), Icons::edit), {150, 48},
+                                           prepare, Palette::surface)});
     }
     for (const auto& [stateName, prepare] : states) {
         section.samples.push_back(
             {QStringLiteral("quick link · ") + stateName,
-             capture(new QuickLink(QStringLiteral("None"), noop), {80, 48}, prepare, Palette::surface)});
+             capture(new QuickLink(QStringLiteral("None")), {80, 48}, prepare, Palette::surface)});
     }
     for (const auto& [stateName, prepare] : states) {
         section.samples.push_back({QStringLiteral("coffee · ") + stateName,
@@ -174,50 +178,48 @@ void KitSheet::addSelectionControls()
     Section section{QStringLiteral("CheckboxModeTile · CheckboxOptionTile · CategoryPill"), {}};
     for (const bool selected : {true, false}) {
         const QString state = selected ? QStringLiteral("selected") : QStringLiteral("not selected");
-        section.samples.push_back({QStringLiteral("mode · ") + state,
-                                   capture(new CheckboxModeTile(QStringLiteral("Move files"), selected, true, noop),
-                                           {170, 44}, nullptr, Palette::background)});
+        section.samples.push_back(
+            {QStringLiteral("mode · ") + state, capture(new CheckboxModeTile(QStringLiteral("Move files"), selected),
+                                                        {170, 44}, nullptr, Palette::background)});
     }
     section.samples.push_back({QStringLiteral("mode · disabled, selected"),
-                               capture(new CheckboxModeTile(QStringLiteral("Auto-rename"), true, false, noop),
-                                       {170, 44}, &KitSheet::hover, Palette::background)});
-    section.samples.push_back({QStringLiteral("mode · focused"),
-                               capture(new CheckboxModeTile(QStringLiteral("Copy files"), false, true, noop), {170, 44},
-                                       &KitSheet::focus, Palette::background)});
+                               capture(inert(new CheckboxModeTile(QStringLiteral("Auto-rename"), true)), {170, 44},
+                                       &KitSheet::hover, Palette::background)});
+    section.samples.push_back(
+        {QStringLiteral("mode · focused"), capture(new CheckboxModeTile(QStringLiteral("Copy files"), false), {170, 44},
+                                                   &KitSheet::focus, Palette::background)});
     section.samples.push_back(
         {QStringLiteral("mode · long label"),
-         capture(new CheckboxModeTile(QStringLiteral("Overwrite the existing file every time"), true, true, noop),
-                 {170, 44}, nullptr, Palette::background)});
+         capture(new CheckboxModeTile(QStringLiteral("Overwrite the existing file every time"), true), {170, 44},
+                 nullptr, Palette::background)});
     for (const bool value : {true, false}) {
         const QString state = value ? QStringLiteral("on") : QStringLiteral("off");
-        section.samples.push_back(
-            {QStringLiteral("option · ") + state,
-             capture(new CheckboxOptionTile(QStringLiteral("Category folders"), value, true, noop), {190, 44}, nullptr,
-                     Palette::background)});
+        section.samples.push_back({QStringLiteral("option · ") + state,
+                                   capture(new CheckboxOptionTile(QStringLiteral("Category folders"), value), {190, 44},
+                                           nullptr, Palette::background)});
     }
     section.samples.push_back({QStringLiteral("option · disabled, on"),
-                               capture(new CheckboxOptionTile(QStringLiteral("Delete source"), true, false, noop),
-                                       {190, 44}, &KitSheet::hover, Palette::background)});
-    section.samples.push_back({QStringLiteral("option · focused"),
-                               capture(new CheckboxOptionTile(QStringLiteral("Dry run"), false, true, noop), {190, 44},
-                                       &KitSheet::focus, Palette::background)});
+                               capture(inert(new CheckboxOptionTile(QStringLiteral("Delete source"), true)), {190, 44},
+                                       &KitSheet::hover, Palette::background)});
+    section.samples.push_back(
+        {QStringLiteral("option · focused"), capture(new CheckboxOptionTile(QStringLiteral("Dry run"), false),
+                                                     {190, 44}, &KitSheet::focus, Palette::background)});
     section.samples.push_back(
         {QStringLiteral("option · long label"),
-         capture(new CheckboxOptionTile(QStringLiteral("Dry Run Preview (simulate without touching files)"), true, true,
-                                        noop),
+         capture(new CheckboxOptionTile(QStringLiteral("Dry Run Preview (simulate without touching files)"), true),
                  {190, 44}, nullptr, Palette::background)});
     section.samples.push_back(
         {QStringLiteral("pill · selected"),
-         capture(new CategoryPill(QStringLiteral("Images"), true, noop), {110, 44}, nullptr, Palette::surface)});
+         capture(new CategoryPill(QStringLiteral("Images"), true), {110, 44}, nullptr, Palette::surface)});
     section.samples.push_back(
         {QStringLiteral("pill · not selected"),
-         capture(new CategoryPill(QStringLiteral("Documents"), false, noop), {110, 44}, nullptr, Palette::surface)});
+         capture(new CategoryPill(QStringLiteral("Documents"), false), {110, 44}, nullptr, Palette::surface)});
     section.samples.push_back(
-        {QStringLiteral("pill · hovered (no change)"), capture(new CategoryPill(QStringLiteral("Audio"), false, noop),
-                                                               {110, 44}, &KitSheet::hover, Palette::surface)});
+        {QStringLiteral("pill · hovered (no change)"),
+         capture(new CategoryPill(QStringLiteral("Audio"), false), {110, 44}, &KitSheet::hover, Palette::surface)});
     section.samples.push_back(
         {QStringLiteral("pill · focused"),
-         capture(new CategoryPill(QStringLiteral("All"), true, noop), {110, 44}, &KitSheet::focus, Palette::surface)});
+         capture(new CategoryPill(QStringLiteral("All"), true), {110, 44}, &KitSheet::focus, Palette::surface)});
     m_sections.push_back(std::move(section));
 }
 
@@ -269,7 +271,7 @@ void KitSheet::addDialogs()
         Ground window(Palette::background);
         window.resize(size);
         auto* body = new QHBoxLayout(&window);
-        body->addWidget(new AppButton(QStringLiteral("Underneath"), Icons::folder, noop, AppButton::Style::primary));
+        body->addWidget(new AppButton(QStringLiteral("Underneath"), Icons::folder, AppButton::Style::primary));
         window.show();
         settle(20);
         AppDialog* dialog = nullptr;

@@ -11,10 +11,10 @@ namespace quillmere::ui {
 ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_main(new AppButton(tr("Flatten Folder"), Icons::compress, {}, AppButton::Style::primary, this))
-    , m_undo(new AppButton(tr("Undo Last"), Icons::history, {}, AppButton::Style::plain, this))
+    , m_main(new AppButton(tr("Flatten Folder"), Icons::compress, AppButton::Style::primary, this))
+    , m_undo(new AppButton(tr("Undo Last"), Icons::history, AppButton::Style::plain, this))
     //: The button that opens the list of every recorded run.
-    , m_history(new AppButton(tr("History"), Icons::list, {}, AppButton::Style::plain, this))
+    , m_history(new AppButton(tr("History"), Icons::list, AppButton::Style::plain, this))
 {
     m_main->setObjectName(QStringLiteral("mainAction"));
     m_undo->setObjectName(QStringLiteral("undoLast"));
@@ -23,6 +23,16 @@ ActionRow::ActionRow(HomePageState& state, QWidget* parent)
     m_main->setToolTip(tr("Run, or stop the run (Ctrl+Return)"));
     m_undo->setToolTip(tr("Put back the files of the last run (Ctrl+Z)"));
     m_main->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The main button stops the run while one is going, and starts one otherwise.
+    connect(m_main, &QAbstractButton::clicked, this, [this] {
+        if (m_state.running()) {
+            m_state.requestCancel();
+        } else {
+            m_state.startFlatten();
+        }
+    });
+    connect(m_undo, &QAbstractButton::clicked, &m_state, &HomePageState::startUndo);
+    connect(m_history, &QAbstractButton::clicked, &m_state, &HomePageState::openHistory);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10 - 2 * AppButton::focusMargin);
@@ -53,7 +63,6 @@ QString ActionRow::mainLabel(const HomePageState& state)
 
 void ActionRow::render()
 {
-    HomePageState* state = &m_state;
     //: The main button while a run is under way: stops the run.
     const QString label = m_state.running() ? tr("Cancel") : mainLabel(m_state);
     if (m_main->text() != label) {
@@ -62,17 +71,13 @@ void ActionRow::render()
     if (m_state.running()) {
         m_main->setIcon(Icons::stop);
         m_main->setStyle(AppButton::Style::danger);
-        m_main->setOnTap(m_state.cancelAvailable() ? std::function<void()>([state] { state->requestCancel(); })
-                                                   : std::function<void()>());
+        m_main->setInteractive(m_state.cancelAvailable());
     } else {
         m_main->setIcon(m_state.dryRun() ? Icons::preview : Icons::compress);
         m_main->setStyle(AppButton::Style::primary);
-        m_main->setOnTap(m_state.canStartFlatten() ? std::function<void()>([state] { state->startFlatten(); })
-                                                   : std::function<void()>());
+        m_main->setInteractive(m_state.canStartFlatten());
     }
-    m_undo->setOnTap(m_state.canUndo() ? std::function<void()>([state] { state->startUndo(); })
-                                       : std::function<void()>());
-    m_history->setOnTap([state] { state->openHistory(); });
+    m_undo->setInteractive(m_state.canUndo());
 }
 
 } // namespace quillmere::ui

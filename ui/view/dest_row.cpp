@@ -22,11 +22,13 @@ DestRow::DestRow(HomePageState& state, QWidget* parent)
     , m_inPlace(new RoundedBox(6.0, Palette::surface, Palette::border, m_inPlaceRow))
     , m_setDifferent(new TextIconButton(
           //: Chooses a destination folder other than the source.
-          tr("Set different"), Icons::swap, [&state] { state.pickDest(); }, m_inPlaceRow))
+          tr("Set different"), Icons::swap, m_inPlaceRow))
 {
     setObjectName(QStringLiteral("destRow"));
     m_inPlace->setObjectName(QStringLiteral("inPlaceBox"));
     m_setDifferent->setObjectName(QStringLiteral("setDifferent"));
+    connect(m_setDifferent, &QAbstractButton::clicked, &m_state, &HomePageState::pickDest);
+    connect(m_chip->clearButton(), &QAbstractButton::clicked, &m_state, &HomePageState::clearDest);
     auto* boxRow = new QHBoxLayout(m_inPlace);
     boxRow->setContentsMargins(10, 0, 12, 0);
     boxRow->setSpacing(0);
@@ -63,9 +65,7 @@ void DestRow::render()
     m_inPlaceRow->setVisible(!dest.has_value());
     m_setDifferent->setVisible(!dest.has_value() && !running);
     if (dest) {
-        HomePageState* state = &m_state;
-        m_chip->setFolder(
-            *dest, running ? std::function<void()>() : [state] { state->clearDest(); });
+        m_chip->setFolder(*dest, !running);
     }
     m_chip->clearButton()->setAccessibleName(tr("Clear destination"));
 }

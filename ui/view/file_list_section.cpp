@@ -66,15 +66,15 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     , m_state(state)
     , m_count(viewtext::label(QString(), Fonts::inter(11.0, 400), Palette::textMuted, this))
     , m_links(new QWidget(this))
-    , m_all(new QuickLink(
-          tr("All", "link: ticks every file shown"), [&state] { state.selectAllVisible(); }, m_links))
-    , m_none(new QuickLink(
-          tr("None", "link: unticks every file shown"), [&state] { state.selectNoneVisible(); }, m_links))
+    , m_all(new QuickLink(tr("All", "link: ticks every file shown"), m_links))
+    , m_none(new QuickLink(tr("None", "link: unticks every file shown"), m_links))
     , m_filter(new FilterBox(state, this))
 {
     m_count->setObjectName(QStringLiteral("selectionCount"));
     m_all->setObjectName(QStringLiteral("selectAll"));
     m_none->setObjectName(QStringLiteral("selectNone"));
+    connect(m_all, &QAbstractButton::clicked, &state, &HomePageState::selectAllVisible);
+    connect(m_none, &QAbstractButton::clicked, &state, &HomePageState::selectNoneVisible);
 
     auto* linkRow = new QHBoxLayout(m_links);
     linkRow->setContentsMargins(0, 0, 0, 0);
@@ -105,8 +105,8 @@ FileListSection::FileListSection(HomePageState& state, QWidget* parent)
     for (const Pill& choice : pillTable) {
         const QString label = tr(choice.label.source, choice.label.disambiguation);
         const std::optional<Category> category = choice.category;
-        auto* pill = new CategoryPill(
-            label, category == state.categoryFilter(), [&state, category] { state.setCategoryFilter(category); }, this);
+        auto* pill = new CategoryPill(label, category == state.categoryFilter(), this);
+        connect(pill, &QAbstractButton::clicked, &state, [&state, category] { state.setCategoryFilter(category); });
         // Named by the English label, whatever the language shown.
         pill->setObjectName(QStringLiteral("pill") + QString::fromLatin1(choice.label.source));
         filterRow->addSpacing(m_pills.empty() ? 0 : 6 - 2 * KitButton::focusMargin);

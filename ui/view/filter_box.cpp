@@ -98,12 +98,12 @@ FilterBox::FilterBox(HomePageState& state, QWidget* parent)
     : RoundedBox(6.0, Palette::surface, Palette::border, parent)
     , m_state(state)
     , m_field(new AccentCursorField(this))
-    , m_clear(new IconButton(
-          Icons::close, 14.0, tr("Clear filter"), [&state] { state.clearFilter(); }, this))
+    , m_clear(new IconButton(Icons::close, 14.0, tr("Clear filter"), this))
 {
     setObjectName(QStringLiteral("filterBox"));
     m_field->setObjectName(QStringLiteral("filterField"));
     m_clear->setObjectName(QStringLiteral("clearFilter"));
+    connect(m_clear, &QAbstractButton::clicked, &state, &HomePageState::clearFilter);
     m_field->setFrame(false);
     m_field->setPlaceholderText(hint());
     m_field->setFont(Fonts::inter(12.0, 400));

@@ -16,7 +16,7 @@ FolderChip::FolderChip(QWidget* parent)
     : QWidget(parent)
     , m_name(viewtext::label(QString(), Fonts::inter(12.5, 500), Palette::textPrimary, this))
     , m_path(new ElidedText(Fonts::inter(11.0, 400), Palette::textMuted, this))
-    , m_clear(new TextIconButton(tr("Clear", "verb: forget the chosen folder"), Icons::close, {}, this))
+    , m_clear(new TextIconButton(tr("Clear", "verb: forget the chosen folder"), Icons::close, this))
 {
     m_name->setObjectName(QStringLiteral("folderName"));
     m_path->setObjectName(QStringLiteral("folderPath"));
@@ -43,15 +43,14 @@ QString FolderChip::displayName(const QString& path)
     return pieces.isEmpty() ? path : pieces.last();
 }
 
-void FolderChip::setFolder(const QString& path, std::function<void()> onClear)
+void FolderChip::setFolder(const QString& path, bool clearable)
 {
     const QString name = displayName(path);
     if (m_name->text() != name) {
         m_name->setText(name);
     }
     m_path->setText(path);
-    m_clear->setVisible(static_cast<bool>(onClear));
-    m_clear->setOnTap(std::move(onClear));
+    m_clear->setVisible(clearable);
 }
 
 QString FolderChip::nameText() const

@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 
 namespace quillmere::ui {
@@ -24,8 +22,8 @@ public:
     /// The last non-empty piece of the path, with either separator; the path itself when none.
     static QString displayName(const QString& path);
 
-    /// Shows `path`; an empty `onClear` hides the "Clear" button.
-    void setFolder(const QString& path, std::function<void()> onClear);
+    /// Shows `path`, with the "Clear" button only where the folder may be cleared now.
+    void setFolder(const QString& path, bool clearable);
 
     QString nameText() const;
     QString pathText() const;

@@ -9,15 +9,13 @@
 
 namespace quillmere::ui {
 
-IconButton::IconButton(char16_t glyph, qreal glyphSize, const QString& name, std::function<void()> onTap,
-                       QWidget* parent)
+IconButton::IconButton(char16_t glyph, qreal glyphSize, const QString& name, QWidget* parent)
     : KitButton(parent)
     , m_glyph(glyph)
     , m_glyphSize(glyphSize)
 {
     setText(name);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setOnTap(std::move(onTap));
 }
 
 QColor IconButton::glyphColour() const

@@ -9,8 +9,7 @@ namespace quillmere::ui {
 class IconButton : public KitButton {
     Q_OBJECT
 public:
-    IconButton(char16_t glyph, qreal glyphSize, const QString& name, std::function<void()> onTap,
-               QWidget* parent = nullptr);
+    IconButton(char16_t glyph, qreal glyphSize, const QString& name, QWidget* parent = nullptr);
 
     QColor glyphColour() const;
     QSize sizeHint() const override;

@@ -75,19 +75,20 @@ void relabel(Tile* tile, const QString& label)
 OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_move(new CheckboxModeTile(QString(), true, true, {}, this))
-    , m_copy(new CheckboxModeTile(QString(), false, true, {}, this))
+    , m_move(new CheckboxModeTile(QString(), true, this))
+    , m_copy(new CheckboxModeTile(QString(), false, this))
     , m_modes(new QButtonGroup(this))
     , m_strategies(new QButtonGroup(this))
-    , m_category(new CheckboxOptionTile(
-          tr("Organize by category folders (Images, Videos, Docs…)"), false, true,
-          [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); }, this))
-    , m_dryRun(new CheckboxOptionTile(
-          tr("Dry Run Preview (simulate without touching files)"), false, true,
-          [&state] { state.setDryRun(!state.dryRun()); }, this))
-    , m_deleteSource(new CheckboxOptionTile(
-          QString(), false, true, [&state] { state.setDeleteSourceAfter(!state.deleteSourceAfter()); }, this))
+    , m_category(new CheckboxOptionTile(tr("Organize by category folders (Images, Videos, Docs…)"), false, this))
+    , m_dryRun(new CheckboxOptionTile(tr("Dry Run Preview (simulate without touching files)"), false, this))
+    , m_deleteSource(new CheckboxOptionTile(QString(), false, this))
 {
+    // A click on an option asks the controller to turn it over; its answer checks the tile (render).
+    connect(m_category, &QAbstractButton::clicked, &state,
+            [&state] { state.setOrganizeByCategory(!state.organizeByCategory()); });
+    connect(m_dryRun, &QAbstractButton::clicked, &state, [&state] { state.setDryRun(!state.dryRun()); });
+    connect(m_deleteSource, &QAbstractButton::clicked, &state,
+            [&state] { state.setDeleteSourceAfter(!state.deleteSourceAfter()); });
     m_move->setObjectName(QStringLiteral("modeMove"));
     m_copy->setObjectName(QStringLiteral("modeCopy"));
     // Each row is one exclusive group: a click asks the controller for its choice, and the
@@ -103,7 +104,7 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
             [&state](int strategy) { state.setConflictStrategy(static_cast<ConflictStrategy>(strategy)); });
     for (const ConflictStrategyInfo& info : conflictStrategies()) {
         const ConflictStrategy strategy = info.strategy;
-        auto* tile = new CheckboxModeTile(conflictText(info.label), false, true, {}, this);
+        auto* tile = new CheckboxModeTile(conflictText(info.label), false, this);
         m_strategies->addButton(tile, static_cast<int>(strategy));
         QString name = QString::fromStdString(toString(strategy)).section(QLatin1Char('.'), 1);
         name[0] = name[0].toUpper();
@@ -149,7 +150,7 @@ void OptionsSection::render()
 
     conflictTile(m_state.conflictStrategy())->setSelected(true);
     for (QAbstractButton* tile : m_strategies->buttons()) {
-        static_cast<CheckboxModeTile*>(tile)->setTileEnabled(enabled);
+        static_cast<CheckboxModeTile*>(tile)->setInteractive(enabled);
     }
 
     m_category->setValue(m_state.organizeByCategory());
@@ -160,11 +161,8 @@ void OptionsSection::render()
             move ? tr("Delete source folder after moving files") : tr("Delete source folder after copying files"));
     m_deleteSource->setValue(m_state.deleteSourceAfter());
 
-    for (auto* tile : {m_move, m_copy}) {
-        tile->setTileEnabled(enabled);
-    }
-    for (auto* tile : {m_category, m_dryRun, m_deleteSource}) {
-        tile->setTileEnabled(enabled);
+    for (KitButton* tile : std::initializer_list<KitButton*>{m_move, m_copy, m_category, m_dryRun, m_deleteSource}) {
+        tile->setInteractive(enabled);
     }
 }
 

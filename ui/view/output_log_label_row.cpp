@@ -14,19 +14,22 @@ namespace quillmere::ui {
 OutputLogLabelRow::OutputLogLabelRow(HomePageState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_clear(new QuickLink(
-          tr("Clear", "verb: empties the output log"), [&state] { state.clearLog(); }, this))
+    , m_clear(new QuickLink(tr("Clear", "verb: empties the output log"), this))
 {
     m_clear->setObjectName(QStringLiteral("clearLog"));
     m_clear->setAccessibleName(tr("Clear log"));
     m_problems = new QuickLink(
         //: Narrows the output log to its errors and warnings.
-        tr("Errors only"), [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); }, this);
+        tr("Errors only"), this);
     m_problems->setObjectName(QStringLiteral("logProblemsOnly"));
     m_save = new QuickLink(
         //: Saves the output log as a text file.
-        tr("Save…"), [this] { saveLog(); }, this);
+        tr("Save…"), this);
     m_save->setObjectName(QStringLiteral("saveLog"));
+    connect(m_clear, &QAbstractButton::clicked, &state, &HomePageState::clearLog);
+    connect(m_problems, &QAbstractButton::clicked, &state,
+            [&state] { state.setLogProblemsOnly(!state.logProblemsOnly()); });
+    connect(m_save, &QAbstractButton::clicked, this, &OutputLogLabelRow::saveLog);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

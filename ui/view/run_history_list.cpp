@@ -157,14 +157,11 @@ void RunHistoryList::render()
     }
     for (std::size_t i = 0; i < m_shown.size(); ++i) {
         const RunSummary& run = m_shownRuns[i];
-        HomePageState* state = &m_state;
         // Nothing is undone or forgotten while a run is going, here or elsewhere.
         const bool free = !m_state.running() && run.state != RunSummary::State::running;
         const bool undoable = free && run.leftToUndo > 0;
-        m_shown[i].undo->setOnTap(undoable ? std::function<void()>([state, log = run.logPath] { state->undoRun(log); })
-                                           : std::function<void()>());
-        m_shown[i].forget->setOnTap(free ? std::function<void()>([state, log = run.logPath] { state->forgetRun(log); })
-                                         : std::function<void()>());
+        m_shown[i].undo->setInteractive(undoable);
+        m_shown[i].forget->setInteractive(free);
     }
 }
 
@@ -227,12 +224,15 @@ RunHistoryList::Card RunHistoryList::makeCard(const RunSummary& run)
     auto* facts = viewtext::label(counts, Fonts::inter(11.5, 400), Palette::textSecondary, box);
 
     //: Puts the run's files back where they were.
-    card.undo = new TextIconButton(tr("Undo"), Icons::undo, {}, box);
+    card.undo = new TextIconButton(tr("Undo"), Icons::undo, box);
     //: Sets the run aside, leaving its files where they are now.
-    card.forget = new TextIconButton(tr("Forget"), Icons::remove, {}, box);
-    card.show = new TextIconButton(tr("Show folder"), Icons::folderOpen, {}, box);
+    card.forget = new TextIconButton(tr("Forget"), Icons::remove, box);
+    card.show = new TextIconButton(tr("Show folder"), Icons::folderOpen, box);
+    // A card stands for one run for as long as it lives: the list is rebuilt when its runs change.
     HomePageState* state = &m_state;
-    card.show->setOnTap([state, log = run.logPath] { state->showRunFolder(log); });
+    connect(card.undo, &QAbstractButton::clicked, state, [state, log = run.logPath] { state->undoRun(log); });
+    connect(card.forget, &QAbstractButton::clicked, state, [state, log = run.logPath] { state->forgetRun(log); });
+    connect(card.show, &QAbstractButton::clicked, state, [state, log = run.logPath] { state->showRunFolder(log); });
     const QString title = runTitle(run);
     for (TextIconButton* action : {card.undo, card.forget, card.show}) {
         action->setAccessibleDescription(title);

@@ -47,7 +47,8 @@ SourceZone::SourceZone(HomePageState& state, QWidget* parent)
     for (QWidget* content : {m_empty, static_cast<QWidget*>(m_emptyLabel)}) {
         content->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
-    setOnTap([this] { m_state.pickSource(); });
+    connect(this, &QAbstractButton::clicked, &m_state, &HomePageState::pickSource);
+    connect(m_chip->clearButton(), &QAbstractButton::clicked, &m_state, &HomePageState::clearSource);
     render();
 }
 
@@ -59,9 +60,7 @@ void SourceZone::render()
     m_empty->setVisible(!source.has_value());
     m_chip->setVisible(source.has_value());
     if (source) {
-        HomePageState* state = &m_state;
-        m_chip->setFolder(
-            *source, running ? std::function<void()>() : [state] { state->clearSource(); });
+        m_chip->setFolder(*source, !running);
     }
     // Named for what it does and what it holds, for a screen reader.
     //: %1 is the name of the chosen folder.
