@@ -31,6 +31,11 @@ struct FlattenOptions {
     bool organizeByCategory = false; ///< into category subfolders of the destination
     bool dryRun = false;             ///< report only, touch nothing
     bool deleteSource = false;       ///< delete the source folder afterwards
+    /// A file whose target name is taken by a file of the same bytes is not placed again: a move
+    /// sends it to the trash (undo brings it back), a copy leaves it out.
+    bool skipIdentical = false;
+    /// The target name is the file's path below the source with " - " between its parts.
+    bool keepFolderNames = false;
     /// Only files found below the source and named here (native path text) are handled.
     std::vector<std::filesystem::path::string_type> selectedPaths;
     bool allFiles = false; ///< handle every file found, ignoring selectedPaths

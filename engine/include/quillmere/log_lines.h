@@ -55,6 +55,7 @@ enum class LogKind : std::uint8_t {
     sourceGoneFromTrash,  ///< the source folder (target) is no longer in the trash
     folderNotRemade,      ///< source: a folder undo could not make again
     entriesNotKept,       ///< source: the log that could not keep the entries left
+    skippedIdentical,     ///< source: the file; target: the file of the same bytes at its target
 };
 
 /// The kind's name as written in machine-readable output, e.g. "skippedDuplicate".

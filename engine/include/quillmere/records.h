@@ -62,6 +62,7 @@ struct RunDetails {
     std::int64_t replaced = 0;           ///< files that replaced one at their target (sent to the trash)
     std::int64_t alreadyInPlace = 0;     ///< chosen files already in their target folder, left as they were
     std::int64_t foldersRemoved = 0;     ///< emptied subfolders the sweep removed
+    std::int64_t identical = 0;          ///< files not placed as their bytes are at their target already
     bool sourceDeleted = false;          ///< the source folder went (to the trash where there is one)
     std::filesystem::path sourceInTrash; ///< where the source folder is in the trash; empty when not there
     bool cancelled = false;              ///< the run stopped before its last file

@@ -74,6 +74,51 @@ bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec)
     }
 }
 
+std::optional<std::size_t> firstWithSameContents(const fs::path& file, const std::vector<fs::path>& candidates,
+                                                 std::error_code& ec)
+{
+    ec.clear();
+    std::ifstream original(file, std::ios::binary);
+    if (!original) {
+        ec = std::make_error_code(std::errc::io_error);
+        return std::nullopt;
+    }
+    struct Candidate {
+        std::size_t index;
+        std::ifstream stream;
+    };
+    std::vector<Candidate> alive;
+    alive.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        std::ifstream stream(candidates[i], std::ios::binary);
+        if (stream) {
+            alive.push_back({i, std::move(stream)});
+        }
+    }
+    std::vector<char> chunk(1 << 16);
+    std::vector<char> theirs(chunk.size());
+    while (!alive.empty()) {
+        original.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const std::streamsize got = original.gcount();
+        if (original.bad()) {
+            ec = std::make_error_code(std::errc::io_error);
+            return std::nullopt;
+        }
+        std::erase_if(alive, [&](Candidate& candidate) {
+            candidate.stream.read(theirs.data(), static_cast<std::streamsize>(theirs.size()));
+            return candidate.stream.bad() || candidate.stream.gcount() != got ||
+                   !std::equal(chunk.begin(), chunk.begin() + got, theirs.begin());
+        });
+        if (original.eof()) {
+            // The last chunk was short (or empty): a candidate with more bytes read more of them.
+            if (!alive.empty()) {
+                return alive.front().index;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::string describe(const std::error_code& ec)
 {
     return ec.message();

@@ -111,6 +111,11 @@ bool hasEntries(const fs::path& folder, std::error_code& ec);
 
 /// True when both files can be read and hold the same bytes; errors are reported through `ec`.
 bool sameContents(const fs::path& a, const fs::path& b, std::error_code& ec);
+/// The index of the first of `candidates` that holds the same bytes as `file`, reading `file` once
+/// and each candidate at most once, side by side; a candidate that cannot be read holds other
+/// bytes. Nothing when none does, or when `file` cannot be read (told through `ec`).
+std::optional<std::size_t> firstWithSameContents(const fs::path& file, const std::vector<fs::path>& candidates,
+                                                 std::error_code& ec);
 
 /// Reads a whole file.
 std::error_code readFile(const fs::path& path, std::string& contents);

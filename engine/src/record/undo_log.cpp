@@ -298,6 +298,9 @@ RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
     if (auto part = decodeLogPath(object, "part")) {
         entry.part = std::move(*part).native();
     }
+    if (auto identicalTo = decodeLogPath(object, "identicalTo")) {
+        entry.identicalTo = std::move(*identicalTo).native();
+    }
     readFacts(object, entry.facts);
     return entry;
 }
@@ -415,6 +418,9 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
             const auto replacedIdentity = last.facts.replacedIdentity;
             readFacts(line, last.facts);
             last.facts.replacedIdentity = last.facts.replacedIdentity ? last.facts.replacedIdentity : replacedIdentity;
+            if (auto trashed = decodeLogPath(line, "dest"); trashed && last.isIdentical()) {
+                last.dest = std::move(*trashed).native();
+            }
         } else if (line.contains("part")) {
             if (record.entries.empty()) {
                 refuse(path, "has a malformed entry.");
@@ -455,7 +461,7 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
 } // namespace
 
 void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, const fs::path& dest,
-                    const fs::path& replacedInTrash, const PlacedFacts& facts)
+                    const fs::path& replacedInTrash, const PlacedFacts& facts, const fs::path& identicalTo)
 {
     out += '{';
     putPath(out, "src", src);
@@ -468,6 +474,10 @@ void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, con
     if (!replacedInTrash.empty()) {
         out += ',';
         putPathWithRaw(out, "replacedInTrash", replacedInTrash);
+    }
+    if (!identicalTo.empty()) {
+        out += ',';
+        putPathWithRaw(out, "identicalTo", identicalTo);
     }
     putFacts(out, facts);
     out += '}';
@@ -535,7 +545,8 @@ std::string encodeUndoLog(const UndoRecord& record)
         if (!entries.empty()) {
             entries += ',';
         }
-        appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.facts);
+        appendLogEntry(entries, record.mode, entry.src, entry.dest, entry.replacedInTrash, entry.facts,
+                       entry.identicalTo);
     }
     return encodeUndoLog(record.mode, record.root, record.dest, entries, record.folders, record.source, record.facts);
 }
@@ -572,6 +583,27 @@ std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const 
 std::string encodeJournalEntry(const RecordEntry& entry)
 {
     return encodeJournalEntry(entry.src, entry.dest, entry.part);
+}
+
+std::string encodeJournalIdentical(const fs::path& src, const fs::path& identicalTo,
+                                   const std::optional<fileops::Identity>& identity)
+{
+    std::string out = "{";
+    putPathWithRaw(out, "src", src);
+    out += ",\"dest\":\"\",";
+    putPathWithRaw(out, "identicalTo", identicalTo);
+    putIdentity(out, "dev", "ino", identity);
+    out += "}\n";
+    return out;
+}
+
+std::string encodeJournalIdenticalTrashed(const fs::path& trashed, const std::optional<fileops::Identity>& identity)
+{
+    std::string out = "{\"done\":true,";
+    putPathWithRaw(out, "dest", trashed);
+    putIdentity(out, "dev", "ino", identity);
+    out += "}\n";
+    return out;
 }
 
 std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<fileops::Identity>& identity)

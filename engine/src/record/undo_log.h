@@ -3,6 +3,8 @@
 // Members beyond these always come after them, so readers of the older form still read it:
 // - "<key>Raw": the exact bytes, in hex, of a path that is not valid UTF-8;
 // - "replacedInTrash": where the file that this entry's file replaced went in the trash;
+// - "identicalTo": the entry's file held the same bytes as the file at this path, its target, so
+//   it was not placed again but sent to the trash; its "dest" is where it is in the trash;
 // - "size", "mtime": the copy as the run made it (copy runs), so undo can tell it was changed;
 // - "dev", "ino", "btime", "ctime": which file the run placed (with its birth time where the
 //   file system keeps one), and a copy's change time then, so undo takes back only that file and
@@ -16,8 +18,8 @@
 //
 // While a run is going its record is a journal beside the logs, "undo_<ms>.journal", one JSON
 // object per line: a head with the run's "mode", "root" and "dest"; for each file, its entry
-// before anything is done to it, then {"done":true|false} once it is known whether it moved; and
-// the source folders. A finished run turns it into "undo_<ms>.json"; a run that died leaves it,
+// before anything is done to it, then {"done":true|false} once it is known whether it moved (for
+// a file sent to the trash as identical, with its "dest" there); and the source folders. A finished run turns it into "undo_<ms>.json"; a run that died leaves it,
 // and undo reads it the same way.
 
 #include "quillmere/records.h"
@@ -67,6 +69,11 @@ struct RecordEntry {
     PathText part;          ///< a cross-device copy's temporary file, if it may be left
     bool confirmed = true;  ///< false: the run died before it knew whether the file moved
     bool replacing = false; ///< a dead run was sending the file at "dest" to the trash
+    /// Not placed, as the file here holds the same bytes: "dest" is where it went in the trash
+    /// (empty while a dead run did not get to say). Empty for a file the run placed.
+    PathText identicalTo;
+
+    bool isIdentical() const { return !identicalTo.empty(); }
 };
 
 /// A source folder a run sent to the trash.
@@ -104,7 +111,7 @@ std::string encodeUndoLog(const UndoRecord& record);
 /// this form to its log as it goes.
 void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::path& src,
                     const std::filesystem::path& dest, const std::filesystem::path& replacedInTrash,
-                    const PlacedFacts& facts);
+                    const PlacedFacts& facts, const std::filesystem::path& identicalTo = {});
 
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
@@ -129,6 +136,13 @@ std::string encodeJournalEntry(const std::filesystem::path& src, const std::file
 std::string encodeJournalEntry(const RecordEntry& entry);
 /// The journal line written before the file a run's file replaces goes to the trash: which file.
 std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity);
+/// The journal line of a file about to go to the trash as it holds the same bytes as the file at
+/// `identicalTo`; `identity` says which file it is, so a run killed on the way leaves it to be found.
+std::string encodeJournalIdentical(const std::filesystem::path& src, const std::filesystem::path& identicalTo,
+                                   const std::optional<fileops::Identity>& identity);
+/// The journal line closing that entry: the file is in the trash at `trashed`.
+std::string encodeJournalIdenticalTrashed(const std::filesystem::path& trashed,
+                                          const std::optional<fileops::Identity>& identity);
 /// The journal line recording where the file a run's file replaces went in the trash.
 std::string encodeJournalReplaced(const std::filesystem::path& trashed,
                                   const std::optional<fileops::Identity>& identity);

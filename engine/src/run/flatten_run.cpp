@@ -14,12 +14,15 @@
 
 #include "platform/engine_errors.h"
 #include "platform/file_ops.h"
+#include "platform/trash.h"
 #include "record/undo_journal.h"
 #include "record/undo_log.h"
 #include "record/undo_log_writer.h"
 #include "run/file_placing.h"
 #include "run/flatten_run.h"
 #include "run/folder_identity.h"
+#include "run/identical_files.h"
+#include "run/kept_folder_names.h"
 #include "run/path_list.h"
 #include "run/simulated_tree.h"
 #include "run/source_deletion.h"
@@ -180,7 +183,7 @@ struct Counts {
 
 // What became of one file.
 struct Outcome {
-    enum Kind { inPlace, skipped, simulated, placed, failed, stopped, unrecorded };
+    enum Kind { inPlace, skipped, identical, simulated, placed, failed, stopped, unrecorded };
     Outcome() = default;
     Outcome(Kind what, std::error_code why, fs::path at, bool newName = false, bool overWhatWasThere = false,
             fs::path whatWasThereInTrash = {})
@@ -194,7 +197,8 @@ struct Outcome {
     }
     Kind kind = inPlace;
     std::error_code error;    ///< failed, unrecorded: why
-    fs::path finalPath;       ///< where the file is now, would be, or was meant to go; empty when in place or stopped
+    fs::path finalPath;       ///< where the file is now, would be, or was meant to go (identical: its twin); empty
+                              ///< when in place or stopped
     bool renamed = false;     ///< placed or simulated under a new name
     bool replacing = false;   ///< placed or simulated over the file at its target
     fs::path replacedInTrash; ///< placed over a file: where that file is in the trash; empty when gone
@@ -210,6 +214,16 @@ public:
         , m_dryRun(options.dryRun)
         , m_moving(options.mode == FlattenMode::move)
     {
+        if (options.skipIdentical) {
+            m_identical = std::make_unique<detail::IdenticalFiles>(
+                [this](const fs::path& path) {
+                    if (m_dryRun) {
+                        return m_simulated.contentOf(path);
+                    }
+                    return fileops::linkKindOf(path) == EntryKind::file ? path : fs::path();
+                },
+                [this](const fs::path& path) { return kindAt(path) != EntryKind::none; });
+        }
     }
 
     FlattenResult run()
@@ -441,7 +455,7 @@ private:
             }
             const fs::path file(m_files.at(index));
             const std::string nameText = displayText(file.filename());
-            const Outcome outcome = placeOne(file, nameText, record);
+            const Outcome outcome = placeOne(file, index, nameText, record);
             if (outcome.kind == Outcome::unrecorded) {
                 recordFailed();
                 break;
@@ -464,7 +478,8 @@ private:
     }
 
     // Works out the final path of one file and puts it there (or, in a dry run, says what would).
-    Outcome placeOne(const fs::path& file, const std::string& nameText, const detail::PlacingRecord& record)
+    Outcome placeOne(const fs::path& file, std::size_t index, const std::string& nameText,
+                     const detail::PlacingRecord& record)
     {
         const std::size_t folderIndex =
             m_options.organizeByCategory ? static_cast<std::size_t>(fileCategory(nameText)) : 0;
@@ -473,9 +488,17 @@ private:
             return {};
         }
 
-        const fs::path name = file.filename();
+        const fs::path name =
+            m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : file.filename();
         const fs::path target = targetFolder / name;
-        const ClashAction action = clashAction(m_options.conflictStrategy, kindAt(target) != EntryKind::none);
+        const bool taken = kindAt(target) != EntryKind::none;
+        if (taken && m_identical) {
+            const bool numbered = m_options.conflictStrategy == ConflictStrategy::autoRename;
+            if (auto twin = m_identical->find(file, target, numbered)) {
+                return setAsideIdentical(file, *twin);
+            }
+        }
+        const ClashAction action = clashAction(m_options.conflictStrategy, taken);
         if (action == ClashAction::skip) {
             if (m_deletingSource && !m_dryRun) {
                 m_sourceRecord.copies.emplace(file.native(), target.native());
@@ -492,7 +515,11 @@ private:
         }
         const bool overwriting = action == ClashAction::replace;
         if (m_dryRun) {
-            return simulate(file, targetFolder, target, finalPath, overwriting);
+            Outcome simulated = simulate(file, targetFolder, target, finalPath, overwriting);
+            if (m_identical && simulated.kind == Outcome::simulated) {
+                m_identical->placed(target, finalPath);
+            }
+            return simulated;
         }
         if (auto ec = readyTargetFolder(targetFolder)) {
             return {Outcome::failed, ec, finalPath};
@@ -541,8 +568,50 @@ private:
         if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
         }
+        if (m_identical) {
+            m_identical->placed(target, finalPath);
+        }
         // A replaced file is said, where it went too, so the log hides nothing the run did.
         return {Outcome::placed, {}, finalPath, finalPath != target, replace, std::move(replaced.trashed)};
+    }
+
+    // A file whose bytes stand at its target already (at `twin`) is not placed again. A copy run
+    // leaves it out; a move sends it to the trash, told to the record first, so the source can
+    // still be swept and undo brings it back.
+    Outcome setAsideIdentical(const fs::path& file, const fs::path& twin)
+    {
+        if (m_dryRun) {
+            if (m_moving) {
+                m_simulated.takeAway(file);
+            }
+            return {Outcome::identical, {}, twin};
+        }
+        if (!m_moving) {
+            if (m_deletingSource) {
+                m_sourceRecord.copies.emplace(file.native(), twin.native());
+            }
+            return {Outcome::identical, {}, twin};
+        }
+        const auto version = fileops::versionOf(file);
+        detail::PlacedFacts facts;
+        if (version) {
+            facts.identity = version->identity;
+            facts.btime = version->btime;
+        }
+        if ((m_recordError = m_journal->append(detail::encodeJournalIdentical(file, twin, facts.identity)))) {
+            return {Outcome::unrecorded, m_recordError, {}};
+        }
+        fs::path trashed;
+        if (auto ec = fileops::moveToTrash(file, trashed)) {
+            m_journal->appendWithNext(detail::encodeJournalOutcome(false, {}));
+            return {Outcome::failed, ec, twin};
+        }
+        m_journal->appendWithNext(detail::encodeJournalIdenticalTrashed(trashed, facts.identity));
+        m_entryText.clear();
+        detail::appendLogEntry(m_entryText, m_options.mode, file, trashed, {}, facts, twin);
+        m_log->add(m_entryText);
+        ++m_identicalInTrash;
+        return {Outcome::identical, {}, twin};
     }
 
     // What stands at `path` as the run sees it: in a dry run, as the run it predicts would have
@@ -613,6 +682,10 @@ private:
         case Outcome::skipped:
             sayAbout(LogKind::skippedDuplicate, file, outcome.finalPath);
             ++m_counts.skipped;
+            return;
+        case Outcome::identical:
+            sayAbout(LogKind::skippedIdentical, file, outcome.finalPath);
+            ++m_details.identical;
             return;
         case Outcome::simulated:
             sayAbout(outcome.replacing ? LogKind::wouldReplace
@@ -711,7 +784,7 @@ private:
             prepareLog = [this] {
                 detail::RunFacts facts;
                 facts.byCategory = m_options.organizeByCategory;
-                facts.placed = static_cast<std::int64_t>(m_log->count());
+                facts.placed = static_cast<std::int64_t>(m_log->count()) - m_identicalInTrash;
                 return m_log->prepare(detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest),
                                                                 m_folderRecords, m_trashedSource, facts));
             };
@@ -771,7 +844,9 @@ private:
     std::vector<bool> m_targetInsideSource;
     std::unordered_set<fs::path::string_type> m_readyFolders;
     detail::UniqueNamer m_namer;
-    detail::SimulatedTree m_simulated; ///< a dry run's picture of the folders as the run leaves them
+    detail::SimulatedTree m_simulated;                   ///< a dry run's picture of the folders as the run leaves them
+    std::unique_ptr<detail::IdenticalFiles> m_identical; ///< with skipIdentical: the twins of taken names
+    std::int64_t m_identicalInTrash = 0;                 ///< entries of files sent to the trash as identical
 
     std::unique_ptr<detail::UndoJournal> m_journal;
     std::error_code m_recordError;

@@ -27,16 +27,37 @@ bool SimulatedTree::isPlainFile(const fs::path& path) const
 
 void SimulatedTree::place(const fs::path& from, const fs::path& to, bool moving)
 {
-    if (m_placed.insert(to.native()).second) {
+    // A file placed by the run stands for the file it came from.
+    fs::path origin = contentOf(from);
+    if (origin.empty()) {
+        origin = from;
+    }
+    if (m_placed.insert_or_assign(to.native(), origin.native()).second) {
         ++m_placedIn[to.parent_path().native()];
     }
     m_taken.erase(to.native());
     if (moving) {
-        if (m_placed.erase(from.native()) > 0) {
-            --m_placedIn[from.parent_path().native()];
-        }
-        m_taken.insert(from.native());
+        takeAway(from);
     }
+}
+
+void SimulatedTree::takeAway(const fs::path& path)
+{
+    if (m_placed.erase(path.native()) > 0) {
+        --m_placedIn[path.parent_path().native()];
+    }
+    m_taken.insert(path.native());
+}
+
+fs::path SimulatedTree::contentOf(const fs::path& path) const
+{
+    if (const auto placed = m_placed.find(path.native()); placed != m_placed.end()) {
+        return placed->second;
+    }
+    if (m_taken.contains(path.native()) || fileops::linkKindOf(path) != EntryKind::file) {
+        return {};
+    }
+    return path;
 }
 
 bool SimulatedTree::wouldBeEmpty(const fs::path& folder) const

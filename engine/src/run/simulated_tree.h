@@ -23,6 +23,13 @@ public:
     /// The file at `from` would now stand at `to` too; a move takes it from `from`.
     void place(const std::filesystem::path& from, const std::filesystem::path& to, bool moving);
 
+    /// The file at `path` would be gone (to the trash).
+    void takeAway(const std::filesystem::path& path);
+
+    /// The file on disk whose bytes would stand at `path` as a plain file (a link is not
+    /// followed): the file placed there, or the one there now; empty when there would be none.
+    std::filesystem::path contentOf(const std::filesystem::path& path) const;
+
     /// True when the folder would hold nothing by now: every file in it taken away by a move,
     /// every folder in it removed (told by folderRemoved), nothing placed in it. A folder that
     /// cannot be read counts as not empty, as its removal would fail.
@@ -32,7 +39,7 @@ public:
     void folderRemoved(const std::filesystem::path& folder);
 
 private:
-    std::unordered_set<fileops::PathText> m_placed;
+    std::unordered_map<fileops::PathText, fileops::PathText> m_placed; ///< where, from which file
     std::unordered_set<fileops::PathText> m_taken;
     std::unordered_set<fileops::PathText> m_removedFolders;
     std::unordered_map<fileops::PathText, std::size_t> m_placedIn; ///< files placed, by folder

@@ -32,6 +32,19 @@ inline fs::path::string_type decimal(Number n)
     return fs::path::string_type(digits.begin(), digits.end());
 }
 
+// The name a clash gets the `n`th time: "base (n)" and the extension.
+inline fs::path::string_type numberedName(const fs::path::string_type& base, const fs::path::string_type& extension,
+                                          unsigned long long n)
+{
+    fs::path::string_type name = base;
+    name += fs::path::value_type(' ');
+    name += fs::path::value_type('(');
+    name += decimal(n);
+    name += fs::path::value_type(')');
+    name += extension;
+    return name;
+}
+
 // Finds free names for clashing files. Within one run names in a target folder are only ever
 // added, so the search for a base name resumes where the previous one ended instead of probing
 // "name (1)", "name (2)", ... from the start for every file; each candidate is still tested on disk.
@@ -49,12 +62,7 @@ public:
             next = 1;
         }
         for (;; ++next) {
-            fs::path::string_type candidate = base;
-            candidate += fs::path::value_type(' ');
-            candidate += fs::path::value_type('(');
-            candidate += decimal(next);
-            candidate += fs::path::value_type(')');
-            candidate += extension;
+            fs::path::string_type candidate = numberedName(base, extension, next);
             if (candidate.size() > maxNameLength) {
                 return std::make_error_code(std::errc::filename_too_long);
             }

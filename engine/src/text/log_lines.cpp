@@ -12,7 +12,7 @@ constexpr std::uint32_t typeBits = 2;
 constexpr std::uint32_t kindBits = 6;
 constexpr std::uint32_t lengthShift = typeBits + kindBits;
 constexpr std::size_t longestLine = (std::size_t{1} << (32 - lengthShift)) - 1;
-static_assert(static_cast<std::size_t>(LogKind::entriesNotKept) < (std::size_t{1} << kindBits));
+static_assert(static_cast<std::size_t>(LogKind::skippedIdentical) < (std::size_t{1} << kindBits));
 
 using PathText = std::filesystem::path::string_type;
 using PathView = std::basic_string_view<std::filesystem::path::value_type>;
@@ -151,6 +151,8 @@ std::string_view logKindName(LogKind kind)
         return "folderNotRemade";
     case LogKind::entriesNotKept:
         return "entriesNotKept";
+    case LogKind::skippedIdentical:
+        return "skippedIdentical";
     }
     return "note";
 }

@@ -83,6 +83,7 @@ LogType lineType(LogKind kind)
     case LogKind::noFiles:
     case LogKind::recordFoldersLeftOut:
     case LogKind::skippedDuplicate:
+    case LogKind::skippedIdentical:
     case LogKind::replaced:
     case LogKind::replacedGone:
     case LogKind::wouldPlace:
@@ -124,6 +125,8 @@ std::string wordsOf(const Facts& facts, const RunContext& run)
         return (run.mode == FlattenMode::move ? "Moved: " : "Copied: ") + nameOf(facts.target);
     case LogKind::skippedDuplicate:
         return "Skipped duplicate: " + nameOf(facts.source);
+    case LogKind::skippedIdentical:
+        return "Skipped identical: " + nameOf(facts.source);
     case LogKind::replaced:
         return "Replaced: " + nameOf(facts.source) + " (the file that was there is in the trash)";
     case LogKind::replacedGone:
@@ -189,11 +192,15 @@ void addLine(LogLines& lines, LogKind kind, const fs::path& source, const fs::pa
 
 std::string flattenSummary(const FlattenResult& result, bool dryRun)
 {
+    // Files kept once because their bytes are at their target already are told only when there
+    // are any, so a run without that option reads as it always has.
+    const std::int64_t identical = result.details().identical;
+    const std::string identicalText = identical > 0 ? ", " + std::to_string(identical) + " identical" : "";
     if (dryRun) {
-        return "Dry Run Preview: " + std::to_string(result.processed()) + " file(s) simulated";
+        return "Dry Run Preview: " + std::to_string(result.processed()) + " file(s) simulated" + identicalText;
     }
     return std::to_string(result.processed()) + " file(s) processed, " + std::to_string(result.skipped()) +
-           " skipped, " + std::to_string(result.errors()) + " error(s)";
+           " skipped, " + std::to_string(result.errors()) + " error(s)" + identicalText;
 }
 
 std::string undoSummary(const UndoResult& result)

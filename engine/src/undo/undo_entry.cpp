@@ -313,10 +313,87 @@ EntryOutcome restoreReplaced(const RecordEntry& entry, const fs::path& dest)
     return restored();
 }
 
+// A file the run sent to the trash as identical to its target: its "src" below the run's source,
+// and where it is in the trash (searched for, by its identity, when a dead run did not get to
+// say). Its "dest" lies in a trash, so only "src" is held to the run's folders; the trash takes
+// back only an item whose own record says it came from "src".
+struct IdenticalPaths {
+    fs::path src;
+    fs::path trashed;
+};
+
+std::optional<IdenticalPaths> identicalPaths(const RecordEntry& entry, const UndoRecord& record)
+{
+    const fs::path src(entry.src);
+    if (!src.is_absolute() || !record.root.is_absolute() || !isWithin(canonicalPath(src), canonicalPath(record.root))) {
+        return std::nullopt;
+    }
+    IdenticalPaths paths{normalisedPath(src), fs::path(entry.dest)};
+    if (paths.trashed.empty() && entry.facts.identity) {
+        if (auto found = fileops::findInTrash(paths.src, *entry.facts.identity)) {
+            paths.trashed = std::move(*found);
+        }
+    }
+    return paths;
+}
+
+bool isTheSameFile(const fs::path& path, const std::optional<fileops::Identity>& identity)
+{
+    return identity && isPlainFile(path) && fileops::identityOf(path) == identity;
+}
+
+EntryOutcome undoIdentical(const RecordEntry& entry, const EntryUndo& context)
+{
+    const auto paths = identicalPaths(entry, context.record);
+    if (!paths) {
+        return failed("it lies outside the run's folders");
+    }
+    const bool inTrash = !paths->trashed.empty() && fileops::linkKindOf(paths->trashed) != EntryKind::none;
+    if (!inTrash) {
+        // Never sent (a run that died first), or brought back by an undo that was killed since.
+        if (isTheSameFile(paths->src, entry.facts.identity) || (!entry.confirmed && isPlainFile(paths->src))) {
+            return entry.confirmed ? restored() : untouched();
+        }
+        return failed("the file is no longer in the trash");
+    }
+    if (fileops::linkKindOf(paths->src) != EntryKind::none) {
+        return failed(takenText(paths->src));
+    }
+    if (auto ec = context.folders.ensure(paths->src.parent_path())) {
+        return failed(folderFailure(context.folders, ec));
+    }
+    const std::error_code ec = fileops::restoreFromTrash(paths->trashed, paths->src, entry.facts.identity);
+    if (ec == std::errc::file_exists) {
+        return failed(takenText(paths->src));
+    }
+    if (ec) {
+        return failed("it could not come back from the trash: " + fileops::describe(ec));
+    }
+    return restored();
+}
+
+std::optional<std::string> identicalBlocker(const RecordEntry& entry, const UndoRecord& record)
+{
+    const auto paths = identicalPaths(entry, record);
+    if (!paths) {
+        return "it lies outside the run's folders";
+    }
+    if (paths->trashed.empty() || fileops::linkKindOf(paths->trashed) == EntryKind::none) {
+        return "the file is no longer in the trash";
+    }
+    if (fileops::linkKindOf(paths->src) != EntryKind::none) {
+        return takenText(paths->src);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> undoBlocker(const RecordEntry& entry, const UndoRecord& record)
 {
+    if (entry.isIdentical()) {
+        return identicalBlocker(entry, record);
+    }
     const auto paths = pathsWithinRun(entry, record);
     if (!paths) {
         return "it lies outside the run's folders";
@@ -347,6 +424,9 @@ bool entryCanBeUndone(const RecordEntry& entry, const UndoRecord& record)
 
 EntryOutcome undoEntry(const RecordEntry& recorded, const EntryUndo& context)
 {
+    if (recorded.isIdentical()) {
+        return undoIdentical(recorded, context);
+    }
     // A run killed while it sent the replaced file to the trash did not get to say where it went:
     // the trash is searched for that very file.
     RecordEntry found;
