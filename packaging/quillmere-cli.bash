@@ -18,7 +18,7 @@ _quillmere_cli()
 
     local command=${words[1]} options i
     case $command in
-        flatten) options='--dest --copy --conflict --by-category --dry-run --delete-source --only --json --help' ;;
+        flatten) options='--dest --copy --conflict --by-category --dry-run --delete-source --skip-identical --keep-folder-names --only --json --help' ;;
         undo | scan | history) options='--json --help' ;;
         latest-log | forget) options='--help' ;;
         *) return ;;

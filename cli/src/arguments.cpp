@@ -15,6 +15,7 @@ constexpr std::string_view usageTemplate =
     "Usage:\n"
     "  quillmere-cli flatten SOURCE [--dest DIR] [--copy] [--conflict @CONFLICT@]\n"
     "                               [--by-category] [--dry-run] [--delete-source]\n"
+    "                               [--skip-identical] [--keep-folder-names]\n"
     "                               [--only PATH]... [--json]\n"
     "  quillmere-cli undo [LOGFILE] [--json]\n"
     "  quillmere-cli latest-log\n"
@@ -40,6 +41,11 @@ constexpr std::string_view usageTemplate =
     "  --dry-run          Report what would happen; change nothing.\n"
     "  --delete-source    Move SOURCE to the trash afterwards if nothing failed (needs a\n"
     "                     different --dest).\n"
+    "  --skip-identical   Keep a file once when its name is taken by the same bytes: a move\n"
+    "                     sends the duplicate to the trash (undo brings it back), a copy\n"
+    "                     leaves it out.\n"
+    "  --keep-folder-names  Name each file by its folders too: a/b/c.jpg becomes\n"
+    "                     \"a - b - c.jpg\".\n"
     "  --only PATH        Handle only this file; repeat for more (default: every file).\n"
     "  --json             Print the result as one JSON object.\n"
     "\n"
@@ -244,6 +250,12 @@ ParseResult parseFlatten(const std::vector<Argument>& args)
         }
         if (option.name == "--delete-source") {
             return takeFlag(option, command.deleteSource);
+        }
+        if (option.name == "--skip-identical") {
+            return takeFlag(option, command.skipIdentical);
+        }
+        if (option.name == "--keep-folder-names") {
+            return takeFlag(option, command.keepFolderNames);
         }
         if (option.name == "--copy") {
             bool copy = false;

@@ -30,6 +30,8 @@ struct FlattenCommand {
     bool byCategory = false;
     bool dryRun = false;
     bool deleteSource = false;
+    bool skipIdentical = false;
+    bool keepFolderNames = false;
     std::vector<std::filesystem::path> only; ///< empty: every file found
     bool json = false;
 };

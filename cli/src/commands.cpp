@@ -68,6 +68,8 @@ FlattenOptions makeFlattenOptions(const FlattenCommand& command, std::vector<std
     options.organizeByCategory = command.byCategory;
     options.dryRun = command.dryRun;
     options.deleteSource = command.deleteSource && !sameFolder;
+    options.skipIdentical = command.skipIdentical;
+    options.keepFolderNames = command.keepFolderNames;
     options.selectedPaths.reserve(selected.size());
     for (auto& path : selected) {
         options.selectedPaths.push_back(std::move(path).native());

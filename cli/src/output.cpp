@@ -152,6 +152,7 @@ void writeFlattenJson(const FlattenResult& result, const TextSink& sink)
            ",\"replaced\":" + std::to_string(details.replaced) +
            ",\"alreadyInPlace\":" + std::to_string(details.alreadyInPlace) +
            ",\"foldersRemoved\":" + std::to_string(details.foldersRemoved) +
+           ",\"identical\":" + std::to_string(details.identical) +
            ",\"sourceDeleted\":" + (details.sourceDeleted ? "true" : "false") + ",\"sourceInTrash\":";
     if (details.sourceInTrash.empty()) {
         out += "null";

@@ -33,20 +33,22 @@ TEST(Arguments, FlattenDefaults)
     EXPECT_FALSE(command.dest.has_value());
     EXPECT_EQ(command.mode, FlattenMode::move);
     EXPECT_EQ(command.conflict, ConflictStrategy::autoRename);
-    EXPECT_FALSE(command.byCategory || command.dryRun || command.deleteSource || command.json);
+    EXPECT_FALSE(command.byCategory || command.dryRun || command.deleteSource || command.skipIdentical ||
+                 command.keepFolderNames || command.json);
     EXPECT_TRUE(command.only.empty());
 }
 
 TEST(Arguments, FlattenEveryOptionInAnyOrderAndBothValueForms)
 {
-    const auto command = parseAs<FlattenCommand>({"flatten", "--json", "--dest=out", "--copy", "src", "--conflict",
-                                                  "overwrite", "--by-category", "--dry-run", "--delete-source",
-                                                  "--only", "src/a.jpg", "--only=src/b c.txt"});
+    const auto command = parseAs<FlattenCommand>(
+        {"flatten", "--json", "--dest=out", "--copy", "src", "--conflict", "overwrite", "--by-category", "--dry-run",
+         "--delete-source", "--skip-identical", "--keep-folder-names", "--only", "src/a.jpg", "--only=src/b c.txt"});
     EXPECT_EQ(command.source, "src");
     EXPECT_EQ(command.dest, std::filesystem::path("out"));
     EXPECT_EQ(command.mode, FlattenMode::copy);
     EXPECT_EQ(command.conflict, ConflictStrategy::overwrite);
-    EXPECT_TRUE(command.byCategory && command.dryRun && command.deleteSource && command.json);
+    EXPECT_TRUE(command.byCategory && command.dryRun && command.deleteSource && command.skipIdentical &&
+                command.keepFolderNames && command.json);
     EXPECT_EQ(command.only, (std::vector<std::filesystem::path>{"src/a.jpg", "src/b c.txt"}));
 }
 
@@ -162,6 +164,8 @@ TEST(FlattenOptionsMapping, DestinationAndSourceDeletionFollowTheText)
         command.conflict = ConflictStrategy::skip;
         command.byCategory = true;
         command.dryRun = true;
+        command.skipIdentical = true;
+        command.keepFolderNames = true;
         const FlattenOptions options = makeFlattenOptions(command, {"src/a", "src/b"});
         const std::string label = c.dest.value_or("<none>");
         EXPECT_EQ(options.destPath.has_value(), c.expectDest) << label;
@@ -172,7 +176,7 @@ TEST(FlattenOptionsMapping, DestinationAndSourceDeletionFollowTheText)
         EXPECT_EQ(options.sourcePath, "src");
         EXPECT_EQ(options.mode, FlattenMode::copy);
         EXPECT_EQ(options.conflictStrategy, ConflictStrategy::skip);
-        EXPECT_TRUE(options.organizeByCategory && options.dryRun);
+        EXPECT_TRUE(options.organizeByCategory && options.dryRun && options.skipIdentical && options.keepFolderNames);
         EXPECT_EQ(options.selectedPaths,
                   (std::vector<std::filesystem::path::string_type>{std::filesystem::path("src/a").native(),
                                                                    std::filesystem::path("src/b").native()}));

@@ -67,12 +67,13 @@ TEST(CliFlatten, MoveInPlaceFlattensSweepsAndWritesAnUndoLog)
     // The members in their documented order (checked on the text: parsing sorts them).
     EXPECT_EQ(run.out.rfind("{\"processed\":4,\"skipped\":0,\"errors\":0,\"undoLogPath\":\"", 0), 0u) << run.out;
     // After them, what else the run did.
-    EXPECT_EQ(result.size(), 13u);
+    EXPECT_EQ(result.size(), 14u);
     EXPECT_EQ(result.at("total"), 5);
     EXPECT_EQ(result.at("renamed"), 1);
     EXPECT_EQ(result.at("replaced"), 0);
     EXPECT_EQ(result.at("alreadyInPlace"), 1);
     EXPECT_GE(result.at("foldersRemoved"), 1);
+    EXPECT_EQ(result.at("identical"), 0);
     EXPECT_EQ(result.at("sourceDeleted"), false);
     EXPECT_TRUE(result.at("sourceInTrash").is_null());
     EXPECT_EQ(result.at("cancelled"), false);
@@ -224,6 +225,32 @@ TEST(CliFlatten, OptionsShapeTheRun)
                                                   {"sub/deep/notes.md", "n"},
                                                   {"other/", ""},
                                                   {"other/photo.jpg", "p2"}}));
+         }},
+        {"--skip-identical keeps a photo once and its duplicate in the trash",
+         [](const Sandbox&) { return std::vector<std::string>{"--skip-identical"}; }, 0, 4, 0, 0, true,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             EXPECT_EQ(snapshot(b / "src"), (Tree{{"top.txt", "top"},
+                                                  {"photo.jpg", "p1"},
+                                                  {"photo (1).jpg", "p2"},
+                                                  {"notes.md", "n"},
+                                                  {"song.mp3", "s"}}));
+             EXPECT_EQ(result.at("identical"), 1);
+             const auto identical = linesOf(result, "skippedIdentical");
+             ASSERT_EQ(identical.size(), 1u) << result.at("logs");
+             EXPECT_EQ(identical[0].at("src"), shown(b, "src/sub/photo.jpg"));
+             EXPECT_EQ(identical[0].at("dest"), shown(b, "src/photo.jpg"));
+             EXPECT_EQ(identical[0].at("message"), "Skipped identical: photo.jpg");
+         },
+         [](const Sandbox& b) { b.write("src/again/photo.jpg", "p1"); }},
+        {"--keep-folder-names names each file by its folders",
+         [](const Sandbox&) { return std::vector<std::string>{"--keep-folder-names"}; }, 0, 4, 0, 0, true,
+         [](const Sandbox& b, const Json& result, const ChildOutput&) {
+             EXPECT_EQ(snapshot(b / "src"), (Tree{{"top.txt", "top"},
+                                                  {"sub - photo.jpg", "p1"},
+                                                  {"other - photo.jpg", "p2"},
+                                                  {"sub - deep - notes.md", "n"},
+                                                  {"other - song.mp3", "s"}}));
+             EXPECT_EQ(result.at("renamed"), 0);
          }},
         {"--only naming nothing that exists finds no files",
          [](const Sandbox& b) {

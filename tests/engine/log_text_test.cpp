@@ -57,6 +57,7 @@ TEST(LogText, EveryKindSaysItsSentenceWithItsType)
         {{LogKind::placed, file, dest / "a.jpg"}, moving, LogType::success, "Moved: a.jpg"},
         {{LogKind::renamed, file, placed}, copying, LogType::success, "Copied: a (1).jpg"},
         {{LogKind::skippedDuplicate, file, dest / "a.jpg"}, moving, LogType::info, "Skipped duplicate: a.jpg"},
+        {{LogKind::skippedIdentical, file, dest / "a.jpg"}, moving, LogType::info, "Skipped identical: a.jpg"},
         {{LogKind::replaced, dest / "a.jpg", "Trash/a.jpg"},
          moving,
          LogType::info,
@@ -159,4 +160,11 @@ TEST(LogText, SummariesOfAFlattenAndAnUndo)
     EXPECT_EQ(flattenSummary(result, false), "3 file(s) processed, 1 skipped, 0 error(s)");
     EXPECT_EQ(flattenSummary(result, true), "Dry Run Preview: 3 file(s) simulated");
     EXPECT_EQ(undoSummary(UndoResult(7, 2, {})), "7 file(s) restored, 2 error(s)");
+
+    // Files kept once as identical are told only where there are any.
+    RunDetails details;
+    details.identical = 2;
+    const FlattenResult withIdentical(3, 1, 0, std::nullopt, {}, details);
+    EXPECT_EQ(flattenSummary(withIdentical, false), "3 file(s) processed, 1 skipped, 0 error(s), 2 identical");
+    EXPECT_EQ(flattenSummary(withIdentical, true), "Dry Run Preview: 3 file(s) simulated, 2 identical");
 }
