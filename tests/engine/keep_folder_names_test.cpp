@@ -41,9 +41,10 @@ TEST(NameWithFolders, IsCutFromTheLeftOfItsFoldersToTheNameLimit)
     // The file's own name is whole, however long; a dash or the rest of a joint never leads.
     const std::string longName = std::string(250, 'n') + ".jpg";
     EXPECT_EQ(joined("folder/" + longName), longName);
+    // 200 + 3 + 2 + 3 + 247 = 455: the cut falls on the first joint, which goes with it.
     const std::string cutAtJoint =
-        joined(std::string(200, 'x') + "/" + std::string(2, 'y') + "/" + std::string(49, 'z'));
-    EXPECT_EQ(cutAtJoint, "yy - " + std::string(49, 'z'));
+        joined(std::string(200, 'x') + "/" + std::string(2, 'y') + "/" + std::string(247, 'z'));
+    EXPECT_EQ(cutAtJoint, "yy - " + std::string(247, 'z'));
     EXPECT_EQ(joined("-" + std::string(300, 'q') + "/f.txt").front(), 'q');
 }
 

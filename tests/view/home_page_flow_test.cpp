@@ -172,6 +172,37 @@ private Q_SLOTS:
         QCOMPARE(main->text(), QStringLiteral("Preview Simulation (5)"));
     }
 
+    // The two naming options reach the run, and the question before it says what they will do.
+    void namingOptionsReachTheRunAndTheQuestion()
+    {
+        QTemporaryDir tree;
+        writeFile(tree.path(), QStringLiteral("2019 - a.jpg"), "same bytes");
+        writeFile(tree.path(), QStringLiteral("2019/a.jpg"), "same bytes");
+        writeFile(tree.path(), QStringLiteral("2020/b.txt"), "b");
+        Screen screen(tree.path());
+        OptionsSection* options = screen.view->optionsSection();
+        AppButton* main = screen.view->actionRow()->mainButton();
+        QTRY_COMPARE(main->text(), QStringLiteral("Flatten All (3)"));
+        QVERIFY(!options->skipIdenticalTile()->value() && !options->keepFolderNamesTile()->value());
+        click(options->skipIdenticalTile());
+        click(options->keepFolderNamesTile());
+        QVERIFY(screen.state().skipIdentical() && screen.state().keepFolderNames());
+        QVERIFY(options->skipIdenticalTile()->value() && options->keepFolderNamesTile()->value());
+
+        click(main);
+        const QString question = screen.answer(QStringLiteral("Continue"));
+        QVERIFY2(question.contains(QStringLiteral("Each name begins with its folders")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("the duplicate goes to the trash")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("• 1 file identical to the file at their name")),
+                 qPrintable(question));
+        const QString summary = screen.answer(QStringLiteral("OK"));
+        QVERIFY2(summary.contains(QStringLiteral("1 file identical to the file at their name went to the trash")),
+                 qPrintable(summary));
+        QTRY_VERIFY(screen.noDialogOpen());
+        QCOMPARE(filesUnder(tree.path()),
+                 (QStringList{QStringLiteral("2019 - a.jpg"), QStringLiteral("2020 - b.txt")}));
+    }
+
     void logColoursFollowTheLineType_data()
     {
         QTest::addColumn<int>("type");

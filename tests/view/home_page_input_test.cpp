@@ -431,7 +431,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), view->fileListSection()->listBox()->listView());
         // One stop for each group of choices (its chosen tile), one for each option shown, then the
         // main button.
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 7; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         AppButton* main = view->actionRow()->mainButton();

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("windowHeight");
         QTest::addColumn<QString>("expected");
         QTest::newRow("tall") << 1000 << QStringLiteral("each keeps its share");
-        QTest::newRow("a little short") << 830 << QStringLiteral("the log lends room");
+        QTest::newRow("a little short") << 860 << QStringLiteral("the log lends room");
         QTest::newRow("too short") << 600 << QStringLiteral("the work area scrolls");
     }
 

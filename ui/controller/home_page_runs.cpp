@@ -253,7 +253,7 @@ void HomePageState::confirmFlatten(FlattenPlan plan, const std::optional<Flatten
     QString message = (moving ? tr("%n file(s) will be moved into: %1", nullptr, chosen)
                               : tr("%n file(s) will be copied into: %1", nullptr, chosen))
                           .arg(target) +
-                      QLatin1Char('\n');
+                      QLatin1Char('\n') + optionsText(plan.options);
     if (preview) {
         RunPlanText text;
         text.source = plan.source;
@@ -318,6 +318,8 @@ HomePageState::FlattenPlan HomePageState::planFlatten(bool sameFolder) const
     options.deleteSource = sameFolder ? false : m_deleteSourceAfter;
     options.organizeByCategory = m_organizeByCategory;
     options.dryRun = m_dryRun;
+    options.skipIdentical = m_skipIdentical;
+    options.keepFolderNames = m_keepFolderNames;
     return plan;
 }
 

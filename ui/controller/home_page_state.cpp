@@ -282,6 +282,18 @@ void HomePageState::setDeleteSourceAfter(bool on)
     Q_EMIT changed();
 }
 
+void HomePageState::setSkipIdentical(bool on)
+{
+    m_skipIdentical = on;
+    Q_EMIT changed();
+}
+
+void HomePageState::setKeepFolderNames(bool on)
+{
+    m_keepFolderNames = on;
+    Q_EMIT changed();
+}
+
 void HomePageState::setOrganizeByCategory(bool on)
 {
     m_organizeByCategory = on;

@@ -97,6 +97,10 @@ public:
     bool organizeByCategory() const { return m_organizeByCategory; }
     /// Simulate only (default false).
     bool dryRun() const { return m_dryRun; }
+    /// A file whose target name holds its very bytes is kept once (the engine's skipIdentical).
+    bool skipIdentical() const { return m_skipIdentical; }
+    /// Files are named by their folders too (the engine's keepFolderNames).
+    bool keepFolderNames() const { return m_keepFolderNames; }
     /// Number of files of the latest published scan (N of the action button).
     int fileCount() const { return static_cast<int>(m_store->size()); }
     /// The folders the latest scan could not read, a line each ("Could not read folder …: why"),
@@ -215,6 +219,8 @@ public:
     void setOrganizeByCategory(bool on);
     /// Sets the dry-run option.
     void setDryRun(bool on);
+    void setSkipIdentical(bool on);
+    void setKeepFolderNames(bool on);
 
     /// Opens the folder picker for the source; a chosen folder becomes the source and is scanned.
     void pickSource();
@@ -347,6 +353,8 @@ private:
     bool m_deleteSourceAfter = false;
     bool m_organizeByCategory = false;
     bool m_dryRun = false;
+    bool m_skipIdentical = false;
+    bool m_keepFolderNames = false;
     std::shared_ptr<const FileStore> m_store;
     std::vector<std::uint8_t> m_selected;
     bool m_scanning = false;

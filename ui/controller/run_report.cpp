@@ -40,6 +40,11 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
     if (preview.skipped() > 0) {
         text += RunReport::tr("• %1 skipped, as their names are taken\n").arg(filesText(preview.skipped()));
     }
+    if (d.identical > 0) {
+        text += (plan.moving ? RunReport::tr("• %1 identical to the file at their name: they go to the trash\n")
+                             : RunReport::tr("• %1 identical to the file at their name: they are not copied\n"))
+                    .arg(filesText(d.identical));
+    }
     if (d.alreadyInPlace > 0) {
         text += RunReport::tr("• %1 already in place, left as they are\n").arg(filesText(d.alreadyInPlace));
     }
@@ -67,11 +72,29 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
     return text;
 }
 
+QString optionsText(const FlattenOptions& options)
+{
+    QString text;
+    if (options.keepFolderNames) {
+        text += RunReport::tr("Each name begins with its folders: 2019/12-24/photo.jpg becomes "
+                              "“2019 - 12-24 - photo.jpg”.\n");
+    }
+    if (options.skipIdentical) {
+        text += options.mode == FlattenMode::move
+                    ? RunReport::tr("A file whose name is taken by the same bytes is kept once; the duplicate goes "
+                                    "to the trash.\n")
+                    : RunReport::tr("A file whose name is taken by the same bytes is kept once; the duplicate is "
+                                    "not copied.\n");
+    }
+    return text;
+}
+
 QString runEndTitle(const FlattenResult& result)
 {
     if (result.details().cancelled) {
         return RunReport::tr("Stopped after %1 of %2")
-            .arg(countText(result.processed() + result.skipped() + result.errors() + result.details().alreadyInPlace),
+            .arg(countText(result.processed() + result.skipped() + result.errors() + result.details().alreadyInPlace +
+                           result.details().identical),
                  filesText(result.details().total));
     }
     if (result.errors() > 0) {
@@ -96,6 +119,15 @@ QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
     }
     if (d.alreadyInPlace > 0) {
         text += RunReport::tr("%1 already in place.\n").arg(filesText(d.alreadyInPlace));
+    }
+    if (d.identical > 0) {
+        text +=
+            !moving ? RunReport::tr("%1 identical to the file at their name, not copied.\n").arg(filesText(d.identical))
+            : dryRun
+                ? RunReport::tr("%1 identical to the file at their name would go to the trash.\n")
+                      .arg(filesText(d.identical))
+                : RunReport::tr("%1 identical to the file at their name went to the trash; undo brings them back.\n")
+                      .arg(filesText(d.identical));
     }
     if (d.foldersRemoved > 0 && moving) {
         text += dryRun ? RunReport::tr("%1 would be removed.\n").arg(folders(d.foldersRemoved))

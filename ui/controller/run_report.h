@@ -3,6 +3,7 @@
 // nothing left out (files renamed, replaced into the trash, skipped, already in place, folders
 // removed, the source folder, a stop or errors).
 
+#include "quillmere/flatten_service.h"
 #include "quillmere/records.h"
 
 #include <QString>
@@ -24,6 +25,10 @@ struct RunPlanText {
 /// The consequences a dry run of the plan foresaw, for the question before the real run: the
 /// folders by name, then one line for each thing that will happen.
 QString consequencesText(const RunPlanText& plan, const FlattenResult& preview);
+
+/// The lines that state the options which change what a run does with a file beyond the folder it
+/// goes to (names with folders, identical files kept once); empty when none is on.
+QString optionsText(const FlattenOptions& options);
 
 /// The title of a finished run's report: "Operation Finished" for a clean run, "Stopped after
 /// 62,633 of 100,000 files" after a stop, "Finished with N error(s)" after errors.

@@ -218,6 +218,54 @@ Nach: %2%3
         <translation>%1 nicht eingeordnet; die Gründe stehen im Ausgabeprotokoll.
 </translation>
     </message>
+    <message>
+        <source>• %1 identical to the file at their name: they go to the trash
+</source>
+        <translation>• %1 gleich der Datei unter ihrem Namen: sie kommen in den Papierkorb
+</translation>
+    </message>
+    <message>
+        <source>• %1 identical to the file at their name: they are not copied
+</source>
+        <translation>• %1 gleich der Datei unter ihrem Namen: sie werden nicht kopiert
+</translation>
+    </message>
+    <message>
+        <source>Each name begins with its folders: 2019/12-24/photo.jpg becomes “2019 - 12-24 - photo.jpg”.
+</source>
+        <translation>Jeder Name beginnt mit seinen Ordnern: aus 2019/12-24/photo.jpg wird „2019 - 12-24 - photo.jpg“.
+</translation>
+    </message>
+    <message>
+        <source>A file whose name is taken by the same bytes is kept once; the duplicate goes to the trash.
+</source>
+        <translation>Eine Datei, deren Name schon von denselben Bytes belegt ist, bleibt einmal erhalten; das Duplikat kommt in den Papierkorb.
+</translation>
+    </message>
+    <message>
+        <source>A file whose name is taken by the same bytes is kept once; the duplicate is not copied.
+</source>
+        <translation>Eine Datei, deren Name schon von denselben Bytes belegt ist, bleibt einmal erhalten; das Duplikat wird nicht kopiert.
+</translation>
+    </message>
+    <message>
+        <source>%1 identical to the file at their name, not copied.
+</source>
+        <translation>%1 gleich der Datei unter ihrem Namen, nicht kopiert.
+</translation>
+    </message>
+    <message>
+        <source>%1 identical to the file at their name would go to the trash.
+</source>
+        <translation>%1 gleich der Datei unter ihrem Namen kämen in den Papierkorb.
+</translation>
+    </message>
+    <message>
+        <source>%1 identical to the file at their name went to the trash; undo brings them back.
+</source>
+        <translation>%1 gleich der Datei unter ihrem Namen sind im Papierkorb; Rückgängig holt sie zurück.
+</translation>
+    </message>
 </context>
 <context>
     <name>RunText</name>
@@ -1008,6 +1056,22 @@ Nach: %2</translation>
     <message>
         <source>Delete source folder after copying files</source>
         <translation>Quellordner nach dem Kopieren löschen</translation>
+    </message>
+    <message>
+        <source>Skip identical files</source>
+        <translation>Identische Dateien überspringen</translation>
+    </message>
+    <message>
+        <source>Keep folder names</source>
+        <translation>Ordnernamen behalten</translation>
+    </message>
+    <message>
+        <source>A file whose name is taken by a file with the same bytes is kept once, whatever the conflict choice: a move sends the duplicate to the trash (Undo brings it back), a copy leaves it out.</source>
+        <translation>Eine Datei, deren Name schon von einer Datei mit denselben Bytes belegt ist, bleibt einmal erhalten, was auch immer bei Konflikten gewählt ist: Verschieben legt das Duplikat in den Papierkorb (Rückgängig holt es zurück), Kopieren lässt es aus.</translation>
+    </message>
+    <message>
+        <source>Each file is named by the folders it was in: 2019/12-24/photo.jpg becomes “2019 - 12-24 - photo.jpg”.</source>
+        <translation>Jede Datei trägt die Ordner, in denen sie lag, im Namen: aus 2019/12-24/photo.jpg wird „2019 - 12-24 - photo.jpg“.</translation>
     </message>
 </context>
 <context>

@@ -82,6 +82,8 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     , m_category(new CheckboxOptionTile(tr("Organize by category folders (Images, Videos, Docs…)"), false, this))
     , m_dryRun(new CheckboxOptionTile(tr("Dry Run Preview (simulate without touching files)"), false, this))
     , m_deleteSource(new CheckboxOptionTile(QString(), false, this))
+    , m_skipIdentical(new CheckboxOptionTile(tr("Skip identical files"), false, this))
+    , m_keepFolderNames(new CheckboxOptionTile(tr("Keep folder names"), false, this))
 {
     // A click on an option asks the controller to turn it over; its answer checks the tile (render).
     connect(m_category, &QAbstractButton::clicked, &state,
@@ -89,6 +91,10 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     connect(m_dryRun, &QAbstractButton::clicked, &state, [&state] { state.setDryRun(!state.dryRun()); });
     connect(m_deleteSource, &QAbstractButton::clicked, &state,
             [&state] { state.setDeleteSourceAfter(!state.deleteSourceAfter()); });
+    connect(m_skipIdentical, &QAbstractButton::clicked, &state,
+            [&state] { state.setSkipIdentical(!state.skipIdentical()); });
+    connect(m_keepFolderNames, &QAbstractButton::clicked, &state,
+            [&state] { state.setKeepFolderNames(!state.keepFolderNames()); });
     m_move->setObjectName(QStringLiteral("modeMove"));
     m_copy->setObjectName(QStringLiteral("modeCopy"));
     // Each row is one exclusive group: a click asks the controller for its choice, and the
@@ -123,6 +129,13 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     m_category->setObjectName(QStringLiteral("optionCategory"));
     m_dryRun->setObjectName(QStringLiteral("optionDryRun"));
     m_deleteSource->setObjectName(QStringLiteral("optionDeleteSource"));
+    m_skipIdentical->setObjectName(QStringLiteral("optionSkipIdentical"));
+    m_keepFolderNames->setObjectName(QStringLiteral("optionKeepFolderNames"));
+    m_skipIdentical->setToolTip(tr("A file whose name is taken by a file with the same bytes is kept once, "
+                                   "whatever the conflict choice: a move sends the duplicate to the trash "
+                                   "(Undo brings it back), a copy leaves it out."));
+    m_keepFolderNames->setToolTip(tr("Each file is named by the folders it was in: "
+                                     "2019/12-24/photo.jpg becomes “2019 - 12-24 - photo.jpg”."));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +144,8 @@ OptionsSection::OptionsSection(HomePageState& state, QWidget* parent)
     label->setContentsMargins(KitButton::focusMargin, 0, 0, 0);
     layout->addWidget(label);
     layout->addSpacing(2);
-    layout->addLayout(tileGrid({{m_move, m_copy}, conflictRow, {m_category, m_dryRun, m_deleteSource}}));
+    layout->addLayout(tileGrid(
+        {{m_move, m_copy}, conflictRow, {m_category, m_dryRun, m_deleteSource}, {m_skipIdentical, m_keepFolderNames}}));
     for (auto* tile : {m_category, m_dryRun}) {
         tile->setToolTip(tile->text());
     }
@@ -160,8 +174,11 @@ void OptionsSection::render()
     relabel(m_deleteSource,
             move ? tr("Delete source folder after moving files") : tr("Delete source folder after copying files"));
     m_deleteSource->setValue(m_state.deleteSourceAfter());
+    m_skipIdentical->setValue(m_state.skipIdentical());
+    m_keepFolderNames->setValue(m_state.keepFolderNames());
 
-    for (KitButton* tile : std::initializer_list<KitButton*>{m_move, m_copy, m_category, m_dryRun, m_deleteSource}) {
+    for (KitButton* tile : std::initializer_list<KitButton*>{m_move, m_copy, m_category, m_dryRun, m_deleteSource,
+                                                             m_skipIdentical, m_keepFolderNames}) {
         tile->setInteractive(enabled);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The choices for the next run under "Mode & Conflict Resolution": the mode row (move or copy),
 // the conflict row (auto-rename, skip, overwrite), the extra options (category folders, dry
-// run) and, only while the destination differs from the source, the delete-source option.
+// run and, only while the destination differs from the source, the delete-source option), and
+// the naming options (identical files kept once, folder names kept).
 // No choice can change while a run is under way.
 
 #include "quillmere/records.h"
@@ -35,6 +36,8 @@ public:
     CheckboxOptionTile* categoryTile() const { return m_category; }
     CheckboxOptionTile* dryRunTile() const { return m_dryRun; }
     CheckboxOptionTile* deleteSourceTile() const { return m_deleteSource; }
+    CheckboxOptionTile* skipIdenticalTile() const { return m_skipIdentical; }
+    CheckboxOptionTile* keepFolderNamesTile() const { return m_keepFolderNames; }
 
 private:
     HomePageState& m_state;
@@ -45,6 +48,8 @@ private:
     CheckboxOptionTile* m_category;
     CheckboxOptionTile* m_dryRun;
     CheckboxOptionTile* m_deleteSource;
+    CheckboxOptionTile* m_skipIdentical;
+    CheckboxOptionTile* m_keepFolderNames;
 };
 
 } // namespace quillmere::ui
