@@ -193,14 +193,17 @@ private Q_SLOTS:
         const QString question = screen.answer(QStringLiteral("Continue"));
         QVERIFY2(question.contains(QStringLiteral("Each name begins with its folders")), qPrintable(question));
         QVERIFY2(question.contains(QStringLiteral("the duplicate goes to the trash")), qPrintable(question));
-        QVERIFY2(question.contains(QStringLiteral("• 1 file identical to the file at their name")),
+        QVERIFY2(question.contains(QStringLiteral("• 1 file identical to the file at its name: it goes to the trash")),
                  qPrintable(question));
         const QString summary = screen.answer(QStringLiteral("OK"));
-        QVERIFY2(summary.contains(QStringLiteral("1 file identical to the file at their name went to the trash")),
+        QVERIFY2(summary.contains(
+                     QStringLiteral("1 file identical to the file at its name went to the trash; undo brings it back")),
                  qPrintable(summary));
         QTRY_VERIFY(screen.noDialogOpen());
         QCOMPARE(filesUnder(tree.path()),
                  (QStringList{QStringLiteral("2019 - a.jpg"), QStringLiteral("2020 - b.txt")}));
+        QCOMPARE(screen.view->statusBar()->statusText()->text(),
+                 QStringLiteral("1 file(s) processed, 0 skipped, 0 error(s), 1 identical"));
     }
 
     void logColoursFollowTheLineType_data()

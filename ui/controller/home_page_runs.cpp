@@ -375,6 +375,10 @@ void HomePageState::finishFlatten(RunOutcome outcome, const RunShape& shape)
                           : tr("%n file(s) processed", nullptr, pluralCount(result.processed())) +
                                 tr(", %n skipped", nullptr, pluralCount(result.skipped())) +
                                 tr(", %n error(s)", nullptr, pluralCount(result.errors()));
+    // Files kept once are told where there are any, so a run without that option reads as always.
+    if (result.details().identical > 0) {
+        m_statusText += tr(", %n identical", nullptr, pluralCount(result.details().identical));
+    }
     if (result.undoLogPath()) {
         m_lastUndoLogPath = result.undoLogPath();
         dropTask(m_undoLookup); // an older look-up knows less than this run

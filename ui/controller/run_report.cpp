@@ -41,9 +41,11 @@ QString consequencesText(const RunPlanText& plan, const FlattenResult& preview)
         text += RunReport::tr("• %1 skipped, as their names are taken\n").arg(filesText(preview.skipped()));
     }
     if (d.identical > 0) {
-        text += (plan.moving ? RunReport::tr("• %1 identical to the file at their name: they go to the trash\n")
-                             : RunReport::tr("• %1 identical to the file at their name: they are not copied\n"))
-                    .arg(filesText(d.identical));
+        const int n = pluralCount(d.identical);
+        text +=
+            plan.moving
+                ? RunReport::tr("• %Ln file(s) identical to the file at their name: they go to the trash\n", nullptr, n)
+                : RunReport::tr("• %Ln file(s) identical to the file at their name: they are not copied\n", nullptr, n);
     }
     if (d.alreadyInPlace > 0) {
         text += RunReport::tr("• %1 already in place, left as they are\n").arg(filesText(d.alreadyInPlace));
@@ -121,13 +123,14 @@ QString runDetailsText(const FlattenResult& result, bool dryRun, bool moving)
         text += RunReport::tr("%1 already in place.\n").arg(filesText(d.alreadyInPlace));
     }
     if (d.identical > 0) {
+        const int n = pluralCount(d.identical);
         text +=
-            !moving ? RunReport::tr("%1 identical to the file at their name, not copied.\n").arg(filesText(d.identical))
+            !moving ? RunReport::tr("%Ln file(s) identical to the file at their name, not copied.\n", nullptr, n)
             : dryRun
-                ? RunReport::tr("%1 identical to the file at their name would go to the trash.\n")
-                      .arg(filesText(d.identical))
-                : RunReport::tr("%1 identical to the file at their name went to the trash; undo brings them back.\n")
-                      .arg(filesText(d.identical));
+                ? RunReport::tr("%Ln file(s) identical to the file at their name would go to the trash.\n", nullptr, n)
+                : RunReport::tr("%Ln file(s) identical to the file at their name went to the trash; undo brings "
+                                "them back.\n",
+                                nullptr, n);
     }
     if (d.foldersRemoved > 0 && moving) {
         text += dryRun ? RunReport::tr("%1 would be removed.\n").arg(folders(d.foldersRemoved))

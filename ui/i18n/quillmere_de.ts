@@ -219,18 +219,6 @@ Nach: %2%3
 </translation>
     </message>
     <message>
-        <source>• %1 identical to the file at their name: they go to the trash
-</source>
-        <translation>• %1 gleich der Datei unter ihrem Namen: sie kommen in den Papierkorb
-</translation>
-    </message>
-    <message>
-        <source>• %1 identical to the file at their name: they are not copied
-</source>
-        <translation>• %1 gleich der Datei unter ihrem Namen: sie werden nicht kopiert
-</translation>
-    </message>
-    <message>
         <source>Each name begins with its folders: 2019/12-24/photo.jpg becomes “2019 - 12-24 - photo.jpg”.
 </source>
         <translation>Jeder Name beginnt mit seinen Ordnern: aus 2019/12-24/photo.jpg wird „2019 - 12-24 - photo.jpg“.
@@ -248,23 +236,55 @@ Nach: %2%3
         <translation>Eine Datei, deren Name schon von denselben Bytes belegt ist, bleibt einmal erhalten; das Duplikat wird nicht kopiert.
 </translation>
     </message>
-    <message>
-        <source>%1 identical to the file at their name, not copied.
+    <message numerus="yes">
+        <source>• %Ln file(s) identical to the file at their name: they go to the trash
 </source>
-        <translation>%1 gleich der Datei unter ihrem Namen, nicht kopiert.
-</translation>
+        <translation>
+            <numerusform>• %Ln Datei gleicht der Datei unter ihrem Namen: sie kommt in den Papierkorb
+</numerusform>
+            <numerusform>• %Ln Dateien gleichen den Dateien unter ihren Namen: sie kommen in den Papierkorb
+</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 identical to the file at their name would go to the trash.
+    <message numerus="yes">
+        <source>• %Ln file(s) identical to the file at their name: they are not copied
 </source>
-        <translation>%1 gleich der Datei unter ihrem Namen kämen in den Papierkorb.
-</translation>
+        <translation>
+            <numerusform>• %Ln Datei gleicht der Datei unter ihrem Namen: sie wird nicht kopiert
+</numerusform>
+            <numerusform>• %Ln Dateien gleichen den Dateien unter ihren Namen: sie werden nicht kopiert
+</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 identical to the file at their name went to the trash; undo brings them back.
+    <message numerus="yes">
+        <source>%Ln file(s) identical to the file at their name, not copied.
 </source>
-        <translation>%1 gleich der Datei unter ihrem Namen sind im Papierkorb; Rückgängig holt sie zurück.
-</translation>
+        <translation>
+            <numerusform>%Ln Datei gleicht der Datei unter ihrem Namen, nicht kopiert.
+</numerusform>
+            <numerusform>%Ln Dateien gleichen den Dateien unter ihren Namen, nicht kopiert.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) identical to the file at their name would go to the trash.
+</source>
+        <translation>
+            <numerusform>%Ln Datei gleicht der Datei unter ihrem Namen und käme in den Papierkorb.
+</numerusform>
+            <numerusform>%Ln Dateien gleichen den Dateien unter ihren Namen und kämen in den Papierkorb.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) identical to the file at their name went to the trash; undo brings them back.
+</source>
+        <translation>
+            <numerusform>%Ln Datei gleicht der Datei unter ihrem Namen und liegt im Papierkorb; Rückgängig holt sie zurück.
+</numerusform>
+            <numerusform>%Ln Dateien gleichen den Dateien unter ihren Namen und liegen im Papierkorb; Rückgängig holt sie zurück.
+</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -962,6 +982,13 @@ Das Rückgängigmachen endet vor der nächsten Datei; was noch nicht zurückgebr
     <message>
         <source>Ready</source>
         <translation>Bereit</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n identical</source>
+        <translation>
+            <numerusform>, %n identisch</numerusform>
+            <numerusform>, %n identisch</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,56 @@
             <numerusform>%Ln emptied subfolders</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>• %Ln file(s) identical to the file at their name: they go to the trash
+</source>
+        <translation>
+            <numerusform>• %Ln file identical to the file at its name: it goes to the trash
+</numerusform>
+            <numerusform>• %Ln files identical to the files at their names: they go to the trash
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>• %Ln file(s) identical to the file at their name: they are not copied
+</source>
+        <translation>
+            <numerusform>• %Ln file identical to the file at its name: it is not copied
+</numerusform>
+            <numerusform>• %Ln files identical to the files at their names: they are not copied
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) identical to the file at their name, not copied.
+</source>
+        <translation>
+            <numerusform>%Ln file identical to the file at its name, not copied.
+</numerusform>
+            <numerusform>%Ln files identical to the files at their names, not copied.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) identical to the file at their name would go to the trash.
+</source>
+        <translation>
+            <numerusform>%Ln file identical to the file at its name would go to the trash.
+</numerusform>
+            <numerusform>%Ln files identical to the files at their names would go to the trash.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) identical to the file at their name went to the trash; undo brings them back.
+</source>
+        <translation>
+            <numerusform>%Ln file identical to the file at its name went to the trash; undo brings it back.
+</numerusform>
+            <numerusform>%Ln files identical to the files at their names went to the trash; undo brings them back.
+</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RunText</name>
@@ -167,6 +217,13 @@
     </message>
     <message numerus="yes">
         <source>…and %n more folder(s) that could not be read</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n identical</source>
         <translation type="unfinished">
             <numerusform></numerusform>
             <numerusform></numerusform>
