@@ -12,6 +12,9 @@
 #   BENCH_RUNS     runs per measurement (default 5; medians are reported)
 #   BENCH_BEFORE   another quillmere-cli to time beside this one (an older build), optional
 #   BENCH_SAME_NAME  files all named cover.jpg in the same-name case (default 10000)
+#   BENCH_UNIQUE   files of the tree without clashes, flattened with --skip-identical on and off
+#                  (default 100000)
+#   BENCH_PAIRS    pairs of identical 16 KiB files flattened with --skip-identical (default 10000)
 #   BENCH_FASTWALK   fastwalk.c, the tightest C loop a flatten or a copy can be held against
 #                  (default ../shared/bench/fastwalk.c beside the checkout); built at bench time,
 #                  left out with a note when it is not there
@@ -45,6 +48,8 @@ sizes="${BENCH_SIZES:-20000 100000}"
 places="${BENCH_ON:-ext4 tmpfs}"
 runs="${BENCH_RUNS:-5}"
 same="${BENCH_SAME_NAME:-10000}"
+unique="${BENCH_UNIQUE:-100000}"
+pairs="${BENCH_PAIRS:-10000}"
 before="${BENCH_BEFORE:-}"
 out="$here/out"
 mkdir -p "$out"
@@ -74,6 +79,29 @@ measure() {
 import json, sys
 for r in json.load(open(sys.argv[1]))["results"]:
     print(f"{sys.argv[2]}\t{r['command']}\t{r['median']:.4f}")
+EOF
+}
+
+# Times two commands by turns, `runs` times each, each after `prepare`, and appends their
+# medians as measure does: an option against itself switched off is a difference of a few per
+# cent, which a machine that grows busier over one command's runs would hide.
+interleaved() {
+  local label=$1 prepare=$2 first=$3 second=$4 i pair times=()
+  for ((i = 0; i < runs; i++)); do
+    for pair in "$first" "$second"; do
+      eval "$prepare"
+      /usr/bin/time -f "%e" -o "$out/time.txt" bash -c "${pair#*=}"
+      times+=("${pair%%=*}=$(cat "$out/time.txt")")
+    done
+  done
+  python3 - "$label" "${times[@]}" >>"$results" <<'EOF'
+import statistics, sys
+runs = {}
+for item in sys.argv[2:]:
+    name, value = item.rsplit("=", 1)
+    runs.setdefault(name, []).append(float(value))
+for name, values in runs.items():
+    print(f"{sys.argv[1]}\t{name}\t{statistics.median(values):.4f}")
 EOF
 }
 
@@ -130,6 +158,7 @@ for place in $places; do
   work="$(folderOf "$place")"
   mkdir -p "$work"
   export LOCALAPPDATA="$work/appdata" # the benchmark's undo logs stay out of the home folder
+  export XDG_DATA_HOME="$work/appdata/data" # and its trash too, on the file system of its trees
   for files in $sizes; do
     tree="$work/tree-$files"
     if [ ! -d "$tree" ]; then
@@ -186,6 +215,27 @@ for place in $places; do
   measure "same name $same $place" "rm -rf '$work/run' '$work/appdata' && cp -a '$same_tree' '$work/run' && sync" \
     "quillmere=$cli flatten '$work/run' --json > /dev/null" \
     "C loop=$baseline '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete"
+
+  # Skipping identical files costs nothing where no name clashes, and reads each pair once where
+  # every second file is the first one's twin.
+  unique_tree="$work/unique-$unique"
+  [ -d "$unique_tree" ] || python3 "$here/make_tree.py" "$unique_tree" --files "$unique" --unique
+  echo "== $place: $unique files without a clash, --skip-identical on and off" >&2
+  interleaved "no clash $unique $place, --skip-identical" \
+    "rm -rf '$work/run' '$work/appdata' && cp -a '$unique_tree' '$work/run' && sync" \
+    "quillmere=$cli flatten '$work/run' --skip-identical --json > /dev/null" \
+    "option off=$cli flatten '$work/run' --json > /dev/null"
+  pairs_tree="$work/pairs-$pairs"
+  [ -d "$pairs_tree" ] || python3 "$here/make_tree.py" "$pairs_tree" --pairs "$pairs"
+  echo "== $place: $pairs identical pairs, --skip-identical against renaming every second file" >&2
+  fresh_pairs="rm -rf '$work/run' '$work/appdata' && cp -a '$pairs_tree' '$work/run' && sync"
+  interleaved "identical pairs $pairs $place" "$fresh_pairs" \
+    "quillmere=$cli flatten '$work/run' --skip-identical --json > /dev/null" \
+    "option off (renames)=$cli flatten '$work/run' --json > /dev/null"
+  eval "$fresh_pairs"
+  read_bytes=$(python3 "$here/bytes_read.py" "$cli" flatten "$work/run" --skip-identical --json)
+  printf 'figure\tbytes read / bytes of the %s pairs, %s\t%s\n' "$pairs" "$place" \
+    "$(python3 -c "print(f'{$read_bytes / ($pairs * 2 * 16384):.3f}')")" >>"$results"
   rm -rf "$work/run" "$work/out" "$work/appdata"
 done
 

@@ -9,10 +9,13 @@ from collections import OrderedDict
 def main():
     cases = OrderedDict()
     peaks = []
+    figures = []
     for line in open(sys.argv[1]):
         case, name, value = line.rstrip("\n").split("\t")
         if case == "peak MiB":
             peaks.append((name, value))
+        elif case == "figure":
+            figures.append((name, value))
         else:
             cases.setdefault(case, {})[name] = float(value)
 
@@ -33,6 +36,12 @@ def main():
                 old = times.get("quillmere-before")
                 row += f" {old:.3f} | {old / base:.2f} |" if old else " | |"
             print(row)
+    if figures:
+        print()
+        print("| figure | value |")
+        print("|---|---:|")
+        for name, value in figures:
+            print(f"| {name} | {value} |")
     if peaks:
         print()
         print("| peak memory | MiB |")
