@@ -116,9 +116,8 @@ TEST_F(KeepFolderNames, CategoriesTakeTheJoinedNameAndTheDryRunPredictsIt)
     const RunOutcome preview = runFlatten(dry);
     const RunOutcome run = runFlatten(o);
 
-    EXPECT_EQ(snapshot(dest, false),
-              (std::map<std::string, std::string>{{nativeText("Images/2019 - x.jpg"), "x"},
-                                                  {nativeText("Images/Images - y.jpg"), "already in place"}}));
+    EXPECT_EQ(snapshot(dest, false), (std::map<std::string, std::string>{
+                                         {"Images/2019 - x.jpg", "x"}, {"Images/Images - y.jpg", "already in place"}}));
     const auto predicted = linesOf(preview.result.logs(), LogKind::wouldPlace);
     ASSERT_EQ(predicted.size(), 2u);
     EXPECT_TRUE(lineIs(preview.result.logs(), predicted[0],
@@ -128,6 +127,7 @@ TEST_F(KeepFolderNames, CategoriesTakeTheJoinedNameAndTheDryRunPredictsIt)
 
 TEST_F(KeepFolderNames, ANameAtTheLimitIsMadeOnTheDisk)
 {
+    QM_SKIP_ON_WINDOWS("a tree this deep has paths over 260 characters, which the test's own helpers do not reach");
     const std::string folderA(150, 'a');
     const std::string folderB(150, 'b');
     write(fs::path(folderA) / folderB / "photo.jpg", "deep");

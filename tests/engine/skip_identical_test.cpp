@@ -60,9 +60,16 @@ TEST_P(SkipIdenticalClash, OnlyTheSameBytesAreKeptOnceWhateverTheStrategy)
         EXPECT_EQ(run.result.details().identical, 1);
         expectCounts(run.result, 0, 0, 0);
         EXPECT_EQ(namesIn(dest), (std::set<std::string>{"a.jpg"}));
-        // A move's duplicate waits in the trash; a copy's stays where it was.
+        // A move's duplicate waits in the trash, where its entry says; a copy's stays where it was.
         EXPECT_EQ(fs::exists(root / "sub/a.jpg"), c.mode == FlattenMode::copy);
-        EXPECT_EQ(fs::exists(trashDir() / "files/a.jpg"), c.mode == FlattenMode::move);
+        if (c.mode == FlattenMode::move) {
+            ASSERT_TRUE(run.result.undoLogPath());
+            const nlohmann::json entries = readJson(*run.result.undoLogPath())["entries"];
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(readFile(pathFromUtf8(entries[0]["dest"].get<std::string>())), "PHOTO-1");
+        } else {
+            EXPECT_FALSE(run.result.undoLogPath());
+        }
         return;
     }
     EXPECT_EQ(run.result.details().identical, 0);
