@@ -39,3 +39,28 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsTheRest)
         }
     }
 }
+
+// Long text is looked at eight bytes at a time: a byte that needs escaping is found in every
+// place of a word and of the tail after the last whole word.
+TEST(JsonText, FindsWhatNeedsEscapingAnywhereInLongText)
+{
+    const std::pair<char, std::string> specials[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}};
+    for (std::size_t at = 0; at < 21; ++at) {
+        for (const auto& [special, escaped] : specials) {
+            std::string text(21, 'a');
+            text[at] = special;
+            std::string written;
+            appendJsonString(written, text);
+            EXPECT_EQ(written, "\"" + std::string(at, 'a') + escaped + std::string(20 - at, 'a') + "\"") << "at " << at;
+        }
+        // A byte outside ASCII goes through the check for valid UTF-8 (a lone one is replaced).
+        std::string text(21, 'b');
+        text[at] = '\xff';
+        std::string written;
+        appendJsonString(written, text);
+        EXPECT_EQ(written, "\"" + std::string(at, 'b') + "\xEF\xBF\xBD" + std::string(20 - at, 'b') + "\"");
+    }
+    std::string written;
+    appendJsonString(written, std::string(40, '~') + "\x7f");
+    EXPECT_EQ(written, "\"" + std::string(40, '~') + "\x7f\"") << "DEL needs no escaping in JSON";
+}

@@ -4,6 +4,8 @@
 #include "quillmere/json_text.h"
 #include "quillmere/paths.h"
 
+#include <charconv>
+
 namespace fs = std::filesystem;
 
 namespace quillmere::detail {
@@ -77,20 +79,33 @@ void putRawPath(std::string& out, std::string_view key, const fs::path& path)
     appendJsonString(out, toHex(path));
 }
 
+// `,"key":` for one of the log's own member names, which are plain ASCII words: written as they
+// are, as every entry has several.
+void putKey(std::string& out, std::string_view key)
+{
+    out += ",\"";
+    out += key;
+    out += "\":";
+}
+
+template <class Number>
+void putDecimal(std::string& out, Number value)
+{
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
 void putNumber(std::string& out, std::string_view key, std::int64_t value)
 {
-    out += ',';
-    appendJsonString(out, key);
-    out += ':';
-    out += std::to_string(value);
+    putKey(out, key);
+    putDecimal(out, value);
 }
 
 void putUnsigned(std::string& out, std::string_view key, std::uint64_t value)
 {
-    out += ',';
-    appendJsonString(out, key);
-    out += ':';
-    out += std::to_string(value);
+    putKey(out, key);
+    putDecimal(out, value);
 }
 
 // The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known; the

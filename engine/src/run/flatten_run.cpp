@@ -105,8 +105,7 @@ void putInListOrder(detail::PathList& files)
     PackedTexts<char> keys;
     keys.reserve(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const fs::path relative(files.rest(i));
-        keys.add(fileSortKey(relative.parent_path(), relative.filename()));
+        keys.add(fileSortKeyOf(files.rest(i)));
     }
     std::vector<std::uint32_t> order(files.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -163,13 +162,19 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<
     return removed;
 }
 
-// True when two canonical paths are the same text; on Windows letter case does not count.
-bool samePlace(const fs::path& a, const fs::path& b)
+// True when `file` lies directly in `folder`, both canonical: its folder is the same text, on
+// Windows whatever the letter case. Asked of every file, so on POSIX without making a path.
+bool liesDirectlyIn(const fs::path& file, const fs::path& folder)
 {
 #ifdef _WIN32
-    return pathEquals(a, b);
+    return pathEquals(file.parent_path(), folder);
 #else
-    return a.native() == b.native();
+    const std::string_view text = file.native();
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string_view::npos) {
+        return folder.empty();
+    }
+    return text.substr(0, slash == 0 ? 1 : slash) == folder.native();
 #endif
 }
 
@@ -484,7 +489,7 @@ private:
         const std::size_t folderIndex =
             m_options.organizeByCategory ? static_cast<std::size_t>(fileCategory(nameText)) : 0;
         const fs::path& targetFolder = m_targetFolders[folderIndex];
-        if (samePlace(file.parent_path(), targetFolder)) {
+        if (liesDirectlyIn(file, targetFolder)) {
             return {};
         }
 

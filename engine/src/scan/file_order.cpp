@@ -253,6 +253,19 @@ std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
     return folderKey(relativeDir) + nameKey(name.native());
 }
 
+std::string fileSortKeyOf(NativeView relativePath)
+{
+#ifdef _WIN32
+    const fs::path relative(relativePath);
+    return fileSortKey(relative.parent_path(), relative.filename());
+#else
+    const std::size_t slash = relativePath.rfind('/');
+    const NativeView folder = slash == NativeView::npos ? NativeView() : relativePath.substr(0, slash);
+    return detail::lowerUtf8(detail::replaceInvalidUtf8(folder)) + "/" +
+           nameKey(slash == NativeView::npos ? relativePath : relativePath.substr(slash + 1));
+#endif
+}
+
 int compareFileSortKeys(std::string_view a, std::string_view b)
 {
     return compareNaturalFrom(a, b, 0);

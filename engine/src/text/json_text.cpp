@@ -2,14 +2,32 @@
 
 #include "text/text_case.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quillmere {
 
 namespace {
 
-// True when the text goes into JSON as it is: printable ASCII without quote or backslash.
+// True when the text goes into JSON as it is: printable ASCII without quote or backslash. Paths
+// are most of what a run writes, so eight bytes are looked at a time.
 bool needsNoEscaping(std::string_view text)
 {
-    for (const char c : text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // Nonzero when some byte of `word` is zero (exact as a yes or no).
+    const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const bool belowSpace = ((word - 0x20 * ones) & ~word & highs) != 0;
+        if ((word & highs) != 0 || belowSpace || hasZeroByte(word ^ ('"' * ones)) != 0 ||
+            hasZeroByte(word ^ ('\\' * ones)) != 0) {
+            return false;
+        }
+    }
+    for (const char c : text.substr(i)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
             return false;
