@@ -583,7 +583,9 @@ std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::
 
 std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const fs::path& part)
 {
-    std::string out = "{";
+    std::string out;
+    out.reserve(src.native().size() + dest.native().size() + part.native().size() + 32);
+    out += '{';
     putPathWithRaw(out, "src", src);
     out += ',';
     putPathWithRaw(out, "dest", dest);
@@ -645,7 +647,9 @@ std::string encodeJournalPart(const fs::path& temporary)
 
 std::string encodeJournalOutcome(bool done, const PlacedFacts& facts)
 {
-    std::string out = done ? "{\"done\":true" : "{\"done\":false";
+    std::string out;
+    out.reserve(160); // room for every fact: no growing while it is written
+    out += done ? "{\"done\":true" : "{\"done\":false";
     if (done) {
         PlacedFacts placed = facts;
         placed.replacedIdentity.reset(); // told with the replaced file's own line

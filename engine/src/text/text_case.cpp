@@ -10,6 +10,9 @@
 #include <locale>
 #endif
 
+#include <cstdint>
+#include <cstring>
+
 namespace quillmere::detail {
 namespace {
 
@@ -242,7 +245,15 @@ std::string replaceInvalidUtf8(std::string_view bytes)
 
 bool isValidUtf8(std::string_view bytes)
 {
-    for (std::size_t i = 0; i < bytes.size();) {
+    // Most names are ASCII: eight bytes at a time while no byte has its top bit set.
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= bytes.size(); i += 8) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    while (i < bytes.size()) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) { // most names are ASCII
             ++i;
             continue;
