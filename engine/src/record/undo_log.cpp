@@ -751,6 +751,14 @@ UndoRecord parseUndoRecord(const std::string& text, const fs::path& path)
     return isJournal(path) ? parseJournal(text, path) : parseLog(text, path);
 }
 
+const CanonicalFolders& canonicalFolders(const UndoRecord& record)
+{
+    if (!record.canonical.made) {
+        record.canonical = {canonicalPath(record.root), canonicalPath(record.dest), true};
+    }
+    return record.canonical;
+}
+
 std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::string& key)
 {
     const auto text = object.find(key);

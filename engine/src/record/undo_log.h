@@ -92,6 +92,13 @@ struct RunFacts {
     bool kept = false;                  ///< the user chose to keep what a run that died did
 };
 
+/// A record's folders in canonical form, worked out on first use: every entry is held to them.
+struct CanonicalFolders {
+    std::filesystem::path root;
+    std::filesystem::path dest;
+    bool made = false;
+};
+
 /// What one run did, as a finished log or an unfinished run's journal holds it.
 struct UndoRecord {
     FlattenMode mode = FlattenMode::move;
@@ -101,8 +108,12 @@ struct UndoRecord {
     std::vector<FolderRecord> folders;
     TrashedSource source;
     RunFacts facts;
-    bool unfinished = false; ///< read from the journal of a run that did not end
+    bool unfinished = false;            ///< read from the journal of a run that did not end
+    mutable CanonicalFolders canonical; ///< see canonicalFolders()
 };
+
+/// `record`'s root and dest in canonical form, made once (its folders never change once read).
+const CanonicalFolders& canonicalFolders(const UndoRecord& record);
 
 /// The finished log's text: the original members first, in their order, the added ones after.
 std::string encodeUndoLog(const UndoRecord& record);

@@ -57,9 +57,12 @@ std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRec
 {
     const fs::path src(entry.src);
     const fs::path dest(entry.dest);
+    const CanonicalFolders& folders = canonicalFolders(record);
     const std::pair<const fs::path*, const fs::path*> pairs[] = {{&src, &record.root}, {&dest, &record.dest}};
-    for (const auto& [inner, outer] : pairs) {
-        if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), canonicalPath(*outer))) {
+    const fs::path* canonicalOuter[] = {&folders.root, &folders.dest};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& [inner, outer] = pairs[i];
+        if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), *canonicalOuter[i])) {
             return std::nullopt;
         }
     }
@@ -90,7 +93,7 @@ void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
         return;
     }
     const fs::path part = normalisedPath(entry.part);
-    if (fileops::isTemporarySiblingName(part) && isWithin(canonicalPath(part), canonicalPath(record.dest)) &&
+    if (fileops::isTemporarySiblingName(part) && isWithin(canonicalPath(part), canonicalFolders(record).dest) &&
         isPlainFile(part)) {
         fileops::removeFile(part); // a leftover that stays is harmless; the next run removes it too
     }
@@ -325,7 +328,8 @@ struct IdenticalPaths {
 std::optional<IdenticalPaths> identicalPaths(const RecordEntry& entry, const UndoRecord& record)
 {
     const fs::path src(entry.src);
-    if (!src.is_absolute() || !record.root.is_absolute() || !isWithin(canonicalPath(src), canonicalPath(record.root))) {
+    if (!src.is_absolute() || !record.root.is_absolute() ||
+        !isWithin(canonicalPath(src), canonicalFolders(record).root)) {
         return std::nullopt;
     }
     IdenticalPaths paths{normalisedPath(src), fs::path(entry.dest)};

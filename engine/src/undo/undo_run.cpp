@@ -101,7 +101,8 @@ void settleLog(const fs::path& logPath, const UndoRecord& record, std::int64_t p
                           .folders = record.folders,
                           .source = sourceLeft ? record.source : detail::TrashedSource{},
                           .facts = keptFacts,
-                          .unfinished = false};
+                          .unfinished = false,
+                          .canonical = {}};
     const fs::path keptAt = detail::isJournal(logPath) ? detail::finishedLogOf(logPath) : logPath;
     if (auto ec = fileops::writeFileAtomically(keptAt, detail::encodeUndoLog(rest))) {
         addLine(lines, {LogKind::entriesNotKept, keptAt, {}, fileops::describe(ec)}, {});
