@@ -36,18 +36,19 @@ def main():
                 old = times.get("quillmere-before")
                 row += f" {old:.3f} | {old / base:.2f} |" if old else " | |"
             print(row)
-    if figures:
-        print()
-        print("| figure | value |")
-        print("|---|---:|")
-        for name, value in figures:
-            print(f"| {name} | {value} |")
-    if peaks:
-        print()
-        print("| peak memory | MiB |")
-        print("|---|---:|")
-        for name, value in peaks:
-            print(f"| {name} | {value} |")
+    two_columns("figure", "value", figures)
+    two_columns("peak memory", "MiB", peaks)
+
+
+def two_columns(name, unit, rows):
+    """A table of named figures, after a blank line; nothing when there are none."""
+    if not rows:
+        return
+    print()
+    print(f"| {name} | {unit} |")
+    print("|---|---:|")
+    for label, value in rows:
+        print(f"| {label} | {value} |")
 
 
 if __name__ == "__main__":
