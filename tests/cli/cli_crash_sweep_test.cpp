@@ -22,12 +22,18 @@ struct RunKind {
     bool acrossFileSystems = false; ///< the destination is on /dev/shm
     bool destinationHoldsClashes = false;
     bool makesCategoryFolders = false; ///< in the source, where they stay (empty) after undo
+    bool identicalTwins = false;       ///< the tree holds copies of its files, which go to the trash
     friend void PrintTo(const RunKind& kind, std::ostream* out) { *out << kind.name; }
 };
 
-/// Lays the tree: files in nested folders with clashing names, a private file, an empty folder.
-void layTree(const Sandbox& box, const fs::path& dest, bool clashes)
+/// Lays the tree: files in nested folders with clashing names, a private file, an empty folder,
+/// and with `twins` byte-identical copies of two of its files.
+void layTree(const Sandbox& box, const fs::path& dest, bool clashes, bool twins)
 {
+    if (twins) {
+        box.write("src/backup/report.pdf", "report");
+        box.write("src/backup/deep/b.png", "b.png");
+    }
     box.write("src/a.jpg", "top a.jpg");
     box.write("src/docs/report.pdf", "report");
     box.write("src/docs/notes.txt", "docs notes");
@@ -89,7 +95,7 @@ protected:
         Sandbox box;
         ShmFolder shm;
         const fs::path dest = kind.acrossFileSystems ? shm.path() / "out" : box / "out";
-        layTree(box, dest, kind.destinationHoldsClashes);
+        layTree(box, dest, kind.destinationHoldsClashes, kind.identicalTwins);
         const Tree before = stateOf(box / "src");
         const Tree destBefore = stateOf(dest, /*filesOnly=*/true);
         std::vector<std::string> args = {text(box / "src")};
@@ -164,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunKind{"AcrossFileSystems", {"--dest", "OUT"}, /*acrossFileSystems=*/true},
                       RunKind{"OverwriteWithReplacedFiles", {"--dest", "OUT", "--conflict", "overwrite"}, false, true},
                       RunKind{"ByCategory", {"--by-category"}, false, false, /*makesCategoryFolders=*/true},
-                      RunKind{"DeleteSource", {"--dest", "OUT", "--delete-source"}}),
+                      RunKind{"DeleteSource", {"--dest", "OUT", "--delete-source"}},
+                      RunKind{"SkipIdentical", {"--skip-identical"}, false, false, false, /*identicalTwins=*/true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
