@@ -2,6 +2,8 @@
 
 #include "engine_test_support.h"
 
+#include "record/undo_log.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -190,6 +192,41 @@ TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves)
 // --- the undo-log folder ---------------------------------------------------------------------
 
 class UndoLogFolder : public EngineTest {};
+
+// A log is checked whole before its entries are read one by one: the check refuses exactly what
+// reading the entry would, with the same words.
+TEST(UndoLogEntryCheck, RefusesExactlyWhatReadingWould)
+{
+    const std::string cases[] = {
+        R"({"src":"/r/a","dest":"/r/b","mode":"move"})",
+        R"({"src":"/r/a","dest":"/r/b","mode":"move","dev":1,"ino":2,"folders":[{"src":3}],"x":{"dest":4}})",
+        R"({"dest":"/r/b"})",
+        R"({"src":1,"dest":"/r/b"})",
+        R"({"src":"/r/a","dest":null})",
+        R"({"src":"/r/a","src":7,"dest":"/r/b"})",
+        R"({"src":7,"src":"/r/a","dest":"/r/b"})",
+        R"({"src":"/r/a","dest":{"dest":"/r/b"}})",
+        R"({"src":"/r/a","dest":["/r/b"]})",
+        R"(["src","dest"])",
+        R"("src")",
+        R"({"src":"/r/a","dest":"/r/b"} trailing)",
+        R"({"src":"/r/a","dest":"/r/b")",
+        "",
+    };
+    const auto refusal = [](const auto& read) -> std::string {
+        try {
+            read();
+        } catch (const FlattenError& error) {
+            return error.what();
+        }
+        return "accepted";
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(refusal([&] { detail::checkLogEntry(text, "undo_1.json"); }),
+                  refusal([&] { detail::parseLogEntry(text, "undo_1.json"); }))
+            << text;
+    }
+}
 
 TEST_F(UndoLogFolder, ComesFromTheFirstSetVariableInOrder)
 {

@@ -746,6 +746,89 @@ RecordEntry parseLogEntry(std::string_view text, const fs::path& path)
     return readEntry(object, path);
 }
 
+namespace {
+
+// Follows the parse of one entry without building it: an object whose last "src" and "dest"
+// members are strings is what readEntry takes, whatever else it holds.
+class EntryShape : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool wellFormed() const { return m_object && m_srcIsText && m_destIsText; }
+
+    bool null() override { return value(false); }
+    bool boolean(bool) override { return value(false); }
+    bool number_integer(number_integer_t) override { return value(false); }
+    bool number_unsigned(number_unsigned_t) override { return value(false); }
+    bool number_float(number_float_t, const string_t&) override { return value(false); }
+    bool string(string_t&) override { return value(true); }
+    bool binary(binary_t&) override { return value(false); }
+    bool start_object(std::size_t) override
+    {
+        if (m_depth == 0) {
+            m_object = true;
+        } else {
+            value(false);
+        }
+        ++m_depth;
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        value(false);
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        if (m_depth == 1) {
+            m_key = name == "src" ? Key::src : name == "dest" ? Key::dest : Key::other;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    enum class Key { other, src, dest };
+
+    // A member's value at the entry's own level decides what its key holds now (the last one wins).
+    bool value(bool text)
+    {
+        if (m_depth == 1) {
+            (m_key == Key::src ? m_srcIsText : m_key == Key::dest ? m_destIsText : m_otherIsText) = text;
+        }
+        return true;
+    }
+
+    int m_depth = 0;
+    Key m_key = Key::other;
+    bool m_object = false;
+    bool m_srcIsText = false;
+    bool m_destIsText = false;
+    bool m_otherIsText = false;
+};
+
+} // namespace
+
+void checkLogEntry(std::string_view text, const fs::path& path)
+{
+    EntryShape shape;
+    if (!nlohmann::json::sax_parse(text, &shape, nlohmann::json::input_format_t::json, /*strict=*/true)) {
+        refuse(path, "is not valid JSON.");
+    }
+    if (!shape.wellFormed()) {
+        refuse(path, "has a malformed entry.");
+    }
+}
+
 UndoRecord parseUndoRecord(const std::string& text, const fs::path& path)
 {
     return isJournal(path) ? parseJournal(text, path) : parseLog(text, path);

@@ -191,6 +191,10 @@ UndoRecord parseUndoRecord(const std::string& text, const std::filesystem::path&
 /// it is not a well-formed entry.
 RecordEntry parseLogEntry(std::string_view text, const std::filesystem::path& path);
 
+/// Throws exactly as parseLogEntry would for the same text, without making the entry: a log is
+/// checked whole before undo reads its entries one by one.
+void checkLogEntry(std::string_view text, const std::filesystem::path& path);
+
 /// The path stored under `key` of a log object: the raw bytes when a "<key>Raw" member holds
 /// bytes whose readable form is the text member, else the text; nothing when the member is
 /// missing or not text.

@@ -118,7 +118,7 @@ void UndoRecordReader::scanLog()
             case ']':
                 --depth;
                 if (inEntries && depth == 2) {
-                    parseLogEntry(current, m_path); // checked now, so a bad one refuses the whole log
+                    checkLogEntry(current, m_path); // checked now, so a bad one refuses the whole log
                     if (current.size() > std::numeric_limits<std::uint32_t>::max()) {
                         refuse(m_path, "has a malformed entry.");
                     }
