@@ -57,16 +57,22 @@ std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRec
 {
     const fs::path src(entry.src);
     const fs::path dest(entry.dest);
-    const CanonicalFolders& folders = canonicalFolders(record);
-    const std::pair<const fs::path*, const fs::path*> pairs[] = {{&src, &record.root}, {&dest, &record.dest}};
-    const fs::path* canonicalOuter[] = {&folders.root, &folders.dest};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const auto& [inner, outer] = pairs[i];
-        if (!inner->is_absolute() || !outer->is_absolute() || !isWithin(canonicalPath(*inner), *canonicalOuter[i])) {
-            return std::nullopt;
-        }
+    if (!src.is_absolute() || !dest.is_absolute() || !record.root.is_absolute() || !record.dest.is_absolute()) {
+        return std::nullopt;
     }
-    return EntryPaths{normalisedPath(src), normalisedPath(dest)};
+    EntryPaths paths{normalisedPath(src), normalisedPath(dest)};
+    const CanonicalFolders& folders = canonicalFolders(record);
+#ifdef _WIN32
+    const bool within =
+        isWithin(canonicalPath(paths.src), folders.root) && isWithin(canonicalPath(paths.dest), folders.dest);
+#else
+    // Without letter case to fold, the normalised form is the canonical one: it is made once.
+    const bool within = isWithin(paths.src, folders.root) && isWithin(paths.dest, folders.dest);
+#endif
+    if (!within) {
+        return std::nullopt;
+    }
+    return paths;
 }
 
 bool isPlainFile(const fs::path& path)
