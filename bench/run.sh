@@ -175,6 +175,18 @@ for place in $places; do
     measure "flatten $files $place" "$fresh" "${clis[@]}" "${walks[@]}" \
       "C loop=$baseline '$work/run' && find '$work/run' -mindepth 1 -depth -type d -empty -delete"
 
+    # fastwalk numbers a clash by probing "name (1)", "name (2)", ... from the start each time, so
+    # on the tree above, whose names clash often, it is slow; a tree without a clash holds the
+    # flatten against its best case.
+    unique_tree="$work/unique-$files"
+    [ -d "$unique_tree" ] || python3 "$here/make_tree.py" "$unique_tree" --files "$files" --unique
+    if [ -n "$fastwalk" ]; then
+      echo "== $place, $files files without a clash: flatten in place" >&2
+      measure "flatten no clash $files $place" \
+        "rm -rf '$work/run' '$work/appdata' && cp -a '$unique_tree' '$work/run' && sync" \
+        "quillmere=$cli flatten '$work/run' --json > /dev/null" "fastwalk=$fastwalk flatten '$work/run' > /dev/null"
+    fi
+
     # Undo against the flatten it undoes: the same tree, flattened afresh before each undo.
     echo "== $place, $files files: undo of that flatten" >&2
     undos=("quillmere=$cli undo --json > /dev/null")
