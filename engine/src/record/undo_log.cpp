@@ -803,7 +803,11 @@ private:
     bool value(bool text)
     {
         if (m_depth == 1) {
-            (m_key == Key::src ? m_srcIsText : m_key == Key::dest ? m_destIsText : m_otherIsText) = text;
+            if (m_key == Key::src) {
+                m_srcIsText = text;
+            } else if (m_key == Key::dest) {
+                m_destIsText = text;
+            }
         }
         return true;
     }
@@ -813,7 +817,6 @@ private:
     bool m_object = false;
     bool m_srcIsText = false;
     bool m_destIsText = false;
-    bool m_otherIsText = false;
 };
 
 } // namespace

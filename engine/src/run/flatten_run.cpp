@@ -220,6 +220,7 @@ public:
         , m_moving(options.mode == FlattenMode::move)
     {
         if (options.skipIdentical) {
+            m_simulated.keepOrigins();
             m_identical = std::make_unique<detail::IdenticalFiles>(
                 [this](const fs::path& path) {
                     if (m_dryRun) {

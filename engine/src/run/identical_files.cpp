@@ -16,6 +16,9 @@ std::optional<fs::path> IdenticalFiles::find(const fs::path& file, const fs::pat
     if (numbered && !name.numbered) {
         lookAtNumbered(name, target);
     }
+    if (name.holders.empty()) {
+        return std::nullopt; // a folder or a link holds the name: no bytes to compare
+    }
     const auto stamp = fileops::stampOf(file);
     if (!stamp) {
         return std::nullopt;

@@ -27,12 +27,13 @@ bool SimulatedTree::isPlainFile(const fs::path& path) const
 
 void SimulatedTree::place(const fs::path& from, const fs::path& to, bool moving)
 {
-    // A file placed by the run stands for the file it came from.
-    fs::path origin = contentOf(from);
-    if (origin.empty()) {
-        origin = from;
+    if (m_keepOrigins) {
+        // A file placed by the run stands for the file it came from.
+        const auto earlier = m_origins.find(from.native());
+        fs::path::string_type origin = earlier != m_origins.end() ? earlier->second : from.native();
+        m_origins.insert_or_assign(to.native(), std::move(origin));
     }
-    if (m_placed.insert_or_assign(to.native(), origin.native()).second) {
+    if (m_placed.insert(to.native()).second) {
         ++m_placedIn[to.parent_path().native()];
     }
     m_taken.erase(to.native());
@@ -45,14 +46,16 @@ void SimulatedTree::takeAway(const fs::path& path)
 {
     if (m_placed.erase(path.native()) > 0) {
         --m_placedIn[path.parent_path().native()];
+        m_origins.erase(path.native());
     }
     m_taken.insert(path.native());
 }
 
 fs::path SimulatedTree::contentOf(const fs::path& path) const
 {
-    if (const auto placed = m_placed.find(path.native()); placed != m_placed.end()) {
-        return placed->second;
+    if (m_placed.contains(path.native())) {
+        const auto origin = m_origins.find(path.native());
+        return origin != m_origins.end() ? fs::path(origin->second) : path;
     }
     if (m_taken.contains(path.native()) || fileops::linkKindOf(path) != EntryKind::file) {
         return {};

@@ -26,8 +26,13 @@ public:
     /// The file at `path` would be gone (to the trash).
     void takeAway(const std::filesystem::path& path);
 
+    /// From now on remember which file each placed path came from, for contentOf. Only a run
+    /// that compares contents asks: a dry run over a million files keeps no second path per file.
+    void keepOrigins() { m_keepOrigins = true; }
+
     /// The file on disk whose bytes would stand at `path` as a plain file (a link is not
     /// followed): the file placed there, or the one there now; empty when there would be none.
+    /// Needs keepOrigins() for the files placed.
     std::filesystem::path contentOf(const std::filesystem::path& path) const;
 
     /// True when the folder would hold nothing by now: every file in it taken away by a move,
@@ -39,7 +44,9 @@ public:
     void folderRemoved(const std::filesystem::path& folder);
 
 private:
-    std::unordered_map<fileops::PathText, fileops::PathText> m_placed; ///< where, from which file
+    std::unordered_set<fileops::PathText> m_placed;
+    std::unordered_map<fileops::PathText, fileops::PathText> m_origins; ///< placed path: the file it came from
+    bool m_keepOrigins = false;
     std::unordered_set<fileops::PathText> m_taken;
     std::unordered_set<fileops::PathText> m_removedFolders;
     std::unordered_map<fileops::PathText, std::size_t> m_placedIn; ///< files placed, by folder

@@ -53,26 +53,38 @@ struct EntryPaths {
     fs::path dest;
 };
 
-std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRecord& record)
+// `path` normalised, when it lies within `canonicalFolder`; nothing otherwise (a relative path
+// never does).
+std::optional<fs::path> normalisedWithin(const fs::path& path, const fs::path& canonicalFolder)
 {
-    const fs::path src(entry.src);
-    const fs::path dest(entry.dest);
-    if (!src.is_absolute() || !dest.is_absolute() || !record.root.is_absolute() || !record.dest.is_absolute()) {
+    if (!path.is_absolute()) {
         return std::nullopt;
     }
-    EntryPaths paths{normalisedPath(src), normalisedPath(dest)};
-    const CanonicalFolders& folders = canonicalFolders(record);
+    fs::path normalised = normalisedPath(path);
 #ifdef _WIN32
-    const bool within =
-        isWithin(canonicalPath(paths.src), folders.root) && isWithin(canonicalPath(paths.dest), folders.dest);
+    const bool within = isWithin(canonicalPath(normalised), canonicalFolder);
 #else
     // Without letter case to fold, the normalised form is the canonical one: it is made once.
-    const bool within = isWithin(paths.src, folders.root) && isWithin(paths.dest, folders.dest);
+    const bool within = isWithin(normalised, canonicalFolder);
 #endif
     if (!within) {
         return std::nullopt;
     }
-    return paths;
+    return normalised;
+}
+
+std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRecord& record)
+{
+    if (!record.root.is_absolute() || !record.dest.is_absolute()) {
+        return std::nullopt;
+    }
+    const CanonicalFolders& folders = canonicalFolders(record);
+    auto src = normalisedWithin(fs::path(entry.src), folders.root);
+    auto dest = normalisedWithin(fs::path(entry.dest), folders.dest);
+    if (!src || !dest) {
+        return std::nullopt;
+    }
+    return EntryPaths{std::move(*src), std::move(*dest)};
 }
 
 bool isPlainFile(const fs::path& path)
@@ -333,12 +345,14 @@ struct IdenticalPaths {
 
 std::optional<IdenticalPaths> identicalPaths(const RecordEntry& entry, const UndoRecord& record)
 {
-    const fs::path src(entry.src);
-    if (!src.is_absolute() || !record.root.is_absolute() ||
-        !isWithin(canonicalPath(src), canonicalFolders(record).root)) {
+    if (!record.root.is_absolute()) {
         return std::nullopt;
     }
-    IdenticalPaths paths{normalisedPath(src), fs::path(entry.dest)};
+    auto src = normalisedWithin(fs::path(entry.src), canonicalFolders(record).root);
+    if (!src) {
+        return std::nullopt;
+    }
+    IdenticalPaths paths{std::move(*src), fs::path(entry.dest)};
     if (paths.trashed.empty() && entry.facts.identity) {
         if (auto found = fileops::findInTrash(paths.src, *entry.facts.identity)) {
             paths.trashed = std::move(*found);
