@@ -165,6 +165,12 @@ TEST_F(SkipIdentical, FilesAlikeWithinOneRunAreKeptOnceAndTheDryRunSaysSoFirst)
     EXPECT_EQ(preview.result.processed(), run.result.processed());
     EXPECT_EQ(flattenSummary(run.result, false), "2 file(s) processed, 0 skipped, 0 error(s), 2 identical");
 
+    // The history counts two files placed and four entries to undo: the two alike are undone too.
+    const auto runs = FlattenService::listRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].placed, 2);
+    EXPECT_EQ(runs[0].leftToUndo, 4);
+
     // Undo takes the two placed files back and the two alike out of the trash.
     ASSERT_TRUE(run.result.undoLogPath());
     const UndoOutcome undo = runUndo(*run.result.undoLogPath());

@@ -99,7 +99,7 @@ RunSummary finishedRun(const fs::path& path, long long number)
     record.facts = *facts;
     RunSummary run = summaryOf(record, path, number);
     run.placed = *facts->placed;
-    run.leftToUndo = *facts->placed;
+    run.leftToUndo = *facts->placed + facts->identical; // every entry, files set aside as identical too
     return run;
 }
 

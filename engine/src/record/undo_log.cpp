@@ -197,6 +197,9 @@ void putRunFacts(std::string& out, const RunFacts& facts)
     if (facts.placed) {
         putNumber(inner, "placed", *facts.placed);
     }
+    if (facts.identical > 0) {
+        putNumber(inner, "identical", facts.identical);
+    }
     if (facts.partlyUndone) {
         inner += ",\"partlyUndone\":true";
     }
@@ -239,6 +242,7 @@ RunFacts readRunFacts(const nlohmann::json& object)
         facts.byCategory = byCategory->get<bool>();
     }
     facts.placed = numberMember(object, "placed");
+    facts.identical = numberMember(object, "identical").value_or(0);
     const auto partly = object.find("partlyUndone");
     facts.partlyUndone = partly != object.end() && partly->is_boolean() && partly->get<bool>();
     return facts;

@@ -13,7 +13,8 @@
 // - "sourceInTrash", "sourceFolder", "sourceDev", "sourceIno": where a source folder the run
 //   deleted went in the trash, the folder as the user spelled it, and which folder it was;
 // - "folders": the folders of the source as the run found them, to re-create them as they were;
-// - "run", last of all so a history reads it from the file's end: {"byCategory","placed"} and,
+// - "run", last of all so a history reads it from the file's end: {"byCategory","placed"}, then
+//   "identical" when the run sent files to the trash as identical (they have entries too), and,
 //   once an undo failed on some entries and kept only those, "partlyUndone".
 //
 // While a run is going its record is a journal beside the logs, "undo_<ms>.journal", one JSON
@@ -87,6 +88,7 @@ struct TrashedSource {
 struct RunFacts {
     std::optional<bool> byCategory;
     std::optional<std::int64_t> placed; ///< files the run placed
+    std::int64_t identical = 0;         ///< files it sent to the trash as identical: entries too
     bool partlyUndone = false;          ///< an undo failed on some entries: only those are left
     std::optional<std::int64_t> total;  ///< files a run that died set out to handle (its journal)
     bool kept = false;                  ///< the user chose to keep what a run that died did

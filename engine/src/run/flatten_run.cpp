@@ -791,6 +791,7 @@ private:
                 detail::RunFacts facts;
                 facts.byCategory = m_options.organizeByCategory;
                 facts.placed = static_cast<std::int64_t>(m_log->count()) - m_identicalInTrash;
+                facts.identical = m_identicalInTrash;
                 return m_log->prepare(detail::encodeUndoLogTail(canonicalPath(m_root), canonicalPath(m_dest),
                                                                 m_folderRecords, m_trashedSource, facts));
             };
