@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixCanonicalText,
                                            CanonicalCase{"/../x", "/x"}, CanonicalCase{"/..", "/"},
                                            CanonicalCase{"/", "/"}, CanonicalCase{"//a///", "/a"},
                                            CanonicalCase{"/Photos/IMG", "/Photos/IMG"}, CanonicalCase{"/a\\b", "/a\\b"},
-                                           CanonicalCase{"/a/..b/.c", "/a/..b/.c"}));
+                                           CanonicalCase{"/a/..b/.c", "/a/..b/.c"}, CanonicalCase{"/a/.", "/a"},
+                                           CanonicalCase{"/a/b/..", "/a"}, CanonicalCase{"/.", "/"},
+                                           CanonicalCase{"/a/...", "/a/..."}, CanonicalCase{"/a/", "/a"}));
 
 class WindowsCanonicalText : public ::testing::TestWithParam<CanonicalCase> {};
 

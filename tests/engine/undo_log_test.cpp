@@ -210,6 +210,9 @@ TEST(UndoLogEntryCheck, RefusesExactlyWhatReadingWould)
         R"(["src","dest"])",
         R"("src")",
         R"({"src":"/r/a","dest":"/r/b"} trailing)",
+        R"({"src":"/r/a","dest":"/r/b","size":01})",
+        "{\"src\":\"/r/\xff\",\"dest\":\"/r/b\"}",
+        R"({"src":"/r/\"a\"","dest":"/r/b","size":1.5,"x":[]})",
         R"({"src":"/r/a","dest":"/r/b")",
         "",
     };

@@ -3,6 +3,7 @@
 // the conversion of paths to text that can be shown.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ std::filesystem::path canonicalPath(const std::filesystem::path& path);
 /// its letter case kept: what the engine hands to the system and shows, where canonicalPath is
 /// what it compares. The same as canonicalPath on POSIX.
 std::filesystem::path normalisedPath(const std::filesystem::path& path);
+
+/// normalisedPath of a path given as its native text, for texts read in bulk (a log's entries):
+/// nothing when the text is not absolute, so it is never taken against the current folder.
+std::optional<std::filesystem::path>
+normalisedAbsolutePath(std::basic_string_view<std::filesystem::path::value_type> native);
 
 /// True when two paths name the same place after canonicalisation.
 bool pathEquals(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -4,6 +4,8 @@
 #include "quillmere/json_text.h"
 #include "quillmere/paths.h"
 
+#include "record/flat_json_object.h"
+
 #include <charconv>
 
 namespace fs = std::filesystem;
@@ -27,7 +29,7 @@ std::string toHex(const fs::path& path)
     return out;
 }
 
-std::optional<fs::path> fromHex(const std::string& hex)
+std::optional<fs::path> fromHex(std::string_view hex)
 {
     constexpr std::size_t digitsPerUnit = sizeof(fs::path::value_type) * 2;
     if (hex.size() % digitsPerUnit != 0) {
@@ -206,32 +208,83 @@ void putRunFacts(std::string& out, const RunFacts& facts)
     out += ",\"run\":{" + inner.substr(1) + "}";
 }
 
+// A parsed document's members, read as FlatJsonObject reads its own: an entry is taken the same
+// way whichever of the two read it.
+class DocumentMembers {
+public:
+    explicit DocumentMembers(const nlohmann::json& object) : m_object(object) {}
+
+    std::optional<std::string_view> text(std::string_view key) const
+    {
+        const auto it = m_object.find(std::string(key));
+        if (it == m_object.end() || !it->is_string()) {
+            return std::nullopt;
+        }
+        return std::string_view(it->get_ref<const std::string&>());
+    }
+    std::optional<std::int64_t> integer(std::string_view key) const
+    {
+        const auto it = m_object.find(std::string(key));
+        if (it == m_object.end() || !it->is_number_integer()) {
+            return std::nullopt;
+        }
+        return it->get<std::int64_t>();
+    }
+    std::optional<std::uint64_t> unsignedInteger(std::string_view key) const
+    {
+        const auto it = m_object.find(std::string(key));
+        if (it == m_object.end() || !it->is_number_unsigned()) {
+            return std::nullopt;
+        }
+        return it->get<std::uint64_t>();
+    }
+
+private:
+    const nlohmann::json& m_object;
+};
+
 std::optional<std::int64_t> numberMember(const nlohmann::json& object, const char* key)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) {
-        return std::nullopt;
-    }
-    return it->get<std::int64_t>();
+    return DocumentMembers(object).integer(key);
 }
 
-std::optional<std::uint64_t> unsignedMember(const nlohmann::json& object, const char* key)
+template <class Members>
+std::optional<fileops::Identity> identityMember(const Members& object, std::string_view device, std::string_view inode)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_unsigned()) {
-        return std::nullopt;
-    }
-    return it->get<std::uint64_t>();
-}
-
-std::optional<fileops::Identity> identityMember(const nlohmann::json& object, const char* device, const char* inode)
-{
-    const auto dev = unsignedMember(object, device);
-    const auto ino = unsignedMember(object, inode);
+    const auto dev = object.unsignedInteger(device);
+    const auto ino = object.unsignedInteger(inode);
     if (!dev || !ino) {
         return std::nullopt;
     }
     return fileops::Identity{*dev, *ino};
+}
+
+std::optional<fileops::Identity> identityMember(const nlohmann::json& object, const char* device, const char* inode)
+{
+    return identityMember(DocumentMembers(object), device, inode);
+}
+
+// A path member as native text: its readable text, or the exact bytes of "<key>Raw" when they
+// are what the text shows.
+template <class Members>
+std::optional<fs::path::string_type> pathTextMember(const Members& object, std::string_view key)
+{
+    const auto readable = object.text(key);
+    if (!readable) {
+        return std::nullopt;
+    }
+    std::string rawKey(key);
+    rawKey += "Raw";
+    if (const auto raw = object.text(rawKey)) {
+        if (auto exact = fromHex(*raw); exact && displayText(*exact) == *readable) {
+            return std::move(*exact).native();
+        }
+    }
+#ifdef _WIN32
+    return pathFromUtf8(*readable).native();
+#else
+    return fs::path::string_type(*readable); // the path as it is, without taking it apart
+#endif
 }
 
 // The facts an entry (or a journal's outcome line) holds; what it does not hold stays unknown.
@@ -259,16 +312,22 @@ void readSource(const nlohmann::json& object, TrashedSource& source)
     }
 }
 
-void readFacts(const nlohmann::json& object, PlacedFacts& facts)
+template <class Members>
+void readFacts(const Members& object, PlacedFacts& facts)
 {
-    facts.size = numberMember(object, "size");
-    facts.mtime = numberMember(object, "mtime");
+    facts.size = object.integer("size");
+    facts.mtime = object.integer("mtime");
     facts.identity = identityMember(object, "dev", "ino");
-    facts.ctime = numberMember(object, "ctime");
-    facts.btime = numberMember(object, "btime");
+    facts.ctime = object.integer("ctime");
+    facts.btime = object.integer("btime");
     if (auto replaced = identityMember(object, "replacedDev", "replacedIno")) {
         facts.replacedIdentity = replaced;
     }
+}
+
+void readFacts(const nlohmann::json& object, PlacedFacts& facts)
+{
+    readFacts(DocumentMembers(object), facts);
 }
 
 [[noreturn]] void refuse(const fs::path& path, const std::string& what)
@@ -297,31 +356,41 @@ void readRun(const nlohmann::json& object, const fs::path& path, UndoRecord& rec
     record.dest = *dest;
 }
 
-RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
+// An entry from its members; nothing when its "src" or "dest" is not a path.
+template <class Members>
+std::optional<RecordEntry> entryOf(const Members& object)
 {
-    std::optional<fs::path> src;
-    std::optional<fs::path> dest;
-    if (object.is_object()) {
-        src = decodeLogPath(object, "src");
-        dest = decodeLogPath(object, "dest");
-    }
+    auto src = pathTextMember(object, "src");
+    auto dest = pathTextMember(object, "dest");
     if (!src || !dest) {
-        refuse(path, "has a malformed entry.");
+        return std::nullopt;
     }
     RecordEntry entry;
-    entry.src = std::move(*src).native();
-    entry.dest = std::move(*dest).native();
-    if (auto replaced = decodeLogPath(object, "replacedInTrash")) {
-        entry.replacedInTrash = std::move(*replaced).native();
+    entry.src = std::move(*src);
+    entry.dest = std::move(*dest);
+    if (auto replaced = pathTextMember(object, "replacedInTrash")) {
+        entry.replacedInTrash = std::move(*replaced);
     }
-    if (auto part = decodeLogPath(object, "part")) {
-        entry.part = std::move(*part).native();
+    if (auto part = pathTextMember(object, "part")) {
+        entry.part = std::move(*part);
     }
-    if (auto identicalTo = decodeLogPath(object, "identicalTo")) {
-        entry.identicalTo = std::move(*identicalTo).native();
+    if (auto identicalTo = pathTextMember(object, "identicalTo")) {
+        entry.identicalTo = std::move(*identicalTo);
     }
     readFacts(object, entry.facts);
     return entry;
+}
+
+RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
+{
+    std::optional<RecordEntry> entry;
+    if (object.is_object()) {
+        entry = entryOf(DocumentMembers(object));
+    }
+    if (!entry) {
+        refuse(path, "has a malformed entry.");
+    }
+    return std::move(*entry);
 }
 
 std::optional<FolderRecord> readFolder(const nlohmann::json& object)
@@ -741,6 +810,13 @@ bool isJournal(const fs::path& path)
 
 RecordEntry parseLogEntry(std::string_view text, const fs::path& path)
 {
+    // The shape the log writes is read directly; anything else goes through the full parser.
+    std::size_t length = 0;
+    if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size()) {
+        if (auto entry = entryOf(*flat)) {
+            return std::move(*entry);
+        }
+    }
     nlohmann::json object;
     try {
         object = nlohmann::json::parse(text);
@@ -827,6 +903,11 @@ private:
 
 void checkLogEntry(std::string_view text, const fs::path& path)
 {
+    std::size_t length = 0;
+    if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size() && flat->text("src") &&
+                                                               flat->text("dest")) {
+        return;
+    }
     EntryShape shape;
     if (!nlohmann::json::sax_parse(text, &shape, nlohmann::json::input_format_t::json, /*strict=*/true)) {
         refuse(path, "is not valid JSON.");
@@ -851,19 +932,11 @@ const CanonicalFolders& canonicalFolders(const UndoRecord& record)
 
 std::optional<fs::path> decodeLogPath(const nlohmann::json& object, const std::string& key)
 {
-    const auto text = object.find(key);
-    if (text == object.end() || !text->is_string()) {
+    auto text = pathTextMember(DocumentMembers(object), key);
+    if (!text) {
         return std::nullopt;
     }
-    const std::string readable = text->get<std::string>();
-    const auto raw = object.find(key + "Raw");
-    if (raw != object.end() && raw->is_string()) {
-        // The exact bytes, but only if they are what the readable text shows.
-        if (auto exact = fromHex(raw->get<std::string>()); exact && displayText(*exact) == readable) {
-            return exact;
-        }
-    }
-    return pathFromUtf8(readable);
+    return fs::path(std::move(*text));
 }
 
 } // namespace quillmere::detail

@@ -4,6 +4,7 @@
 #include "quillmere/paths.h"
 
 #include "platform/file_ops.h"
+#include "record/flat_json_object.h"
 
 #include <algorithm>
 #include <limits>
@@ -67,6 +68,16 @@ void UndoRecordReader::scanLog()
         }
         for (std::size_t i = 0; i < chunk.size(); ++i) {
             const char c = chunk[i];
+            if (inEntries && depth == 2 && c == '{' && !inString) {
+                // An entry of the shape the log writes, whole in this chunk, is checked in place.
+                std::size_t length = 0;
+                const auto flat = FlatJsonObject::read(std::string_view(chunk).substr(i), length);
+                if (flat && flat->text("src") && flat->text("dest")) {
+                    m_places.push_back({offset + i, static_cast<std::uint32_t>(length)});
+                    i += length - 1;
+                    continue;
+                }
+            }
             const bool inEntry = inEntries && depth >= 3;
             if (inEntry) {
                 current += c;

@@ -43,12 +43,40 @@ std::basic_string_view<Char> rootPrefix(std::basic_string_view<Char> text, PathS
     return {};
 }
 
+// True when a POSIX path's text is in canonical form already, as most are: "/" and names that are
+// neither empty, "." nor "..".
+template <class Char>
+bool isCanonicalPosixText(std::basic_string_view<Char> text)
+{
+    if (text.empty() || text[0] != Char('/')) {
+        return false;
+    }
+    if (text.size() == 1) {
+        return true;
+    }
+    std::size_t start = 1;
+    for (std::size_t pos = 1; pos <= text.size(); ++pos) {
+        if (pos < text.size() && text[pos] != Char('/')) {
+            continue;
+        }
+        const std::size_t length = pos - start;
+        if (length == 0 || (text[start] == Char('.') && (length == 1 || (length == 2 && text[start + 1] == Char('.'))))) {
+            return false;
+        }
+        start = pos + 1;
+    }
+    return true;
+}
+
 template <class Char>
 std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, PathStyle style, bool foldCase = true)
 {
     using String = std::basic_string<Char>;
     using View = std::basic_string_view<Char>;
     const Char separator = style == PathStyle::windows ? Char('\\') : Char('/');
+    if (style == PathStyle::posix && isCanonicalPosixText(text)) {
+        return String(text);
+    }
 
     const View root = rootPrefix(text, style);
     String prefix(root);
@@ -71,7 +99,7 @@ std::basic_string<Char> canonicalTextImpl(std::basic_string_view<Char> text, Pat
             ++pos;
         }
         const View part = text.substr(start, pos - start);
-        if (part.empty() || part == View(std::basic_string<Char>(1, Char('.')))) {
+        if (part.empty() || (part.size() == 1 && part[0] == Char('.'))) {
             continue;
         }
         if (part.size() == 2 && part[0] == Char('.') && part[1] == Char('.')) {
@@ -125,11 +153,15 @@ std::wstring canonicalText(std::wstring_view absolutePath, PathStyle style)
 
 namespace {
 
-fs::path absolutePath(const fs::path& path)
+// The native text of `path` made absolute; `path` itself when it is (most are), without a copy.
+const fs::path::string_type& absoluteText(const fs::path& path, fs::path& made)
 {
+    if (path.is_absolute()) {
+        return path.native();
+    }
     std::error_code ec;
-    fs::path absolute = path.is_absolute() ? path : fs::absolute(path, ec);
-    return ec ? path : absolute;
+    made = fs::absolute(path, ec);
+    return ec ? path.native() : made.native();
 }
 
 } // namespace
@@ -140,7 +172,8 @@ fs::path canonicalPath(const fs::path& path)
     if (path.empty()) {
         return {};
     }
-    return fs::path(canonicalText(absolutePath(path).native(), hostPathStyle()));
+    fs::path made;
+    return fs::path(canonicalText(absoluteText(path, made), hostPathStyle()));
 }
 
 fs::path normalisedPath(const fs::path& path)
@@ -149,7 +182,22 @@ fs::path normalisedPath(const fs::path& path)
         return {};
     }
     using View = std::basic_string_view<fs::path::value_type>;
-    return fs::path(canonicalTextImpl<fs::path::value_type>(View(absolutePath(path).native()), hostPathStyle(), false));
+    fs::path made;
+    return fs::path(canonicalTextImpl<fs::path::value_type>(View(absoluteText(path, made)), hostPathStyle(), false));
+}
+
+std::optional<fs::path> normalisedAbsolutePath(std::basic_string_view<fs::path::value_type> native)
+{
+#ifdef _WIN32
+    if (!fs::path(native).is_absolute()) {
+        return std::nullopt;
+    }
+#else
+    if (native.empty() || native.front() != '/') {
+        return std::nullopt;
+    }
+#endif
+    return fs::path(canonicalTextImpl<fs::path::value_type>(native, hostPathStyle(), false));
 }
 
 bool pathEquals(const fs::path& a, const fs::path& b)

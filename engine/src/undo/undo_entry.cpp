@@ -53,19 +53,19 @@ struct EntryPaths {
     fs::path dest;
 };
 
-// `path` normalised, when it lies within `canonicalFolder`; nothing otherwise (a relative path
-// never does).
-std::optional<fs::path> normalisedWithin(const fs::path& path, const fs::path& canonicalFolder)
+// The path of native text `path` normalised, when it lies within `canonicalFolder`; nothing
+// otherwise (a relative path never does).
+std::optional<fs::path> normalisedWithin(const fs::path::string_type& path, const fs::path& canonicalFolder)
 {
-    if (!path.is_absolute()) {
+    auto normalised = normalisedAbsolutePath(path);
+    if (!normalised) {
         return std::nullopt;
     }
-    fs::path normalised = normalisedPath(path);
 #ifdef _WIN32
-    const bool within = isWithin(canonicalPath(normalised), canonicalFolder);
+    const bool within = isWithin(canonicalPath(*normalised), canonicalFolder);
 #else
     // Without letter case to fold, the normalised form is the canonical one: it is made once.
-    const bool within = isWithin(normalised, canonicalFolder);
+    const bool within = isWithin(*normalised, canonicalFolder);
 #endif
     if (!within) {
         return std::nullopt;
@@ -79,8 +79,8 @@ std::optional<EntryPaths> pathsWithinRun(const RecordEntry& entry, const UndoRec
         return std::nullopt;
     }
     const CanonicalFolders& folders = canonicalFolders(record);
-    auto src = normalisedWithin(fs::path(entry.src), folders.root);
-    auto dest = normalisedWithin(fs::path(entry.dest), folders.dest);
+    auto src = normalisedWithin(entry.src, folders.root);
+    auto dest = normalisedWithin(entry.dest, folders.dest);
     if (!src || !dest) {
         return std::nullopt;
     }

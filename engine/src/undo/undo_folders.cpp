@@ -50,8 +50,12 @@ bool FolderMaker::mayMake(const fs::path& folder) const
 
 std::error_code FolderMaker::ensure(const fs::path& folder)
 {
+    // Most entries go back into a folder an earlier entry needed too: it is known to be there
+    // (the set holds normalised paths, so a path found in it as given is one).
+    if (m_ready.contains(folder.native())) {
+        return {};
+    }
     const fs::path target = normalisedPath(folder);
-    // Most entries go back into a folder an earlier entry needed too: it is known to be there.
     if (m_ready.contains(target.native())) {
         return {};
     }

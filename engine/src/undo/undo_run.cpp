@@ -284,9 +284,8 @@ private:
                 break;
             }
             const RecordEntry entry = m_reader->entry(i);
-            const fs::path target = canonicalPath(entry.dest);
             EntryOutcome outcome;
-            if (blockedTargets.count(target.native())) {
+            if (!blockedTargets.empty() && blockedTargets.count(canonicalPath(entry.dest).native())) {
                 outcome = {EntryOutcome::Kind::failed, "a file the run put at " +
                                                            displayText(normalisedPath(entry.dest)) +
                                                            " later could not be undone first"};
@@ -301,7 +300,7 @@ private:
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
                 addLine(m_lines, LogKind::undoFailed, entry.dest, entry.src, outcome.reason, {});
                 m_failed.push_back(i);
-                blockedTargets.insert(target.native());
+                blockedTargets.insert(canonicalPath(entry.dest).native());
             }
             report(++handled, total, entryName(entry.dest));
         }

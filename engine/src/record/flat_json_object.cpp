@@ -1,0 +1,145 @@
+#include "record/flat_json_object.h"
+
+#include "text/text_case.h"
+
+#include <charconv>
+#include <limits>
+
+namespace quillmere::detail {
+namespace {
+
+// A string without escapes from just after its opening quote: its text, and `i` past the closing
+// quote. Nothing for an escape or a control character (left to the full parser), or for bytes
+// that are not UTF-8 (which it refuses).
+std::optional<std::string_view> plainString(std::string_view text, std::size_t& i)
+{
+    const std::size_t start = i;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"') {
+            const std::string_view value = text.substr(start, i - start);
+            ++i;
+            if (!isValidUtf8(value)) {
+                return std::nullopt;
+            }
+            return value;
+        }
+        if (c == '\\' || c < 0x20) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// A whole number in JSON's form (no leading zero, no fraction or exponent), `i` past it.
+bool plainNumber(std::string_view text, std::size_t& i, bool& negative, std::uint64_t& magnitude)
+{
+    negative = i < text.size() && text[i] == '-';
+    if (negative) {
+        ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        ++i;
+    }
+    if (i == start || (text[start] == '0' && i - start > 1)) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E')) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + i, magnitude);
+    if (ec != std::errc() || end != text.data() + i) {
+        return false; // too large: a document holds it as a fraction
+    }
+    constexpr auto lowest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    return !negative || magnitude <= lowest;
+}
+
+} // namespace
+
+std::optional<FlatJsonObject> FlatJsonObject::read(std::string_view text, std::size_t& length)
+{
+    if (text.empty() || text[0] != '{') {
+        return std::nullopt;
+    }
+    FlatJsonObject object;
+    std::size_t i = 1;
+    if (i < text.size() && text[i] == '}') {
+        length = i + 1;
+        return object;
+    }
+    while (true) {
+        if (object.m_count == object.m_members.size() || i >= text.size() || text[i] != '"') {
+            return std::nullopt;
+        }
+        Member& member = object.m_members[object.m_count++];
+        auto key = plainString(text, ++i);
+        if (!key || i >= text.size() || text[i] != ':') {
+            return std::nullopt;
+        }
+        member.key = *key;
+        ++i;
+        if (i < text.size() && text[i] == '"') {
+            auto value = plainString(text, ++i);
+            if (!value) {
+                return std::nullopt;
+            }
+            member.text = *value;
+            member.isText = true;
+        } else if (!plainNumber(text, i, member.negative, member.magnitude)) {
+            return std::nullopt;
+        }
+        if (i >= text.size()) {
+            return std::nullopt;
+        }
+        if (text[i] == '}') {
+            length = i + 1;
+            return object;
+        }
+        if (text[i] != ',') {
+            return std::nullopt;
+        }
+        ++i;
+    }
+}
+
+const FlatJsonObject::Member* FlatJsonObject::find(std::string_view key) const
+{
+    for (std::size_t i = m_count; i-- > 0;) {
+        if (m_members[i].key == key) {
+            return &m_members[i];
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> FlatJsonObject::text(std::string_view key) const
+{
+    const Member* member = find(key);
+    if (!member || !member->isText) {
+        return std::nullopt;
+    }
+    return member->text;
+}
+
+std::optional<std::int64_t> FlatJsonObject::integer(std::string_view key) const
+{
+    const Member* member = find(key);
+    if (!member || member->isText) {
+        return std::nullopt;
+    }
+    return member->negative ? static_cast<std::int64_t>(0 - member->magnitude)
+                            : static_cast<std::int64_t>(member->magnitude);
+}
+
+std::optional<std::uint64_t> FlatJsonObject::unsignedInteger(std::string_view key) const
+{
+    const Member* member = find(key);
+    if (!member || member->isText || member->negative) {
+        return std::nullopt;
+    }
+    return member->magnitude;
+}
+
+} // namespace quillmere::detail

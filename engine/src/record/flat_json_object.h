@@ -1,0 +1,45 @@
+#pragma once
+// The objects a log writes for its entries, read without building a document: one compact JSON
+// object whose members are strings and whole numbers. Anything else (an escape, white space, a
+// nested value, a fraction, a number too large) is left to the full JSON parser, so a text reads
+// the same either way; only the common shape is fast.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace quillmere::detail {
+
+class FlatJsonObject {
+public:
+    /// The object at the start of `text` and the bytes it takes; nothing when it is not of the
+    /// simple shape (which says nothing about whether it is valid JSON).
+    static std::optional<FlatJsonObject> read(std::string_view text, std::size_t& length);
+
+    /// The string member `key` (the last one of that name, as a JSON document keeps it); nothing
+    /// when there is none or it is a number.
+    std::optional<std::string_view> text(std::string_view key) const;
+    /// The number member `key` as a signed integer (a large unsigned one wraps, as in a document).
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    /// The number member `key` when it is not negative.
+    std::optional<std::uint64_t> unsignedInteger(std::string_view key) const;
+
+private:
+    struct Member {
+        std::string_view key;
+        std::string_view text; ///< empty for a number
+        bool isText = false;
+        bool negative = false;
+        std::uint64_t magnitude = 0;
+    };
+
+    const Member* find(std::string_view key) const;
+
+    // Entries hold about a dozen members; one with more is read by the full parser.
+    std::array<Member, 32> m_members{};
+    std::size_t m_count = 0;
+};
+
+} // namespace quillmere::detail
