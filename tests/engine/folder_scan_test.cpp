@@ -255,6 +255,9 @@ TEST(FileOrder, NumbersCompareByTheirValue)
         {"dump9/", "dump10/"},
         {"0", "00"},
         {"a", "a0"},
+        // The keys part in the middle of a number, past a long common start.
+        {"shots/2024/frame 12345679 b", "shots/2024/frame 12345678901 a"},
+        {"shots/2024/frame 0012345679", "shots/2024/frame 12345680"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + " < " + c.after);

@@ -39,3 +39,32 @@ TEST(PackedTexts, KeepOnlyKeepsTheChosenTextsInOrder)
         EXPECT_EQ(packed[packed.add("more")], "more");
     }
 }
+
+// Past the first blocks: every text reads back as added (one larger than any block too), a text
+// read early stays where it was while more are added, and a filter across blocks keeps its order.
+TEST(PackedTexts, ManyTextsAcrossBlocksStayWhereTheyWere)
+{
+    PackedTexts<char> packed;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60000; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        texts.push_back(i == 30000 ? std::string(3 << 20, 'x') : std::string(static_cast<std::size_t>(i % 97), letter));
+        packed.add(texts.back());
+    }
+    const std::string_view early = packed[1];
+    const char* earlyAt = early.data();
+    for (int i = 0; i < 60000; ++i) {
+        packed.add("more");
+    }
+    EXPECT_EQ(packed[1].data(), earlyAt);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(packed[i], texts[i]) << "text " << i;
+    }
+
+    std::size_t asked = 0;
+    packed.keepOnly([&](std::string_view) { return asked++ % 3 == 0; });
+    ASSERT_EQ(packed.size(), (texts.size() + 60000 + 2) / 3);
+    for (std::size_t i = 0; i * 3 < texts.size(); ++i) {
+        ASSERT_EQ(packed[i], texts[i * 3]) << "kept text " << i;
+    }
+}

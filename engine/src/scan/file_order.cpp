@@ -7,6 +7,8 @@
 #include "text/text_case.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <type_traits>
 
@@ -268,7 +270,24 @@ std::string fileSortKeyOf(NativeView relativePath)
 
 int compareFileSortKeys(std::string_view a, std::string_view b)
 {
-    return compareNaturalFrom(a, b, 0);
+    // Two keys mostly share their folders' text: the natural order need only start where they
+    // part, or at the start of the run of digits that runs up to there.
+    std::size_t from = 0;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    for (std::uint64_t x, y; from + 8 <= shorter; from += 8) {
+        std::memcpy(&x, a.data() + from, sizeof x);
+        std::memcpy(&y, b.data() + from, sizeof y);
+        if (x != y) {
+            break;
+        }
+    }
+    while (from < shorter && a[from] == b[from]) {
+        ++from;
+    }
+    while (from > 0 && isDigit(static_cast<unsigned char>(a[from - 1]))) {
+        --from;
+    }
+    return compareNaturalFrom(a, b, from);
 }
 
 void sortInFileOrder(const FolderListing& listing, std::vector<ScannedFile>& files)

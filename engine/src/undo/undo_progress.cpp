@@ -1,10 +1,12 @@
 #include "undo/undo_progress.h"
 
 #include "platform/file_ops.h"
+#include "record/flat_json_object.h"
 #include "record/undo_log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -66,16 +68,30 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
             // Whole lines only: a line cut short by a kill was never acted on.
             for (std::size_t start = head.size(), end; (end = text.find('\n', start)) != std::string::npos;
                  start = end + 1) {
-                const auto line = nlohmann::json::parse(std::string_view(text).substr(start, end - start), nullptr,
-                                                        /*allow_exceptions=*/false);
-                if (!line.is_object() || !line.contains("entry") || !line["entry"].is_number_unsigned()) {
+                const std::string_view line = std::string_view(text).substr(start, end - start);
+                // Most lines are {"entry":N}, read in place; a line with a temporary copy's path
+                // goes through the full parser.
+                std::size_t length = 0;
+                if (const auto flat = FlatJsonObject::read(line, length);
+                    flat && length == line.size() && !flat->text("part")) {
+                    if (const auto index = flat->unsignedInteger("entry")) {
+                        made->m_begunBefore.push_back(*index);
+                    }
                     continue;
                 }
-                made->m_begunBefore.insert(line["entry"].get<std::size_t>());
-                if (auto part = decodeLogPath(line, "part")) {
+                const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+                if (!parsed.is_object() || !parsed.contains("entry") || !parsed["entry"].is_number_unsigned()) {
+                    continue;
+                }
+                made->m_begunBefore.push_back(parsed["entry"].get<std::size_t>());
+                if (auto part = decodeLogPath(parsed, "part")) {
                     made->m_leftoverParts.push_back(std::move(*part));
                 }
             }
+            std::sort(made->m_begunBefore.begin(), made->m_begunBefore.end());
+            made->m_begunBefore.erase(std::unique(made->m_begunBefore.begin(), made->m_begunBefore.end()),
+                                      made->m_begunBefore.end());
+            made->m_begunBefore.shrink_to_fit();
         }
         if (auto ec = fileops::removeFile(made->m_path)) {
             return ec;

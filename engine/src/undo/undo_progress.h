@@ -4,11 +4,11 @@
 // is killed and run again reads it, so entries already back count as restored instead of failing
 // for good, and no temporary copy is left behind.
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 namespace quillmere::detail {
@@ -23,7 +23,10 @@ public:
     UndoProgress& operator=(const UndoProgress&) = delete;
 
     /// True when an earlier undo began entry `index`.
-    bool begunBefore(std::size_t index) const { return m_begunBefore.contains(index); }
+    bool begunBefore(std::size_t index) const
+    {
+        return std::binary_search(m_begunBefore.begin(), m_begunBefore.end(), index);
+    }
     /// True when an earlier undo of the log was killed after it began.
     bool resuming() const { return !m_begunBefore.empty(); }
     /// The temporary copies earlier undos began; they may be left half written.
@@ -49,7 +52,7 @@ private:
     struct File;
     std::unique_ptr<File> m_file;
     std::filesystem::path m_path;
-    std::unordered_set<std::size_t> m_begunBefore;
+    std::vector<std::size_t> m_begunBefore; ///< in order, each once: 8 bytes an entry
     std::vector<std::filesystem::path> m_leftoverParts;
 };
 
