@@ -233,7 +233,7 @@ private:
 
     std::vector<std::string> m_blocks; ///< filled up to their capacity, never beyond it
     std::deque<Place> m_lines;         ///< a deque grows without copying what it holds
-    /// Two texts a pair, source then target: the part below their folder, or the whole path.
+    /// One text a pair, source then target: the part below their folder, or the whole path.
     PackedTexts<std::filesystem::path::value_type> m_paths;
     std::vector<FileFolders> m_fileFolders;
     // Few lines report an error: those that do, in order, and their errors.

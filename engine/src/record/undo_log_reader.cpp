@@ -73,7 +73,7 @@ void UndoRecordReader::scanLog()
                 std::size_t length = 0;
                 const auto flat = FlatJsonObject::read(std::string_view(chunk).substr(i), length);
                 if (flat && flat->text("src") && flat->text("dest")) {
-                    m_places.push_back({offset + i, static_cast<std::uint32_t>(length)});
+                    m_starts.push_back(offset + i);
                     i += length - 1;
                     continue;
                 }
@@ -130,13 +130,11 @@ void UndoRecordReader::scanLog()
                 --depth;
                 if (inEntries && depth == 2) {
                     checkLogEntry(current, m_path); // checked now, so a bad one refuses the whole log
-                    if (current.size() > std::numeric_limits<std::uint32_t>::max()) {
-                        refuse(m_path, "has a malformed entry.");
-                    }
-                    m_places.push_back({entryStart, static_cast<std::uint32_t>(current.size())});
+                    m_starts.push_back(entryStart);
                     current.clear();
                 } else if (inEntries && depth == 1) {
                     inEntries = false;
+                    m_entriesEnd = offset + i;
                 }
                 break;
             default:
@@ -153,7 +151,12 @@ void UndoRecordReader::scanLog()
     m_run = parseUndoRecord(rest, m_path);
     // A list this scan did not take for the entries (its key spelled with escapes) was parsed whole.
     m_inMemory = !m_run.entries.empty();
-    m_places.shrink_to_fit();
+    m_starts.shrink_to_fit();
+}
+
+std::uint64_t UndoRecordReader::limitOf(std::size_t index) const
+{
+    return index + 1 < m_starts.size() ? m_starts[index + 1] : m_entriesEnd;
 }
 
 RecordEntry UndoRecordReader::entry(std::size_t index)
@@ -161,21 +164,26 @@ RecordEntry UndoRecordReader::entry(std::size_t index)
     if (m_inMemory) {
         return m_run.entries.at(index);
     }
-    const Place& place = m_places.at(index);
-    const std::uint64_t end = place.offset + place.length;
-    if (place.offset < m_windowStart || end > m_windowStart + m_window.size()) {
+    const std::uint64_t start = m_starts.at(index);
+    const std::uint64_t limit = limitOf(index);
+    if (start < m_windowStart || limit > m_windowStart + m_window.size()) {
         // Undo goes from the last entry to the first: the window ends where this entry does.
-        const std::uint64_t length = std::max<std::uint64_t>(place.length, chunkSize);
-        m_windowStart = end > length ? end - length : 0;
+        const std::uint64_t length = std::max<std::uint64_t>(limit - start, chunkSize);
+        m_windowStart = limit > length ? limit - length : 0;
         if (auto ec = fileops::readFilePart(m_path, static_cast<std::int64_t>(m_windowStart),
-                                            static_cast<std::size_t>(end - m_windowStart), m_window)) {
+                                            static_cast<std::size_t>(limit - m_windowStart), m_window)) {
             throw FlattenError("Could not read undo log \"" + displayText(m_path) + "\": " + fileops::describe(ec));
         }
-        if (m_window.size() < end - m_windowStart) {
+        if (m_window.size() < limit - m_windowStart) {
             refuse(m_path, "changed while it was being undone.");
         }
     }
-    return parseLogEntry(std::string_view(m_window).substr(place.offset - m_windowStart, place.length), m_path);
+    std::string_view text = std::string_view(m_window).substr(start - m_windowStart, limit - start);
+    const std::size_t close = text.rfind('}');
+    if (close == std::string_view::npos) {
+        refuse(m_path, "changed while it was being undone.");
+    }
+    return parseLogEntry(text.substr(0, close + 1), m_path);
 }
 
 } // namespace quillmere::detail

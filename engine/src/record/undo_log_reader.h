@@ -22,22 +22,21 @@ public:
     /// The run: mode, folders, source folder; its entries are read with entry().
     const UndoRecord& run() const { return m_run; }
     /// The number of entries.
-    std::size_t size() const { return m_inMemory ? m_run.entries.size() : m_places.size(); }
+    std::size_t size() const { return m_inMemory ? m_run.entries.size() : m_starts.size(); }
     /// Entry `index`, in the order the run handled them. Reading last to first is cheapest.
     RecordEntry entry(std::size_t index);
 
 private:
-    struct Place {
-        std::uint64_t offset;
-        std::uint32_t length;
-    };
-
     void scanLog();
+    /// Where entry `index` ends: where the next begins, or the list's end for the last; only
+    /// separators lie between that and the entry's closing brace.
+    std::uint64_t limitOf(std::size_t index) const;
 
     std::filesystem::path m_path;
     UndoRecord m_run;
     bool m_inMemory = false; ///< a journal, whose entries are held
-    std::vector<Place> m_places;
+    std::vector<std::uint64_t> m_starts; ///< where each entry begins in the file: 8 bytes an entry
+    std::uint64_t m_entriesEnd = 0;      ///< where the list of entries closes
     std::string m_window; ///< a stretch of the file, for reading entries near one another
     std::uint64_t m_windowStart = 0;
 };

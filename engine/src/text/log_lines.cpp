@@ -1,6 +1,8 @@
 #include "quillmere/log_lines.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace quillmere {
 
@@ -37,6 +39,42 @@ PathView partBelow(const PathText& path, const PathText& folder)
     }
     rest.remove_prefix(1);
     return rest.empty() || isSeparator(rest.front()) ? text : rest;
+}
+
+// A line's two paths are kept as one text, the first one's length ahead of them (in as many
+// units as it takes, all bits but the top one of each, the top one set on all but the last):
+// one end to note instead of two.
+using PathUnit = std::make_unsigned_t<std::filesystem::path::value_type>;
+constexpr int unitBits = static_cast<int>(sizeof(PathUnit) * 8) - 1;
+constexpr PathUnit moreUnits = PathUnit(1) << unitBits;
+
+PathText pairText(PathView source, PathView target)
+{
+    PathText text;
+    text.reserve(source.size() + target.size() + 3);
+    std::size_t length = source.size();
+    do {
+        const auto unit = static_cast<PathUnit>(length & (moreUnits - 1));
+        length >>= unitBits;
+        text += static_cast<std::filesystem::path::value_type>(length ? unit | moreUnits : unit);
+    } while (length);
+    text.append(source);
+    text.append(target);
+    return text;
+}
+
+std::pair<PathView, PathView> pairOf(PathView text)
+{
+    std::size_t length = 0;
+    std::size_t i = 0;
+    for (int shift = 0;; shift += unitBits) {
+        const auto unit = static_cast<PathUnit>(text[i++]);
+        length |= static_cast<std::size_t>(unit & (moreUnits - 1)) << shift;
+        if (!(unit & moreUnits)) {
+            break;
+        }
+    }
+    return {text.substr(i, length), text.substr(i + length)};
 }
 
 bool hasRoot(PathView stored)
@@ -164,7 +202,7 @@ void LogLines::add(std::string_view message, LogType type)
 
 void LogLines::setFileFolders(const std::filesystem::path& sourceFolder, const std::filesystem::path& targetFolder)
 {
-    const std::size_t firstPair = m_paths.size() / 2;
+    const std::size_t firstPair = m_paths.size();
     if (!m_fileFolders.empty() && m_fileFolders.back().firstPair == firstPair) {
         m_fileFolders.pop_back(); // no line came under those folders
     }
@@ -182,9 +220,9 @@ void LogLines::add(std::string_view message, LogType type, LogKind kind, const s
         return;
     }
     const FileFolders* folders = m_fileFolders.empty() ? nullptr : &m_fileFolders.back();
-    const std::size_t pair = m_paths.size() / 2;
-    m_paths.add(folders ? partBelow(source.native(), folders->source) : PathView(source.native()));
-    m_paths.add(folders ? partBelow(target.native(), folders->target) : PathView(target.native()));
+    const std::size_t pair = m_paths.add(
+        pairText(folders ? partBelow(source.native(), folders->source) : PathView(source.native()),
+                 folders ? partBelow(target.native(), folders->target) : PathView(target.native())));
     addText(message, type, kind, static_cast<std::uint32_t>(pair + 1));
 }
 
@@ -232,9 +270,7 @@ void LogLines::append(const LogLines& other)
             setFileFolders(folders ? folders->source : PathText(), folders ? folders->target : PathText());
             lastFolders = folders;
         }
-        const std::size_t pair = m_paths.size() / 2;
-        m_paths.add(other.m_paths[otherPair * 2]);
-        m_paths.add(other.m_paths[otherPair * 2 + 1]);
+        const std::size_t pair = m_paths.add(other.m_paths[otherPair]);
         addText(line.message(), line.type(), line.kind(), static_cast<std::uint32_t>(pair + 1));
     }
 }
@@ -269,11 +305,12 @@ std::optional<LinePathTexts> LogLines::pathTextsOf(std::size_t index) const
         return std::nullopt;
     }
     const std::size_t pair = paths - 1;
+    const auto [source, target] = pairOf(m_paths[pair]);
     if (!hasFolders(pair)) {
-        return LinePathTexts{PathText(m_paths[pair * 2]), PathText(m_paths[pair * 2 + 1])};
+        return LinePathTexts{PathText(source), PathText(target)};
     }
     const FileFolders& folders = foldersOfPair(pair);
-    return LinePathTexts{joined(folders.source, m_paths[pair * 2]), joined(folders.target, m_paths[pair * 2 + 1])};
+    return LinePathTexts{joined(folders.source, source), joined(folders.target, target)};
 }
 
 std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const

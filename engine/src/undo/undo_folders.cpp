@@ -39,7 +39,10 @@ FolderMaker::FolderMaker(const UndoRecord& record, bool resuming)
     , m_resuming(resuming)
 {
     for (const FolderRecord& folder : record.folders) {
-        m_recorded.emplace(canonicalPath(folder.path).native(), &folder);
+        const fs::path key = canonicalPath(folder.path);
+        // The record's own text when it is the canonical one already, as a run writes it.
+        const View text = key.native() == folder.path ? View(folder.path) : m_texts[m_texts.add(key.native())];
+        m_recorded.emplace(text, &folder);
     }
 }
 
@@ -74,11 +77,16 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
         }
     }
     for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
-        if (auto ec = ensureOne(*step)) {
+        bool made = false;
+        if (auto ec = ensureOne(*step, made)) {
             m_failedAt = *step;
             return ec;
         }
-        m_ready.insert(step->native());
+        const View text = m_texts[m_texts.add(step->native())];
+        m_ready.insert(text);
+        if (made) {
+            m_made.push_back(text);
+        }
     }
     return {};
 }
@@ -86,8 +94,8 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
 void FolderMaker::restoreTimes() const
 {
     std::vector<const FolderRecord*> timed;
-    for (const fs::path::string_type& made : m_made) {
-        const FolderRecord* folder = recorded(made);
+    for (const View made : m_made) {
+        const FolderRecord* folder = recorded(fs::path(made));
         if (folder && folder->mtime != 0) {
             timed.push_back(folder);
         }
@@ -100,7 +108,7 @@ void FolderMaker::restoreTimes() const
     }
 }
 
-std::error_code FolderMaker::ensureOne(const fs::path& folder)
+std::error_code FolderMaker::ensureOne(const fs::path& folder, bool& made)
 {
     const EntryKind kind = fileops::linkKindOf(folder);
     if (kind == EntryKind::directory) {
@@ -110,7 +118,7 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder)
             if (fileops::permissionsOf(folder) != known->mode) {
                 fileops::setFolderPermissions(folder, known->mode);
             }
-            m_made.push_back(folder.native());
+            made = true;
         }
         return {};
     }
@@ -126,13 +134,14 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder)
     if (auto ec = fileops::createDirectoryWithMode(folder, mode)) {
         return ec;
     }
-    m_made.push_back(folder.native());
+    made = true;
     return {};
 }
 
 const FolderRecord* FolderMaker::recorded(const fs::path& folder) const
 {
-    const auto found = m_recorded.find(canonicalPath(folder).native());
+    const fs::path key = canonicalPath(folder);
+    const auto found = m_recorded.find(View(key.native()));
     return found == m_recorded.end() ? nullptr : found->second;
 }
 

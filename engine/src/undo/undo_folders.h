@@ -5,10 +5,12 @@
 #include "record/undo_log.h"
 
 #include "quillmere/log_lines.h"
+#include "quillmere/packed_texts.h"
 
 #include <filesystem>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -38,13 +40,18 @@ public:
     void restoreTimes() const;
 
 private:
-    std::error_code ensureOne(const std::filesystem::path& folder);
+    using View = std::basic_string_view<std::filesystem::path::value_type>;
+
+    std::error_code ensureOne(const std::filesystem::path& folder, bool& made);
     const FolderRecord* recorded(const std::filesystem::path& folder) const;
 
+    // An undo of a million files may make a hundred thousand folders: their texts are kept once,
+    // back to back, and the lookups hold views of them.
     std::filesystem::path m_root;
-    std::map<std::filesystem::path::string_type, const FolderRecord*> m_recorded;
-    std::vector<std::filesystem::path::string_type> m_made;         ///< plain text: an undo may make many
-    std::unordered_set<std::filesystem::path::string_type> m_ready; ///< known to be folders now
+    PackedTexts<std::filesystem::path::value_type> m_texts; ///< texts the views below read
+    std::unordered_map<View, const FolderRecord*> m_recorded; ///< by canonical text
+    std::vector<View> m_made;                                 ///< folders this undo made
+    std::unordered_set<View> m_ready;                         ///< known to be folders now
     std::filesystem::path m_failedAt;
     bool m_resuming = false;
 };
