@@ -111,6 +111,34 @@ peak() {
   echo $(($(cat "$out/peak.txt") / 1024))
 }
 
+# An undo killed half-way through, then run again, against the part of a whole undo's time that
+# the files it still had to take back stand for (the files still in the flattened folder): the
+# resumed undo should cost no more than that rest of the work.
+resumedUndo() {
+  local files=$1 place=$2 fresh=$3 work=$4 whole=$5 i pid left resumed=() rest=()
+  for ((i = 0; i < runs; i++)); do
+    eval "$fresh"
+    "$cli" flatten "$work/run" --json >/dev/null
+    "$cli" undo --json >/dev/null &
+    pid=$!
+    sleep "$(python3 -c "print($whole / 2)")"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    left=$(find "$work/run" -maxdepth 1 -type f | wc -l)
+    /usr/bin/time -f "%e" -o "$out/time.txt" "$cli" undo --json >/dev/null
+    resumed+=("$(cat "$out/time.txt")")
+    rest+=("$(python3 -c "print($whole * $left / $files)")")
+    echo "  killed with $left of $files files left; resumed in $(cat "$out/time.txt") s" >&2
+  done
+  python3 - "$files" "$place" "${resumed[*]}" "${rest[*]}" >>"$results" <<'EOF'
+import statistics, sys
+files, place, resumed, rest = sys.argv[1:5]
+median = lambda text: statistics.median(float(v) for v in text.split())
+print(f"undo killed half-way {files} {place}\tquillmere\t{median(resumed):.4f}")
+print(f"undo killed half-way {files} {place}\tthe rest of a whole undo\t{median(rest):.4f}")
+EOF
+}
+
 # The window's figures on one tree: start to the painted list (against the CLI's scan of the
 # same tree) and a flatten started from the window (against the CLI's flatten, and against the
 # same flatten through the same controller with no window, so the cost of drawing shows on its
@@ -194,6 +222,10 @@ for place in $places; do
     measure "undo $files $place" "$fresh && $cli flatten '$work/run' --json > /dev/null" "${undos[@]}"
     printf 'undo %s %s\tthe flatten it undoes\t%s\n' "$files" "$place" \
       "$(awk -F'\t' -v c="flatten $files $place" '$1 == c && $2 == "quillmere" { print $3 }' "$results")" >>"$results"
+
+    echo "== $place, $files files: undo killed half-way, then run again" >&2
+    resumedUndo "$files" "$place" "$fresh" "$work" \
+      "$(awk -F'\t' -v c="undo $files $place" '$1 == c && $2 == "quillmere" { print $3 }' "$results")"
 
     echo "== $place, $files files: copy into another folder" >&2
     copies=("quillmere=$cli flatten '$work/run' --copy --dest '$work/out' --json > /dev/null")
