@@ -36,8 +36,8 @@ std::filesystem::path normalisedPath(const std::filesystem::path& path);
 
 /// normalisedPath of a path given as its native text, for texts read in bulk (a log's entries):
 /// nothing when the text is not absolute, so it is never taken against the current folder.
-std::optional<std::filesystem::path>
-normalisedAbsolutePath(std::basic_string_view<std::filesystem::path::value_type> native);
+std::optional<std::filesystem::path> normalisedAbsolutePath(
+    std::basic_string_view<std::filesystem::path::value_type> native);
 
 /// True when two paths name the same place after canonicalisation.
 bool pathEquals(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -65,7 +65,7 @@ void putPath(std::string& out, std::string_view key, const fs::path& path)
 #ifdef _WIN32
     appendJsonString(out, displayText(path));
 #else
-    appendJsonString(out, path.native()); // bytes that are not UTF-8 become U+FFFD in there
+    appendJsonString(out, path.native());    // bytes that are not UTF-8 become U+FFFD in there
 #endif
 }
 
@@ -904,8 +904,8 @@ private:
 void checkLogEntry(std::string_view text, const fs::path& path)
 {
     std::size_t length = 0;
-    if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size() && flat->text("src") &&
-                                                               flat->text("dest")) {
+    if (const auto flat = FlatJsonObject::read(text, length);
+        flat && length == text.size() && flat->text("src") && flat->text("dest")) {
         return;
     }
     EntryShape shape;

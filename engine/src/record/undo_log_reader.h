@@ -34,10 +34,10 @@ private:
 
     std::filesystem::path m_path;
     UndoRecord m_run;
-    bool m_inMemory = false; ///< a journal, whose entries are held
+    bool m_inMemory = false;             ///< a journal, whose entries are held
     std::vector<std::uint64_t> m_starts; ///< where each entry begins in the file: 8 bytes an entry
     std::uint64_t m_entriesEnd = 0;      ///< where the list of entries closes
-    std::string m_window; ///< a stretch of the file, for reading entries near one another
+    std::string m_window;                ///< a stretch of the file, for reading entries near one another
     std::uint64_t m_windowStart = 0;
 };
 

@@ -220,9 +220,9 @@ void LogLines::add(std::string_view message, LogType type, LogKind kind, const s
         return;
     }
     const FileFolders* folders = m_fileFolders.empty() ? nullptr : &m_fileFolders.back();
-    const std::size_t pair = m_paths.add(
-        pairText(folders ? partBelow(source.native(), folders->source) : PathView(source.native()),
-                 folders ? partBelow(target.native(), folders->target) : PathView(target.native())));
+    const std::size_t pair =
+        m_paths.add(pairText(folders ? partBelow(source.native(), folders->source) : PathView(source.native()),
+                             folders ? partBelow(target.native(), folders->target) : PathView(target.native())));
     addText(message, type, kind, static_cast<std::uint32_t>(pair + 1));
 }
 

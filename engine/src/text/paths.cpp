@@ -60,7 +60,8 @@ bool isCanonicalPosixText(std::basic_string_view<Char> text)
             continue;
         }
         const std::size_t length = pos - start;
-        if (length == 0 || (text[start] == Char('.') && (length == 1 || (length == 2 && text[start + 1] == Char('.'))))) {
+        if (length == 0 ||
+            (text[start] == Char('.') && (length == 1 || (length == 2 && text[start + 1] == Char('.'))))) {
             return false;
         }
         start = pos + 1;

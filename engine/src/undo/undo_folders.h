@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,7 +48,7 @@ private:
     // An undo of a million files may make a hundred thousand folders: their texts are kept once,
     // back to back, and the lookups hold views of them.
     std::filesystem::path m_root;
-    PackedTexts<std::filesystem::path::value_type> m_texts; ///< texts the views below read
+    PackedTexts<std::filesystem::path::value_type> m_texts;   ///< texts the views below read
     std::unordered_map<View, const FolderRecord*> m_recorded; ///< by canonical text
     std::vector<View> m_made;                                 ///< folders this undo made
     std::unordered_set<View> m_ready;                         ///< known to be folders now
