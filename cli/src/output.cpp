@@ -31,14 +31,14 @@ void flushWhenFull(std::string& chunk, const TextSink& sink)
     }
 }
 
-// A native path text as displayText shows it, without making a path of it (a run's log has a
-// line for each of its files).
-std::string pathText(const std::filesystem::path::string_type& native)
+// A native path text as a JSON string of what displayText shows, without making a path of it on
+// POSIX (a run's log has a line for each of its files).
+void appendPathJson(std::string& out, const std::filesystem::path::string_type& native)
 {
 #ifdef _WIN32
-    return displayText(std::filesystem::path(native));
+    appendJsonString(out, displayText(std::filesystem::path(native)));
 #else
-    return sanitizeUtf8(native);
+    appendJsonString(out, native); // bytes that are not UTF-8 become U+FFFD, as displayText shows them
 #endif
 }
 
@@ -67,20 +67,23 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         if (i > 0) {
             out += ',';
         }
-        out += "{\"type\":";
-        appendJsonString(out, logTypeName(logs[i].type()));
-        out += ",\"message\":";
-        appendJsonString(out, logs[i].message());
-        out += ",\"kind\":";
-        appendJsonString(out, logKindName(logs[i].kind()));
+        const LogLine line = logs[i];
+        // The type's and kind's names are plain words: they go in as they are.
+        out += "{\"type\":\"";
+        out += logTypeName(line.type());
+        out += "\",\"message\":";
+        appendJsonString(out, line.message());
+        out += ",\"kind\":\"";
+        out += logKindName(line.kind());
+        out += '"';
         if (const auto paths = logs.pathTextsOf(i)) {
             if (!paths->source.empty()) {
                 out += ",\"src\":";
-                appendJsonString(out, pathText(paths->source));
+                appendPathJson(out, paths->source);
             }
             if (!paths->target.empty()) {
                 out += ",\"dest\":";
-                appendJsonString(out, pathText(paths->target));
+                appendPathJson(out, paths->target);
             }
         }
         if (const std::string_view error = logs.errorOf(i); !error.empty()) {

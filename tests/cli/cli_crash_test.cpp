@@ -137,7 +137,7 @@ struct CrossDeviceCase {
     const char* name;
     bool copy;
     KillAt kill;
-    bool leavesPart; ///< the kill comes while the temporary copy exists
+    bool copyUnderWay; ///< the kill comes while the copy of big.bin is written, before it has a name
     friend void PrintTo(const CrossDeviceCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -169,8 +169,10 @@ TEST_P(KilledCrossDeviceFlatten, PlainUndoLeavesNeitherCopyNorTemporaryFile)
     }
     const ChildOutput flatten = flattenKilled(box, c.kill, args, dest);
     ASSERT_EQ(flatten.signal, SIGKILL) << "the run was not killed (exit " << flatten.exitCode << "): " << flatten.err;
-    if (c.leavesPart) {
-        ASSERT_EQ(leftoverCopies(dest).size(), 1u) << "the kill did not come during the copy";
+    if (c.copyUnderWay) {
+        // The copy is written as a file with no name: the kill leaves nothing of it behind.
+        EXPECT_FALSE(fs::exists(dest / "big.bin")) << "a copy that is not whole has its name";
+        EXPECT_EQ(leftoverCopies(dest), std::vector<std::string>{});
     }
 
     const ChildOutput undo = box.run({"undo", "--json"});
@@ -188,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The second mebibyte is being read: the temporary copy holds the first.
         CrossDeviceCase{"MoveInTheMiddleOfACopy", false, {"read", 2, "src/sub/deep/big.bin"}, true},
         CrossDeviceCase{"CopyInTheMiddleOfACopy", true, {"read", 2, "src/sub/deep/big.bin"}, true},
-        // The first rename onto the target fails across devices; the second puts the copy there.
-        CrossDeviceCase{"MoveWithTheCopyCompleteBeforeItsRename", false, {"renameat2", 2, "dest/big.bin"}, true},
+        // The copy is whole and about to be given its name.
+        CrossDeviceCase{"MoveWithTheCopyCompleteBeforeItIsNamed", false, {"linkat", 1, "dest/big.bin"}, true},
         // The copy is in place and the original not yet deleted: both hold the file.
         CrossDeviceCase{"MoveBeforeTheOriginalIsDeleted", false, {"unlinkat", 1, "src/sub/deep/big.bin"}, false}),
     [](const auto& param) { return std::string(param.param.name); });

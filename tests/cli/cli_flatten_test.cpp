@@ -415,5 +415,42 @@ TEST(CliFlatten, ColourOnlyOnATerminalWithoutNoColor)
     }
 }
 
+// A copy is written where no one sees it and named once whole: through a file that has no name
+// yet where the system makes one, else (here with /proc hidden, so such a file could not be
+// named) through a temporary name. Either way every copy comes out whole, and nothing else is left.
+TEST(CliFlatten, CopiesComeOutWholeWithOrWithoutUnnamedFiles)
+{
+    if (windowsBuild) {
+        GTEST_SKIP() << "files without a name are a Linux feature";
+    }
+    for (const bool hideProc : {false, true}) {
+        SCOPED_TRACE(hideProc ? "no /proc: temporary names" : "files without a name");
+        Sandbox box;
+        lay(box, sampleTree);
+        ChildLaunch launch = box.launch({"flatten", arg(box, "src"), "--copy", "--dest", arg(box, "out"), "--json"});
+        if (hideProc) {
+            const std::vector<std::string> hidden = {
+                "-m",          "--propagation",
+                "private",     "sh",
+                "-c",          "mount -t tmpfs none /proc || exit 77; exec \"$0\" \"$@\"",
+                launch.program};
+            launch.args.insert(launch.args.begin(), hidden.begin(), hidden.end());
+            launch.program = "/usr/bin/unshare";
+        }
+        const ChildOutput run = runChild(launch);
+        if (run.exitCode == 77 || (hideProc && run.exitCode != 0 && run.out.empty())) {
+            GTEST_SKIP() << "cannot hide /proc here (needs root and mount namespaces): " << run.err;
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Tree expected = {
+            {"top.txt", "top"}, {"photo.jpg", "p2"}, {"photo (1).jpg", "p1"}, {"notes.md", "n"}, {"song.mp3", "s"}};
+        EXPECT_EQ(snapshot(box / "out"), expected);
+        EXPECT_EQ(snapshot(box / "src", /*withFolders=*/false), sampleTree);
+        // The copies are the run's own to take back.
+        EXPECT_EQ(box.run({"undo", "--json"}).exitCode, 0);
+        EXPECT_EQ(fs::exists(box / "out") ? snapshot(box / "out") : Tree{}, Tree{});
+    }
+}
+
 } // namespace
 } // namespace quillmere::test

@@ -320,3 +320,12 @@ TEST(ToLowerUtf8, LowerCasesBeyondAsciiAndKeepsInvalidBytes)
 }
 
 } // namespace
+
+// A relative path's key read as one text is the key of its folder and name made apart.
+TEST(FileOrder, KeyOfAPathIsTheKeyOfItsFolderAndName)
+{
+    for (const std::string path : {"IMG_0001.JPG", "Photos/2019/IMG_0001.JPG", "a/B", "Été/Photo.JPG", "x/Ünïcode"}) {
+        const fs::path relative = pathFromUtf8(path);
+        EXPECT_EQ(fileSortKeyOf(relative.native()), fileSortKey(relative.parent_path(), relative.filename())) << path;
+    }
+}

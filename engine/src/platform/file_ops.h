@@ -62,8 +62,10 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to);
 /// Copies a file's content, permissions, modification time and extended attributes to `to`; the
 /// owner and group too where the process may set them, else the setuid and setgid bits are
 /// dropped. Holes of a sparse file stay holes where the system can tell them. A file written to
-/// while it is copied fails with EngineErrc::changedWhileCopied and leaves no copy. The data is written to a temporary file beside `to` and renamed into place, so `to`
-/// never holds a partial copy and a link at `to` is never followed. Without `replace`, anything at
+/// while it is copied fails with EngineErrc::changedWhileCopied and leaves no copy. The data is
+/// written to a file beside `to` that has no name yet where the system can (else to the temporary
+/// file `temporary`, or one of a fresh name) and named `to` once whole, so `to` never holds a
+/// partial copy and a link at `to` is never followed. Without `replace`, anything at
 /// `to` makes it fail. `durable` reads the original to its very end and flushes the data to disk
 /// before the rename (needed before the original is deleted); otherwise the copy may stop at the
 /// size the original had when it was opened. When `stop` turns true the copy is abandoned with

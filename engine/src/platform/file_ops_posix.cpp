@@ -315,6 +315,35 @@ std::error_code copyOwnershipAndMode(int out, const struct stat& info)
 }
 
 // Creates a new, empty temporary file beside `target`.
+// A file with no name yet in the folder of `target`, where the system makes one (O_TMPFILE):
+// it takes no entry in the folder until it is given its name, and a run killed before that
+// leaves nothing behind. Invalid where the file system or the system cannot, or where the
+// process could not give it a name afterwards (no /proc).
+Fd createUnnamedBeside(const fs::path& target)
+{
+#ifdef O_TMPFILE
+    static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
+    if (namable && target.has_parent_path()) {
+        return openAt(target.parent_path(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    }
+#else
+    (void)target;
+#endif
+    return Fd();
+}
+
+// Gives the unnamed file open as `file` the name `to`; fails with EEXIST when something is there.
+std::error_code nameUnnamed(int file, const fs::path& to)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    if (atPath(to, [&](int folder, const char* name) {
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW);
+        }) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
 Fd createTemporarySibling(const fs::path& target, fs::path& temporary)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -436,9 +465,16 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
         return std::make_error_code(std::errc::not_supported);
     }
 
-    fs::path temporary = temporaryName;
-    Fd out = temporary.empty() ? createTemporarySibling(to, temporary)
-                               : openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A new file is written unnamed and named once whole; one that replaces another goes through
+    // a temporary name, as only a rename puts it in the other's place in one step.
+    fs::path temporary;
+    Fd out = replace ? Fd() : createUnnamedBeside(to);
+    const bool unnamed = out.valid();
+    if (!unnamed) {
+        temporary = temporaryName;
+        out = temporary.empty() ? createTemporarySibling(to, temporary)
+                                : openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
     if (!out.valid()) {
         return lastError();
     }
@@ -478,6 +514,21 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     }
     if (!ec && durable && ::fsync(out.get()) != 0) {
         ec = lastError();
+    }
+    if (unnamed) {
+        // An unnamed file that is never named goes with its last descriptor.
+        bool named = false;
+        if (!ec) {
+            ec = nameUnnamed(out.get(), to);
+            named = !ec;
+        }
+        if (auto closed = out.close(); closed && !ec) {
+            ec = closed;
+        }
+        if (ec && named) {
+            removeFile(to); // no copy stays that its writing may have failed
+        }
+        return ec;
     }
     if (auto closed = out.close(); closed && !ec) {
         ec = closed;

@@ -6,6 +6,7 @@
 
 #include "record/flat_json_object.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace fs = std::filesystem;
@@ -57,11 +58,12 @@ std::optional<fs::path> fromHex(std::string_view hex)
     return fs::path(std::move(native));
 }
 
-// Appends `"key":"text"`.
+// Appends `"key":"text"`; the key is one of the log's own member names, plain ASCII words.
 void putPath(std::string& out, std::string_view key, const fs::path& path)
 {
-    appendJsonString(out, key);
-    out += ':';
+    out += '"';
+    out += key;
+    out += "\":";
 #ifdef _WIN32
     appendJsonString(out, displayText(path));
 #else
@@ -90,24 +92,34 @@ void putKey(std::string& out, std::string_view key)
     out += "\":";
 }
 
+// `,"key":value` in one append, as every entry has several.
 template <class Number>
-void putDecimal(std::string& out, Number value)
+void putNumberMember(std::string& out, std::string_view key, Number value)
 {
-    char digits[24];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, end);
+    char text[80];
+    if (key.size() > 48) {
+        putKey(out, key);
+        out += std::to_string(value);
+        return;
+    }
+    char* at = text;
+    *at++ = ',';
+    *at++ = '"';
+    at = std::copy(key.begin(), key.end(), at);
+    *at++ = '"';
+    *at++ = ':';
+    at = std::to_chars(at, std::end(text), value).ptr;
+    out.append(text, at);
 }
 
 void putNumber(std::string& out, std::string_view key, std::int64_t value)
 {
-    putKey(out, key);
-    putDecimal(out, value);
+    putNumberMember(out, key, value);
 }
 
 void putUnsigned(std::string& out, std::string_view key, std::uint64_t value)
 {
-    putKey(out, key);
-    putDecimal(out, value);
+    putNumberMember(out, key, value);
 }
 
 // The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known; the

@@ -496,7 +496,7 @@ private:
 
         const fs::path name =
             m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : file.filename();
-        const fs::path target = targetFolder / name;
+        fs::path target = targetFolder / name;
         const bool taken = kindAt(target) != EntryKind::none;
         if (taken && m_identical) {
             const bool numbered = m_options.conflictStrategy == ConflictStrategy::autoRename;
@@ -511,14 +511,17 @@ private:
             }
             return {Outcome::skipped, {}, target};
         }
-        fs::path finalPath = target;
-        if (action == ClashAction::placeRenamed) {
-            const auto ec = m_namer.uniqueDest(targetFolder, name, finalPath,
+        // The final path is the target itself unless it takes a new name: no copy of it is made.
+        fs::path renamedPath;
+        const bool renaming = action == ClashAction::placeRenamed;
+        if (renaming) {
+            const auto ec = m_namer.uniqueDest(targetFolder, name, renamedPath,
                                                [this](const fs::path& path) { return kindAt(path); });
             if (ec) {
                 return {Outcome::failed, ec, target};
             }
         }
+        fs::path& finalPath = renaming ? renamedPath : target;
         const bool overwriting = action == ClashAction::replace;
         if (m_dryRun) {
             Outcome simulated = simulate(file, targetFolder, target, finalPath, overwriting);
@@ -555,7 +558,8 @@ private:
             return {Outcome::failed, ec, finalPath};
         }
 
-        if (finalPath != target) {
+        const bool renamed = renaming && finalPath != target;
+        if (renamed) {
             m_namer.claimLast();
             ++m_details.renamed;
         }
@@ -578,7 +582,7 @@ private:
             m_identical->placed(target, finalPath);
         }
         // A replaced file is said, where it went too, so the log hides nothing the run did.
-        return {Outcome::placed, {}, finalPath, finalPath != target, replace, std::move(replaced.trashed)};
+        return {Outcome::placed, {}, std::move(finalPath), renamed, replace, std::move(replaced.trashed)};
     }
 
     // A file whose bytes stand at its target already (at `twin`) is not placed again. A copy run

@@ -261,6 +261,19 @@ std::string fileSortKeyOf(NativeView relativePath)
     const fs::path relative(relativePath);
     return fileSortKey(relative.parent_path(), relative.filename());
 #else
+    if (isAscii(relativePath)) {
+        // Most paths: the key is the path with its letters lowered ("/" ahead of a name with no
+        // folder), made in one go.
+        std::string key;
+        key.reserve(relativePath.size() + 1);
+        if (relativePath.find('/') == NativeView::npos) {
+            key += '/';
+        }
+        for (const char c : relativePath) {
+            key += static_cast<char>(lowerAscii(c));
+        }
+        return key;
+    }
     const std::size_t slash = relativePath.rfind('/');
     const NativeView folder = slash == NativeView::npos ? NativeView() : relativePath.substr(0, slash);
     return detail::lowerUtf8(detail::replaceInvalidUtf8(folder)) + "/" +
