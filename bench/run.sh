@@ -27,8 +27,9 @@ baseline="$build/bench/flatten_baseline"
 for tool in hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || apt-get install -y -qq hyperfine time >/dev/null
 done
-# The benchmarks are built only when asked for: this turns them on in the build folder.
-if [ ! -x "$baseline" ] && [ -f "$build/CMakeCache.txt" ]; then
+# The benchmarks are built only when asked for: this turns them on in the build folder, and
+# brings them up to date with the engine they time (a stale one would time older code).
+if [ -f "$build/CMakeCache.txt" ]; then
   cmake -S "$here/.." -B "$build" -DQUILLMERE_BUILD_BENCH=ON >/dev/null
   cmake --build "$build" --target quillmere-cli flatten_baseline history_bench window_bench controller_bench
 fi
