@@ -112,9 +112,9 @@ peak() {
   echo $(($(cat "$out/peak.txt") / 1024))
 }
 
-# An undo killed half-way through, then run again, against the part of a whole undo's time that
-# the files it still had to take back stand for (the files still in the flattened folder): the
-# resumed undo should cost no more than that rest of the work.
+# An undo killed half-way through its files, then run again, against the part of a whole undo's
+# time that the files it still had to take back stand for (the files still in the flattened
+# folder): the resumed undo should cost no more than that rest of the work.
 resumedUndo() {
   local files=$1 place=$2 fresh=$3 work=$4 whole=$5 i pid left resumed=() rest=()
   for ((i = 0; i < runs; i++)); do
@@ -122,7 +122,11 @@ resumedUndo() {
     "$cli" flatten "$work/run" --json >/dev/null
     "$cli" undo --json >/dev/null &
     pid=$!
-    sleep "$(python3 -c "print($whole / 2)")"
+    # Killed once half the files are back (counted in the flattened folder), not after half the
+    # time: the end of an undo (folders, times, the log) is not spread over its files.
+    while kill -0 "$pid" 2>/dev/null && [ "$(find "$work/run" -maxdepth 1 -type f | wc -l)" -gt $((files / 2)) ]; do
+      sleep 0.01
+    done
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     left=$(find "$work/run" -maxdepth 1 -type f | wc -l)
