@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,13 +21,21 @@ public:
     using View = std::basic_string_view<Char>;
 
     /// Appends `text` and returns its index.
-    std::size_t add(View text)
+    std::size_t add(View text) { return add({text}); }
+    /// Appends the parts as one text, without joining them first, and returns its index.
+    std::size_t add(std::initializer_list<View> parts)
     {
-        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < text.size()) {
-            startBlock(text.size());
+        std::size_t size = 0;
+        for (const View part : parts) {
+            size += part.size();
+        }
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < size) {
+            startBlock(size);
         }
         std::basic_string<Char>& block = m_blocks.back();
-        block.append(text);
+        for (const View part : parts) {
+            block.append(part);
+        }
         m_ends.push_back(packed(m_blocks.size() - 1, block.size()));
         return m_ends.size() - 1;
     }

@@ -94,7 +94,7 @@ void putKey(std::string& out, std::string_view key)
 
 // `,"key":value` in one append, as every entry has several.
 template <class Number>
-void putNumberMember(std::string& out, std::string_view key, Number value)
+void putNumber(std::string& out, std::string_view key, Number value)
 {
     char text[80];
     if (key.size() > 48) {
@@ -112,24 +112,14 @@ void putNumberMember(std::string& out, std::string_view key, Number value)
     out.append(text, at);
 }
 
-void putNumber(std::string& out, std::string_view key, std::int64_t value)
-{
-    putNumberMember(out, key, value);
-}
-
-void putUnsigned(std::string& out, std::string_view key, std::uint64_t value)
-{
-    putNumberMember(out, key, value);
-}
-
 // The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known; the
 // reading side is identityMember.
 void putIdentity(std::string& out, std::string_view device, std::string_view inode,
                  const std::optional<fileops::Identity>& identity)
 {
     if (identity) {
-        putUnsigned(out, device, identity->device);
-        putUnsigned(out, inode, identity->inode);
+        putNumber(out, device, identity->device);
+        putNumber(out, inode, identity->inode);
     }
 }
 
@@ -228,30 +218,36 @@ public:
 
     std::optional<std::string_view> text(std::string_view key) const
     {
-        const auto it = m_object.find(std::string(key));
-        if (it == m_object.end() || !it->is_string()) {
+        const nlohmann::json* value = member(key);
+        if (!value || !value->is_string()) {
             return std::nullopt;
         }
-        return std::string_view(it->get_ref<const std::string&>());
+        return std::string_view(value->get_ref<const std::string&>());
     }
     std::optional<std::int64_t> integer(std::string_view key) const
     {
-        const auto it = m_object.find(std::string(key));
-        if (it == m_object.end() || !it->is_number_integer()) {
+        const nlohmann::json* value = member(key);
+        if (!value || !value->is_number_integer()) {
             return std::nullopt;
         }
-        return it->get<std::int64_t>();
+        return value->get<std::int64_t>();
     }
     std::optional<std::uint64_t> unsignedInteger(std::string_view key) const
     {
-        const auto it = m_object.find(std::string(key));
-        if (it == m_object.end() || !it->is_number_unsigned()) {
+        const nlohmann::json* value = member(key);
+        if (!value || !value->is_number_unsigned()) {
             return std::nullopt;
         }
-        return it->get<std::uint64_t>();
+        return value->get<std::uint64_t>();
     }
 
 private:
+    const nlohmann::json* member(std::string_view key) const
+    {
+        const auto it = m_object.find(std::string(key));
+        return it == m_object.end() ? nullptr : &*it;
+    }
+
     const nlohmann::json& m_object;
 };
 

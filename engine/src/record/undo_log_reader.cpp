@@ -7,7 +7,6 @@
 #include "record/flat_json_object.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace fs = std::filesystem;
 

@@ -48,19 +48,17 @@ using PathUnit = std::make_unsigned_t<std::filesystem::path::value_type>;
 constexpr int unitBits = static_cast<int>(sizeof(PathUnit) * 8) - 1;
 constexpr PathUnit moreUnits = PathUnit(1) << unitBits;
 
-PathText pairText(PathView source, PathView target)
+// The units that give a pair's first length, written into `units`.
+using LengthUnits = std::filesystem::path::value_type[sizeof(std::size_t) * 8];
+PathView lengthUnits(std::size_t length, LengthUnits& units)
 {
-    PathText text;
-    text.reserve(source.size() + target.size() + 3);
-    std::size_t length = source.size();
+    std::size_t count = 0;
     do {
         const auto unit = static_cast<PathUnit>(length & (moreUnits - 1));
         length >>= unitBits;
-        text += static_cast<std::filesystem::path::value_type>(length ? unit | moreUnits : unit);
+        units[count++] = static_cast<std::filesystem::path::value_type>(length ? unit | moreUnits : unit);
     } while (length);
-    text.append(source);
-    text.append(target);
-    return text;
+    return PathView(units, count);
 }
 
 std::pair<PathView, PathView> pairOf(PathView text)
@@ -220,9 +218,10 @@ void LogLines::add(std::string_view message, LogType type, LogKind kind, const s
         return;
     }
     const FileFolders* folders = m_fileFolders.empty() ? nullptr : &m_fileFolders.back();
-    const std::size_t pair =
-        m_paths.add(pairText(folders ? partBelow(source.native(), folders->source) : PathView(source.native()),
-                             folders ? partBelow(target.native(), folders->target) : PathView(target.native())));
+    const PathView sourcePart = folders ? partBelow(source.native(), folders->source) : PathView(source.native());
+    const PathView targetPart = folders ? partBelow(target.native(), folders->target) : PathView(target.native());
+    LengthUnits units;
+    const std::size_t pair = m_paths.add({lengthUnits(sourcePart.size(), units), sourcePart, targetPart});
     addText(message, type, kind, static_cast<std::uint32_t>(pair + 1));
 }
 
