@@ -714,18 +714,24 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
     write("sub/lookalike.txt", "L"); // the same bytes at the target, but not the original's copy
     write("lookalike.txt", "L");
     setMtimeNs(root / "lookalike.txt", mtimeNs(root / "sub" / "lookalike.txt") - 1);
+    write("sub/twin.txt", "T"); // its rename met the twin at the target (taken) and left nothing
+    write("twin.txt", "T");
+    setMtimeNs(root / "twin.txt", mtimeNs(root / "sub" / "twin.txt"));
     write("keep.part", "user's own file named like a leftover");
     write(".quillmere-abc123.part", "leftover of a cross-device copy");
     RecordEntry stayed = entry(root / "sub" / "stayed.txt", root / "stayed.txt");
     stayed.part = root / ".quillmere-abc123.part";
     RecordEntry decoy = entry(root / "sub" / "never.txt", root / "never.txt");
     decoy.part = root / "keep.part";
+    RecordEntry copied = entry(root / "sub" / "copied.txt", root / "copied.txt");
+    copied.part = root / ".quillmere-c0ffee.part"; // a copy across file systems names its file first
+    RecordEntry lookalike = entry(root / "sub" / "lookalike.txt", root / "lookalike.txt");
+    lookalike.part = root / ".quillmere-5eed.part";
     UndoRecord r = record(FlattenMode::move, {entry(root / "sub" / "done.txt", root / "done.txt"),
                                               entry(root / "sub" / "moved.txt", root / "moved.txt"), decoy, stayed,
-                                              entry(root / "sub" / "copied.txt", root / "copied.txt"),
-                                              entry(root / "sub" / "lookalike.txt", root / "lookalike.txt")});
+                                              copied, lookalike, entry(root / "sub" / "twin.txt", root / "twin.txt")});
     r.folders = {{root / "sub", 0700, 0, false}, {root / "sub" / "was-empty", 0750, 0, false}};
-    const fs::path journal = writeJournal(r, {true, false, false, false, false, false});
+    const fs::path journal = writeJournal(r, {true, false, false, false, false, false, false});
     writeFile(logDir() / ".quillmere-0123456789ab.part", "the finished log the run was putting in place");
     writeFile(logDir() / "undo_2.json.part", "{\"mode\":\"move\",\"entries\":[ the log the run was writing");
 
@@ -737,7 +743,7 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
         << "what never left is passed over without a line";
     EXPECT_EQ(undo.result.restored(), 3);
     EXPECT_EQ(undo.result.errors(), 0);
-    EXPECT_EQ(undo.progress.size(), 7u);
+    EXPECT_EQ(undo.progress.size(), 8u);
     EXPECT_EQ(snapshot(root), (Files{{"keep.part", "user's own file named like a leftover"},
                                      {"lookalike.txt", "L"},
                                      {"sub/", ""},
@@ -747,7 +753,10 @@ TEST_F(UndoTrust, JournalOfADeadMoveRunUndoesWhatMovedAndPassesOverWhatNeverLeft
                                      {"sub/moved.txt", "M"},
                                      {"sub/never.txt", "N"},
                                      {"sub/stayed.txt", "S"},
-                                     {"sub/was-empty/", ""}}));
+                                     {"sub/twin.txt", "T"},
+                                     {"sub/was-empty/", ""},
+                                     {"twin.txt", "T"}}))
+        << "a twin at the target of a rename that never happened is another file, and stays";
     EXPECT_EQ(modeOf(root / "sub" / "was-empty"), keptFolderMode(0750u)) << "a journal's missing folders come back";
     EXPECT_TRUE(logFiles().empty()) << "the journal is used up, and the temporary file of its log with it";
 }

@@ -270,7 +270,10 @@ bool copiedBackBefore(const EntryPaths& paths, const EntryUndo& context)
 EntryOutcome undoMove(const RecordEntry& entry, const EntryPaths& paths, const EntryUndo& context)
 {
     if (!entry.confirmed && neverLeft(paths)) {
-        return undoUnfinishedMove(entry, paths);
+        // Only a move that began a copy across file systems, which names its temporary file in
+        // the record first, can have left a file of its own at "dest": without one, a file there
+        // is another, even with the same bytes (the rename found the name taken).
+        return entry.part.empty() ? untouched() : undoUnfinishedMove(entry, paths);
     }
     if (!isPlainFile(paths.dest)) {
         if (onlyTheReplacedFileIsLeft(entry, paths) || alreadyBack(entry, paths, context)) {
