@@ -49,6 +49,43 @@ struct Version {
 /// The version of the entry at `path` itself (a link is not followed); nothing when it cannot be read.
 std::optional<Version> versionOf(const fs::path& path);
 
+/// A folder held open, so that calls on an entry in it name the entry alone: the system then
+/// does not walk the folder's whole path again for each of its files. It stays the folder it was
+/// opened as, whatever is renamed later. On Windows it keeps the path, and calls join it.
+class OpenFolder {
+public:
+    OpenFolder() = default;
+    ~OpenFolder();
+    OpenFolder(OpenFolder&& other) noexcept;
+    OpenFolder& operator=(OpenFolder&& other) noexcept;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    /// Opens the folder at `path` (a link to a folder is followed), letting go of the one held.
+    std::error_code open(const fs::path& path);
+    /// Lets go of the folder.
+    void close();
+    /// True while a folder is held.
+    bool isOpen() const;
+    /// The path the folder was opened by.
+    const fs::path& path() const { return m_path; }
+
+private:
+    friend std::error_code renameNoReplace(const OpenFolder&, const fs::path&, const OpenFolder&, const fs::path&);
+    friend std::optional<Version> versionOf(const OpenFolder&, const fs::path&);
+
+    fs::path m_path;
+#ifndef _WIN32
+    int m_fd = -1;
+#endif
+};
+
+/// renameNoReplace of the entry `fromName` of `from` to `toName` in `to`: names, not paths.
+std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
+                                const fs::path& toName);
+/// versionOf the entry `name` of `folder`.
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name);
+
 /// Creates the folder and its missing parents.
 std::error_code createDirectories(const fs::path& path);
 /// Creates the folder and its missing parents, the new ones readable by the owner only.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/engine_errors.h"
@@ -33,22 +34,35 @@ std::error_code lastError()
 using detail::atPath;
 using detail::Fd;
 
+int renameBetween(int fromFolder, const char* fromName, int toFolder, const char* toName, unsigned flags)
+{
+#ifdef SYS_renameat2
+    if (flags != 0) {
+        return static_cast<int>(syscall(SYS_renameat2, fromFolder, fromName, toFolder, toName, flags));
+    }
+#endif
+    if (flags != 0) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return ::renameat(fromFolder, fromName, toFolder, toName);
+}
+
 int renameAt(const fs::path& from, const fs::path& to, unsigned flags)
 {
     return atPath(from, [&](int fromFolder, const char* fromName) {
         return atPath(to, [&](int toFolder, const char* toName) {
-#ifdef SYS_renameat2
-            if (flags != 0) {
-                return static_cast<int>(syscall(SYS_renameat2, fromFolder, fromName, toFolder, toName, flags));
-            }
-#endif
-            if (flags != 0) {
-                errno = ENOSYS;
-                return -1;
-            }
-            return ::renameat(fromFolder, fromName, toFolder, toName);
+            return renameBetween(fromFolder, fromName, toFolder, toName, flags);
         });
     });
+}
+
+constexpr unsigned renameNoReplaceFlag = 1; // RENAME_NOREPLACE
+
+// A file system that cannot rename without replacing answers so.
+bool noReplaceUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
 }
 
 EntryKind kindOfMode(mode_t mode)
@@ -377,15 +391,16 @@ std::optional<Identity> identityOf(const fs::path& path)
     return Identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-std::optional<Version> versionOf(const fs::path& path)
+namespace {
+
+int versionStatx(int folder, const char* name, struct statx& info)
 {
-    struct statx info {};
     const unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
-    if (atPath(path, [&](int folder, const char* name) {
-            return ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, wanted, &info);
-        }) != 0) {
-        return std::nullopt;
-    }
+    return ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, wanted, &info);
+}
+
+Version versionFrom(const struct statx& info)
+{
     auto nanoseconds = [](const struct statx_timestamp& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     };
@@ -398,6 +413,97 @@ std::optional<Version> versionOf(const fs::path& path)
         version.btime = nanoseconds(info.stx_btime);
     }
     return version;
+}
+
+} // namespace
+
+std::optional<Version> versionOf(const fs::path& path)
+{
+    struct statx info {};
+    if (atPath(path, [&](int folder, const char* name) { return versionStatx(folder, name, info); }) != 0) {
+        return std::nullopt;
+    }
+    return versionFrom(info);
+}
+
+OpenFolder::~OpenFolder()
+{
+    close();
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+std::error_code OpenFolder::open(const fs::path& path)
+{
+    close();
+    Fd folder = openAt(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!folder.valid()) {
+        return lastError();
+    }
+    m_fd = folder.release();
+    m_path = path;
+    return {};
+}
+
+void OpenFolder::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_path.clear();
+}
+
+bool OpenFolder::isOpen() const
+{
+    return m_fd >= 0;
+}
+
+std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
+                                const fs::path& toName)
+{
+    if (!from.isOpen() || !to.isOpen()) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    const int fromFd = from.m_fd;
+    const int toFd = to.m_fd;
+    if (renameBetween(fromFd, fromName.c_str(), toFd, toName.c_str(), renameNoReplaceFlag) == 0) {
+        return {};
+    }
+    if (!noReplaceUnsupported(errno)) {
+        return lastError();
+    }
+    struct stat info {};
+    if (::fstatat(toFd, toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    if (renameBetween(fromFd, fromName.c_str(), toFd, toName.c_str(), 0) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name)
+{
+    struct statx info {};
+    if (!folder.isOpen() || versionStatx(folder.m_fd, name.c_str(), info) != 0) {
+        return std::nullopt;
+    }
+    return versionFrom(info);
 }
 
 std::error_code createDirectories(const fs::path& path)
@@ -425,10 +531,10 @@ std::error_code createDirectories(const fs::path& path)
 
 std::error_code renameNoReplace(const fs::path& from, const fs::path& to)
 {
-    if (renameAt(from, to, 1 /* RENAME_NOREPLACE */) == 0) {
+    if (renameAt(from, to, renameNoReplaceFlag) == 0) {
         return {};
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    if (!noReplaceUnsupported(errno)) {
         return lastError();
     }
     // The file system cannot rename without replacing: check, then rename.
@@ -843,7 +949,7 @@ EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
     return kindOfMode(info.st_mode);
 }
 
-struct OpenFolder {
+struct ListedFolder {
     DIR* handle;
     PathText path;
 };
@@ -868,7 +974,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
             onError(fs::path(folder), ec);
         }
     };
-    std::vector<OpenFolder> stack;
+    std::vector<ListedFolder> stack;
     DIR* top = nullptr;
     atPath(root, [&](int parent, const char* name) {
         top = openListing(parent, name, /*followLink=*/true); // the root may be reached through a link

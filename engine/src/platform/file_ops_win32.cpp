@@ -494,6 +494,47 @@ std::error_code renameNoReplace(const fs::path& from, const fs::path& to)
     return moveExtended(source, target, 0);
 }
 
+OpenFolder::~OpenFolder() = default;
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept = default;
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept = default;
+
+std::error_code OpenFolder::open(const fs::path& path)
+{
+    close();
+    if (kindOf(path) != EntryKind::directory) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    m_path = path;
+    return {};
+}
+
+void OpenFolder::close()
+{
+    m_path.clear();
+}
+
+bool OpenFolder::isOpen() const
+{
+    return !m_path.empty();
+}
+
+std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
+                                const fs::path& toName)
+{
+    if (!from.isOpen() || !to.isOpen()) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    return renameNoReplace(from.path() / fromName, to.path() / toName);
+}
+
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name)
+{
+    if (!folder.isOpen()) {
+        return std::nullopt;
+    }
+    return versionOf(folder.path() / name);
+}
+
 std::error_code renameReplace(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;

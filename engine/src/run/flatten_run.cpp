@@ -429,6 +429,7 @@ private:
             }
             m_targetInsideSource.push_back(place != detail::FolderPlace::elsewhere);
         }
+        m_openTargetFolders.resize(m_targetFolders.size());
     }
 
     void placeEach()
@@ -497,6 +498,9 @@ private:
         const fs::path name =
             m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : file.filename();
         fs::path target = targetFolder / name;
+        if (std::optional<Outcome> moved = moveToFreeName(file, name, target, folderIndex)) {
+            return std::move(*moved);
+        }
         const bool taken = kindAt(target) != EntryKind::none;
         if (taken && m_identical) {
             const bool numbered = m_options.conflictStrategy == ConflictStrategy::autoRename;
@@ -566,14 +570,78 @@ private:
         if (replace) {
             ++m_details.replaced;
         }
+        if (!replaced.trashed.empty()) {
+            facts.replacedIdentity = replaced.identity;
+        }
+        return placed(file, target, std::move(finalPath), folderIndex, facts, renamed, replace,
+                      std::move(replaced.trashed));
+    }
+
+    // A move to a name that is free, as most are: the rename, which never replaces anything, is
+    // itself the look at the target, and names within open folders spare the system the walk of
+    // both paths. Nothing when the name is taken, or the rename would cross file systems: the
+    // file then takes the full way, under a fresh entry (this one is withdrawn).
+    std::optional<Outcome> moveToFreeName(const fs::path& file, const fs::path& name, const fs::path& target,
+                                          std::size_t folderIndex)
+    {
+        if (m_dryRun || !m_moving || m_renamesCrossDevices) {
+            return std::nullopt;
+        }
+        const fs::path& targetFolder = m_targetFolders[folderIndex];
+        if (auto ec = readyTargetFolder(targetFolder)) {
+            return Outcome{Outcome::failed, ec, target};
+        }
+        const fileops::OpenFolder* from = openSourceFolderOf(file);
+        fileops::OpenFolder& to = m_openTargetFolders[folderIndex];
+        if (!from || (!to.isOpen() && to.open(targetFolder))) {
+            return std::nullopt;
+        }
+        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, target, {})))) {
+            return Outcome{Outcome::unrecorded, m_recordError, {}};
+        }
+        const std::error_code ec = fileops::renameNoReplace(*from, file.filename(), to, name);
+        if (ec) {
+            m_journal->appendWithNext(detail::encodeJournalOutcome(false, {}));
+            if (ec == std::errc::cross_device_link) {
+                m_renamesCrossDevices = true;
+            }
+            if (ec == std::errc::file_exists || ec == std::errc::cross_device_link) {
+                return std::nullopt;
+            }
+            return Outcome{Outcome::failed, ec, target};
+        }
+        const detail::PlacedFacts facts = detail::PlacedFacts::of(fileops::versionOf(to, name), /*copy=*/false);
+        m_journal->appendWithNext(detail::encodeJournalOutcome(true, facts));
+        return placed(file, target, target, folderIndex, facts, /*renamed=*/false, /*replacing=*/false, {});
+    }
+
+    // The folder holding `file`, kept open while the files of one folder come one after another.
+    const fileops::OpenFolder* openSourceFolderOf(const fs::path& file)
+    {
+        const fs::path::string_type& text = file.native();
+        const std::size_t end = text.find_last_of(fs::path::preferred_separator);
+        if (end == fs::path::string_type::npos) {
+            return nullptr;
+        }
+        const std::basic_string_view<fs::path::value_type> folder(text.data(), end == 0 ? 1 : end);
+        if (!m_sourceFolder.isOpen() || m_sourceFolder.path().native() != folder) {
+            if (m_sourceFolder.open(fs::path(folder))) {
+                return nullptr;
+            }
+        }
+        return &m_sourceFolder;
+    }
+
+    // A file placed at `finalPath`: its entry in the finished log, and what later files and the
+    // deletion of the source need to know of it.
+    Outcome placed(const fs::path& file, const fs::path& target, fs::path finalPath, std::size_t folderIndex,
+                   const detail::PlacedFacts& facts, bool renamed, bool replacing, fs::path replacedInTrash)
+    {
         if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
         }
         m_entryText.clear();
-        if (!replaced.trashed.empty()) {
-            facts.replacedIdentity = replaced.identity;
-        }
-        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replaced.trashed, facts);
+        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replacedInTrash, facts);
         m_log->add(m_entryText);
         if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file.native(), finalPath.native());
@@ -582,7 +650,7 @@ private:
             m_identical->placed(target, finalPath);
         }
         // A replaced file is said, where it went too, so the log hides nothing the run did.
-        return {Outcome::placed, {}, std::move(finalPath), renamed, replace, std::move(replaced.trashed)};
+        return {Outcome::placed, {}, std::move(finalPath), renamed, replacing, std::move(replacedInTrash)};
     }
 
     // A file whose bytes stand at its target already (at `twin`) is not placed again. A copy run
@@ -854,6 +922,9 @@ private:
     std::vector<fs::path> m_targetFolders;
     std::vector<bool> m_targetInsideSource;
     std::unordered_set<fs::path::string_type> m_readyFolders;
+    std::vector<fileops::OpenFolder> m_openTargetFolders; ///< beside m_targetFolders, opened on first use
+    fileops::OpenFolder m_sourceFolder;                   ///< the folder of the last file moved
+    bool m_renamesCrossDevices = false;                   ///< a rename met another file system: no more tries
     detail::UniqueNamer m_namer;
     detail::SimulatedTree m_simulated;                   ///< a dry run's picture of the folders as the run leaves them
     std::unique_ptr<detail::IdenticalFiles> m_identical; ///< with skipIdentical: the twins of taken names
