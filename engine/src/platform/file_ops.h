@@ -175,6 +175,19 @@ struct Stamp {
 /// The stamp of the entry at `path` itself (a link is not followed); nothing when it cannot be read.
 std::optional<Stamp> stampOf(const fs::path& path);
 
+/// How a LockedAppendFile takes its appends.
+enum class AppendStyle {
+    writes,    ///< a system call each: for few, large appends
+    manySmall, ///< copied into a stretch of the file mapped into memory, which the system reserved
+               ///< on the disk first: no system call for most appends, and the same promise (the
+               ///< text is in the system's hands at once, on the disk after sync). Until the file
+               ///< is closed it may end in up to appendReserve zero bytes, which readers take for
+               ///< a last line cut short. Where the system cannot (and on Windows), it takes writes.
+};
+
+/// The most zero bytes a file of AppendStyle::manySmall that was never closed ends in.
+inline constexpr std::size_t appendReserve = std::size_t(1) << 20;
+
 /// A file created new to be appended to: readable by the owner only, and locked while it is open
 /// so others can tell it is in use (see isLockedForAppend).
 class LockedAppendFile {
@@ -185,19 +198,26 @@ public:
     LockedAppendFile& operator=(const LockedAppendFile&) = delete;
 
     /// Creates the file; fails when anything is at `path`.
-    std::error_code create(const fs::path& path);
+    std::error_code create(const fs::path& path, AppendStyle style = AppendStyle::writes);
     /// Appends the text whole.
     std::error_code append(std::string_view text);
     /// Flushes what was appended to the disk.
     std::error_code sync();
-    /// Closes the file, which releases the lock.
+    /// Closes the file, which releases the lock; the file then ends where the appends did.
     void close();
 
 private:
 #ifdef _WIN32
     void* m_handle = nullptr; ///< a Win32 HANDLE
 #else
+    std::error_code nextStretch();
+    std::error_code stopMapping();
+
     int m_fd = -1;
+    bool m_mapping = false;        ///< AppendStyle::manySmall, while the system allows it
+    char* m_stretch = nullptr;     ///< the mapped stretch the next append goes to
+    std::size_t m_stretchUsed = 0; ///< bytes of it appended
+    std::size_t m_length = 0;      ///< bytes appended in all
 #endif
 };
 

@@ -16,6 +16,7 @@
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -876,10 +877,13 @@ LockedAppendFile::~LockedAppendFile()
     close();
 }
 
-std::error_code LockedAppendFile::create(const fs::path& path)
+std::error_code LockedAppendFile::create(const fs::path& path, AppendStyle style)
 {
     close();
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    m_mapping = style == AppendStyle::manySmall;
+    // A mapping that is written needs the file open for reading too.
+    const int access = m_mapping ? O_RDWR : O_WRONLY | O_APPEND;
+    m_fd = ::open(path.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) {
         return lastError();
     }
@@ -894,11 +898,70 @@ std::error_code LockedAppendFile::create(const fs::path& path)
 
 std::error_code LockedAppendFile::append(std::string_view text)
 {
-    return writeAll(m_fd, text);
+    while (m_mapping && !text.empty()) {
+        if (!m_stretch || m_stretchUsed == appendReserve) {
+            if (auto ec = nextStretch()) {
+                return ec;
+            }
+            if (!m_mapping) {
+                break;
+            }
+        }
+        const std::size_t part = std::min(text.size(), appendReserve - m_stretchUsed);
+        std::memcpy(m_stretch + m_stretchUsed, text.data(), part);
+        m_stretchUsed += part;
+        m_length += part;
+        text.remove_prefix(part);
+    }
+    if (text.empty()) {
+        return {};
+    }
+    if (const std::error_code ec = writeAll(m_fd, text)) {
+        return ec;
+    }
+    m_length += text.size();
+    return {};
+}
+
+// Maps the stretch of the file after the one filled, reserved on the disk first: a store to a
+// mapped page the file system has no room for would kill the process instead of failing.
+std::error_code LockedAppendFile::nextStretch()
+{
+    if (m_stretch) {
+        ::munmap(m_stretch, appendReserve);
+        m_stretch = nullptr;
+    }
+    const auto offset = static_cast<off_t>(m_length);
+    if (::fallocate(m_fd, 0, offset, static_cast<off_t>(appendReserve)) != 0) {
+        return stopMapping(); // no room, or no way to reserve it: each append is written, and fails if it must
+    }
+    void* stretch = ::mmap(nullptr, appendReserve, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, offset);
+    if (stretch == MAP_FAILED) {
+        return stopMapping();
+    }
+    m_stretch = static_cast<char*>(stretch);
+    m_stretchUsed = 0;
+    return {};
+}
+
+// Goes on with a system call for each append, from where the appends got to.
+std::error_code LockedAppendFile::stopMapping()
+{
+    m_mapping = false;
+    if (m_stretch) {
+        ::munmap(m_stretch, appendReserve);
+        m_stretch = nullptr;
+    }
+    if (::ftruncate(m_fd, static_cast<off_t>(m_length)) != 0 ||
+        ::lseek(m_fd, static_cast<off_t>(m_length), SEEK_SET) < 0) {
+        return lastError();
+    }
+    return {};
 }
 
 std::error_code LockedAppendFile::sync()
 {
+    // The mapped stretch is part of the file's cache, which this flushes along with the rest.
     if (::fdatasync(m_fd) != 0) {
         return lastError();
     }
@@ -908,9 +971,14 @@ std::error_code LockedAppendFile::sync()
 void LockedAppendFile::close()
 {
     if (m_fd >= 0) {
+        if (m_mapping) {
+            stopMapping(); // the file ends where the appends did
+        }
         ::close(m_fd);
     }
     m_fd = -1;
+    m_mapping = false;
+    m_length = 0;
 }
 
 bool isLockedForAppend(const fs::path& path)

@@ -899,7 +899,7 @@ LockedAppendFile::~LockedAppendFile()
     close();
 }
 
-std::error_code LockedAppendFile::create(const fs::path& path)
+std::error_code LockedAppendFile::create(const fs::path& path, AppendStyle)
 {
     close();
     std::error_code ec;

@@ -62,7 +62,7 @@ std::error_code UndoJournal::start(FlattenMode mode, const fs::path& root, const
             continue;
         }
         const fs::path fresh = freshJournalPathOf(made->m_path);
-        std::error_code ec = made->m_handle->file.create(fresh);
+        std::error_code ec = made->m_handle->file.create(fresh, fileops::AppendStyle::manySmall);
         if (ec == std::errc::file_exists) {
             continue;
         }
@@ -196,9 +196,16 @@ JournalState settleJournal(const fs::path& path)
         fileops::removeFile(path);
         return JournalState::settled;
     }
+    // A run that died before it closed its journal may have left the journal's reserve after
+    // its last line, as zero bytes.
     const std::string marker = encodeJournalFinished();
+    const std::size_t tailLength = marker.size() + fileops::appendReserve;
     std::string tail;
-    if (fileops::readFilePart(path, -static_cast<std::int64_t>(marker.size()), marker.size(), tail) || tail != marker) {
+    if (fileops::readFilePart(path, -static_cast<std::int64_t>(tailLength), tailLength, tail)) {
+        return JournalState::record;
+    }
+    tail.erase(tail.find_last_not_of('\0') + 1);
+    if (!tail.ends_with(marker)) {
         return JournalState::record;
     }
     // Finished: its log was prepared whole, and then put in place (and perhaps undone since) or not.

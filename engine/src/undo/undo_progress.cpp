@@ -102,7 +102,7 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
     for (const std::size_t index : made->m_begunBefore) {
         carried += begunLine(index);
     }
-    if (auto ec = made->m_file->file.create(made->m_path)) {
+    if (auto ec = made->m_file->file.create(made->m_path, fileops::AppendStyle::manySmall)) {
         return ec == std::errc::file_exists ? std::make_error_code(std::errc::device_or_resource_busy) : ec;
     }
     if (auto ec = made->m_file->file.append(carried)) {
