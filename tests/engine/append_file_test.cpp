@@ -69,9 +69,7 @@ TEST_P(AppendFile, EveryAppendIsInTheFileAtOnceAndTheClosedFileEndsWithTheLast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, AppendFile, ::testing::Values(AppendStyle::writes, AppendStyle::manySmall),
-                         [](const auto& style) {
-                             return style.param == AppendStyle::writes ? "Writes" : "ManySmall";
-                         });
+                         [](const auto& style) { return style.param == AppendStyle::writes ? "Writes" : "ManySmall"; });
 
 // A run that died after marking its journal finished, before closing it, left the reserve behind
 // the mark: the journal is still one whose run finished, and its prepared log takes its place.
