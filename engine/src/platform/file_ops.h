@@ -48,6 +48,8 @@ struct Version {
 
 /// The version of the entry at `path` itself (a link is not followed); nothing when it cannot be read.
 std::optional<Version> versionOf(const fs::path& path);
+/// versionOf `path`, with the entry's kind in `kind` from the same look (none when it cannot be read).
+std::optional<Version> versionOf(const fs::path& path, EntryKind& kind);
 
 /// A folder held open, so that calls on an entry in it name the entry alone: the system then
 /// does not walk the folder's whole path again for each of its files. It stays the folder it was

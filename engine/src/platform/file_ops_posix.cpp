@@ -420,10 +420,18 @@ Version versionFrom(const struct statx& info)
 
 std::optional<Version> versionOf(const fs::path& path)
 {
+    EntryKind kind;
+    return versionOf(path, kind);
+}
+
+std::optional<Version> versionOf(const fs::path& path, EntryKind& kind)
+{
     struct statx info {};
     if (atPath(path, [&](int folder, const char* name) { return versionStatx(folder, name, info); }) != 0) {
+        kind = EntryKind::none;
         return std::nullopt;
     }
+    kind = kindOfMode(info.stx_mode);
     return versionFrom(info);
 }
 

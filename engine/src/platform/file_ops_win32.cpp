@@ -444,6 +444,12 @@ std::optional<Version> versionOf(const fs::path& path)
         nanoseconds(basic.ChangeTime)};
 }
 
+std::optional<Version> versionOf(const fs::path& path, EntryKind& kind)
+{
+    kind = linkKindOf(path);
+    return kind == EntryKind::none ? std::nullopt : versionOf(path);
+}
+
 std::error_code createDirectories(const fs::path& path)
 {
     std::error_code ec;

@@ -92,16 +92,20 @@ bool isPlainFile(const fs::path& path)
     return fileops::linkKindOf(path) == EntryKind::file;
 }
 
-// True when the file at `path` is the one the run placed, as far as the record tells: a record
-// of an older version, which does not say, takes any plain file.
-bool isRunsFile(const RecordEntry& entry, const fs::path& path)
+// True when the file whose version is `now` is the one the run placed, as far as the record
+// tells: a record of an older version, which does not say, takes any plain file.
+bool isRunsFile(const RecordEntry& entry, const std::optional<fileops::Version>& now)
 {
     if (!entry.facts.identity) {
         return true;
     }
-    const auto now = fileops::versionOf(path);
     return now && now->identity == *entry.facts.identity &&
            (!entry.facts.btime || !now->btime || now->btime == entry.facts.btime);
+}
+
+bool isRunsFile(const RecordEntry& entry, const fs::path& path)
+{
+    return !entry.facts.identity || isRunsFile(entry, fileops::versionOf(path));
 }
 
 // Removes the temporary copy a run that died may have left beside the entry's target.
@@ -122,9 +126,8 @@ void removeLeftoverPart(const RecordEntry& entry, const UndoRecord& record)
 // the next undo does not clean up.
 EntryOutcome moveBack(const EntryPaths& paths, const EntryUndo& context)
 {
-    if (fileops::linkKindOf(paths.src) != EntryKind::none) {
-        return failed(takenText(paths.src));
-    }
+    // The rename, which never replaces anything, finds a taken "src" itself; where "src" is
+    // taken its folder stands, and nothing is made.
     if (auto ec = context.folders.ensure(paths.src.parent_path())) {
         return failed(folderFailure(context.folders, ec));
     }
@@ -275,13 +278,16 @@ EntryOutcome undoMove(const RecordEntry& entry, const EntryPaths& paths, const E
         // is another, even with the same bytes (the rename found the name taken).
         return entry.part.empty() ? untouched() : undoUnfinishedMove(entry, paths);
     }
-    if (!isPlainFile(paths.dest)) {
+    // One look at "dest" tells what is there and which file it is.
+    EntryKind placedKind = EntryKind::none;
+    const auto placed = fileops::versionOf(paths.dest, placedKind);
+    if (placedKind != EntryKind::file) {
         if (onlyTheReplacedFileIsLeft(entry, paths) || alreadyBack(entry, paths, context)) {
             return restored();
         }
         return failed(noLongerThere(paths.dest));
     }
-    if (!isRunsFile(entry, paths.dest)) {
+    if (!isRunsFile(entry, placed)) {
         return failed(notRunsFile(paths.dest));
     }
     if (copiedBackBefore(paths, context)) {
