@@ -9,6 +9,34 @@
 
 namespace quillmere::fileops {
 
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name)
+{
+    EntryKind kind;
+    return versionOf(folder, name, kind);
+}
+
+const OpenFolder* RecentFolder::holding(const fs::path& path)
+{
+#ifdef _WIN32
+    const fs::path folder = path.parent_path();
+#else
+    // Without making a path of the folder for every file.
+    const std::string& text = path.native();
+    const std::size_t end = text.rfind('/');
+    if (end == std::string::npos) {
+        return nullptr;
+    }
+    const std::string_view folder(text.data(), end == 0 ? 1 : end);
+#endif
+    if (m_folder.isOpen() && m_folder.path().native() == folder) {
+        return &m_folder;
+    }
+    if (m_folder.open(fs::path(folder))) {
+        return nullptr;
+    }
+    return &m_folder;
+}
+
 fs::path temporarySiblingOf(const fs::path& target)
 {
     // A name no one else will pick.

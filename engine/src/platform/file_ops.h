@@ -74,7 +74,7 @@ public:
 
 private:
     friend std::error_code renameNoReplace(const OpenFolder&, const fs::path&, const OpenFolder&, const fs::path&);
-    friend std::optional<Version> versionOf(const OpenFolder&, const fs::path&);
+    friend std::optional<Version> versionOf(const OpenFolder&, const fs::path&, EntryKind&);
 
     fs::path m_path;
 #ifndef _WIN32
@@ -82,11 +82,24 @@ private:
 #endif
 };
 
+/// The folder of the last path asked about, held open: a run's files come folder by folder, so
+/// most calls on them find their folder open already.
+class RecentFolder {
+public:
+    /// The open folder holding `path` (its parent); nothing when that cannot be opened.
+    const OpenFolder* holding(const fs::path& path);
+
+private:
+    OpenFolder m_folder;
+};
+
 /// renameNoReplace of the entry `fromName` of `from` to `toName` in `to`: names, not paths.
 std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
                                 const fs::path& toName);
 /// versionOf the entry `name` of `folder`.
 std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name);
+/// versionOf the entry `name` of `folder`, with its kind in `kind` (none when it cannot be read).
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind);
 
 /// Creates the folder and its missing parents.
 std::error_code createDirectories(const fs::path& path);

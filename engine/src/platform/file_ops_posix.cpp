@@ -506,12 +506,14 @@ std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName
     return {};
 }
 
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name)
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind)
 {
     struct statx info {};
     if (!folder.isOpen() || versionStatx(folder.m_fd, name.c_str(), info) != 0) {
+        kind = EntryKind::none;
         return std::nullopt;
     }
+    kind = kindOfMode(info.stx_mode);
     return versionFrom(info);
 }
 

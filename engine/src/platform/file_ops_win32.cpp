@@ -533,12 +533,13 @@ std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName
     return renameNoReplace(from.path() / fromName, to.path() / toName);
 }
 
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name)
+std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind)
 {
     if (!folder.isOpen()) {
+        kind = EntryKind::none;
         return std::nullopt;
     }
-    return versionOf(folder.path() / name);
+    return versionOf(folder.path() / name, kind);
 }
 
 std::error_code renameReplace(const fs::path& from, const fs::path& to)

@@ -23,6 +23,7 @@
 #include "run/folder_identity.h"
 #include "run/identical_files.h"
 #include "run/kept_folder_names.h"
+#include "run/names_taken_earlier.h"
 #include "run/path_list.h"
 #include "run/simulated_tree.h"
 #include "run/source_deletion.h"
@@ -382,6 +383,9 @@ private:
         }
         putInListOrder(m_files);
         m_files.shrinkToFit();
+        if (!m_dryRun && m_moving && !m_options.keepFolderNames) {
+            m_nameTakenEarlier = detail::namesTakenEarlier(m_files);
+        }
         m_recordFoldersLeftOut = collected.recordFolders;
         if (m_recordFoldersLeftOut > 0) {
             say({LogKind::recordFoldersLeftOut, {}, {}, {}, static_cast<std::int64_t>(m_recordFoldersLeftOut)});
@@ -498,7 +502,7 @@ private:
         const fs::path name =
             m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : file.filename();
         fs::path target = targetFolder / name;
-        if (std::optional<Outcome> moved = moveToFreeName(file, name, target, folderIndex)) {
+        if (std::optional<Outcome> moved = moveToFreeName(file, index, name, target, folderIndex)) {
             return std::move(*moved);
         }
         const bool taken = kindAt(target) != EntryKind::none;
@@ -580,18 +584,20 @@ private:
     // A move to a name that is free, as most are: the rename, which never replaces anything, is
     // itself the look at the target, and names within open folders spare the system the walk of
     // both paths. Nothing when the name is taken, or the rename would cross file systems: the
-    // file then takes the full way, under a fresh entry (this one is withdrawn).
-    std::optional<Outcome> moveToFreeName(const fs::path& file, const fs::path& name, const fs::path& target,
-                                          std::size_t folderIndex)
+    // file then takes the full way, under a fresh entry (this one is withdrawn). A name an
+    // earlier file of the run took goes that way at once.
+    std::optional<Outcome> moveToFreeName(const fs::path& file, std::size_t index, const fs::path& name,
+                                          const fs::path& target, std::size_t folderIndex)
     {
-        if (m_dryRun || !m_moving || m_renamesCrossDevices) {
+        if (m_dryRun || !m_moving || m_renamesCrossDevices ||
+            (index < m_nameTakenEarlier.size() && m_nameTakenEarlier[index])) {
             return std::nullopt;
         }
         const fs::path& targetFolder = m_targetFolders[folderIndex];
         if (auto ec = readyTargetFolder(targetFolder)) {
             return Outcome{Outcome::failed, ec, target};
         }
-        const fileops::OpenFolder* from = openSourceFolderOf(file);
+        const fileops::OpenFolder* from = m_sourceFolder.holding(file);
         fileops::OpenFolder& to = m_openTargetFolders[folderIndex];
         if (!from || (!to.isOpen() && to.open(targetFolder))) {
             return std::nullopt;
@@ -613,23 +619,6 @@ private:
         const detail::PlacedFacts facts = detail::PlacedFacts::of(fileops::versionOf(to, name), /*copy=*/false);
         m_journal->appendWithNext(detail::encodeJournalOutcome(true, facts));
         return placed(file, target, target, folderIndex, facts, /*renamed=*/false, /*replacing=*/false, {});
-    }
-
-    // The folder holding `file`, kept open while the files of one folder come one after another.
-    const fileops::OpenFolder* openSourceFolderOf(const fs::path& file)
-    {
-        const fs::path::string_type& text = file.native();
-        const std::size_t end = text.find_last_of(fs::path::preferred_separator);
-        if (end == fs::path::string_type::npos) {
-            return nullptr;
-        }
-        const std::basic_string_view<fs::path::value_type> folder(text.data(), end == 0 ? 1 : end);
-        if (!m_sourceFolder.isOpen() || m_sourceFolder.path().native() != folder) {
-            if (m_sourceFolder.open(fs::path(folder))) {
-                return nullptr;
-            }
-        }
-        return &m_sourceFolder;
     }
 
     // A file placed at `finalPath`: its entry in the finished log, and what later files and the
@@ -923,8 +912,9 @@ private:
     std::vector<bool> m_targetInsideSource;
     std::unordered_set<fs::path::string_type> m_readyFolders;
     std::vector<fileops::OpenFolder> m_openTargetFolders; ///< beside m_targetFolders, opened on first use
-    fileops::OpenFolder m_sourceFolder;                   ///< the folder of the last file moved
+    fileops::RecentFolder m_sourceFolder;                 ///< the folder of the last file moved
     bool m_renamesCrossDevices = false;                   ///< a rename met another file system: no more tries
+    std::vector<bool> m_nameTakenEarlier;                 ///< by file: an earlier file has its name
     detail::UniqueNamer m_namer;
     detail::SimulatedTree m_simulated;                   ///< a dry run's picture of the folders as the run leaves them
     std::unique_ptr<detail::IdenticalFiles> m_identical; ///< with skipIdentical: the twins of taken names

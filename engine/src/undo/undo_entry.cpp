@@ -131,7 +131,10 @@ EntryOutcome moveBack(const EntryPaths& paths, const EntryUndo& context)
     if (auto ec = context.folders.ensure(paths.src.parent_path())) {
         return failed(folderFailure(context.folders, ec));
     }
-    std::error_code ec = fileops::renameNoReplace(paths.dest, paths.src);
+    const fileops::OpenFolder* from = context.open.placed.holding(paths.dest);
+    const fileops::OpenFolder* to = context.open.original.holding(paths.src);
+    std::error_code ec = from && to ? fileops::renameNoReplace(*from, paths.dest.filename(), *to, paths.src.filename())
+                                    : fileops::renameNoReplace(paths.dest, paths.src);
     if (ec == std::errc::file_exists) {
         return failed(takenText(paths.src));
     }
@@ -280,7 +283,9 @@ EntryOutcome undoMove(const RecordEntry& entry, const EntryPaths& paths, const E
     }
     // One look at "dest" tells what is there and which file it is.
     EntryKind placedKind = EntryKind::none;
-    const auto placed = fileops::versionOf(paths.dest, placedKind);
+    const fileops::OpenFolder* placedFolder = context.open.placed.holding(paths.dest);
+    const auto placed = placedFolder ? fileops::versionOf(*placedFolder, paths.dest.filename(), placedKind)
+                                     : fileops::versionOf(paths.dest, placedKind);
     if (placedKind != EntryKind::file) {
         if (onlyTheReplacedFileIsLeft(entry, paths) || alreadyBack(entry, paths, context)) {
             return restored();

@@ -4,6 +4,7 @@
 // which file it placed, any other file at "dest" is left alone; and an entry that an earlier,
 // killed undo already took back counts as restored instead of failing for good.
 
+#include "platform/file_ops.h"
 #include "record/undo_log.h"
 #include "undo/undo_folders.h"
 #include "undo/undo_progress.h"
@@ -25,12 +26,20 @@ struct EntryOutcome {
     std::string reason;
 };
 
+/// The folders of the last entry undone, held open: an entry's file goes back between them
+/// naming entries, not whole paths.
+struct EntryFolders {
+    fileops::RecentFolder placed;   ///< where the run put the files
+    fileops::RecentFolder original; ///< where they go back to
+};
+
 /// What undoing one entry needs besides the entry.
 struct EntryUndo {
     const UndoRecord& record;
     FolderMaker& folders;
     UndoProgress& progress;
     std::size_t index; ///< the entry's place in the record
+    EntryFolders& open;
 };
 
 /// What would keep undo from acting on the entry now, in the words undo would use; nothing when

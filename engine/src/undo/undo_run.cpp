@@ -292,7 +292,7 @@ private:
             } else {
                 // On the record before anything is done to it, so a kill leaves nothing unexplained.
                 m_progress->begin(i);
-                outcome = detail::undoEntry(entry, {record(), *m_folders, *m_progress, i});
+                outcome = detail::undoEntry(entry, {record(), *m_folders, *m_progress, i, m_openFolders});
             }
             if (outcome.kind == EntryOutcome::Kind::restored) {
                 addLine(m_lines, LogKind::restored, entry.dest, entry.src, {}, {});
@@ -350,6 +350,7 @@ private:
     std::unique_ptr<detail::UndoRecordReader> m_reader;
     std::unique_ptr<detail::UndoProgress> m_progress;
     std::optional<detail::FolderMaker> m_folders;
+    detail::EntryFolders m_openFolders;
     LogLines m_lines;
     bool m_sourceLeft = false;
     std::int64_t m_restored = 0;
