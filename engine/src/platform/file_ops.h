@@ -75,6 +75,9 @@ public:
 private:
     friend std::error_code renameNoReplace(const OpenFolder&, const fs::path&, const OpenFolder&, const fs::path&);
     friend std::optional<Version> versionOf(const OpenFolder&, const fs::path&, EntryKind&);
+    friend std::error_code copyFile(const OpenFolder&, const fs::path&, const OpenFolder&, const fs::path&,
+                                    const std::atomic<bool>*, const fs::path&, const std::function<void()>&,
+                                    std::optional<Version>&);
 
     fs::path m_path;
 #ifndef _WIN32
@@ -126,6 +129,12 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to);
 std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
                          const std::atomic<bool>* stop = nullptr, const fs::path& temporary = {},
                          const std::function<void()>& onChunk = {});
+
+/// copyFile of the entry `fromName` of `from` to the new entry `toName` in `to` (never replacing
+/// anything, never durable), naming entries, not paths; `copied` receives the copy's version.
+std::error_code copyFile(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to, const fs::path& toName,
+                         const std::atomic<bool>* stop, const fs::path& temporary, const std::function<void()>& onChunk,
+                         std::optional<Version>& copied);
 
 /// A fresh name for the temporary file of a copy to `target`, beside it; copyFile takes it so a
 /// caller can record the name before the copy starts.

@@ -394,10 +394,10 @@ std::optional<Identity> identityOf(const fs::path& path)
 
 namespace {
 
-int versionStatx(int folder, const char* name, struct statx& info)
+int versionStatx(int folder, const char* name, struct statx& info, int flags = 0)
 {
     const unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
-    return ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, wanted, &info);
+    return ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT | flags, wanted, &info);
 }
 
 Version versionFrom(const struct statx& info)
@@ -566,14 +566,56 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to)
     return {};
 }
 
-std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
-                         const std::atomic<bool>* stop, const fs::path& temporaryName,
-                         const std::function<void()>& onChunk)
+namespace {
+
+// Where a copy goes: `to`, and when `folder` is open, the entry `name` of that folder, which the
+// calls then name instead of the whole path.
+struct CopyTarget {
+    const fs::path& to;
+    int folder = -1;
+    const char* name = nullptr;
+};
+
+Fd createUnnamedIn(const CopyTarget& target)
 {
-    Fd in = openAt(from, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (!in.valid()) {
+#ifdef O_TMPFILE
+    if (target.folder >= 0) {
+        static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
+        return namable ? Fd(::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)) : Fd();
+    }
+#endif
+    return createUnnamedBeside(target.to);
+}
+
+std::error_code nameUnnamedIn(int file, const CopyTarget& target)
+{
+    if (target.folder < 0) {
+        return nameUnnamed(file, target.to);
+    }
+    // Naming the file by its descriptor itself needs a privilege most users lack; through /proc
+    // it needs none.
+    static std::atomic<bool> byDescriptor = true;
+    if (byDescriptor) {
+        if (::linkat(file, "", target.folder, target.name, AT_EMPTY_PATH) == 0) {
+            return {};
+        }
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
+            return lastError();
+        }
+        byDescriptor = false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    if (::linkat(AT_FDCWD, self.c_str(), target.folder, target.name, AT_SYMLINK_FOLLOW) != 0) {
         return lastError();
     }
+    return {};
+}
+
+std::error_code copyOpened(Fd in, const CopyTarget& target, bool replace, bool durable, const std::atomic<bool>* stop,
+                           const fs::path& temporaryName, const std::function<void()>& onChunk,
+                           std::optional<Version>* copied)
+{
+    const fs::path& to = target.to;
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) {
         return lastError();
@@ -585,7 +627,7 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     // A new file is written unnamed and named once whole; one that replaces another goes through
     // a temporary name, as only a rename puts it in the other's place in one step.
     fs::path temporary;
-    Fd out = replace ? Fd() : createUnnamedBeside(to);
+    Fd out = replace ? Fd() : createUnnamedIn(target);
     const bool unnamed = out.valid();
     if (!unnamed) {
         temporary = temporaryName;
@@ -636,8 +678,15 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
         // An unnamed file that is never named goes with its last descriptor.
         bool named = false;
         if (!ec) {
-            ec = nameUnnamed(out.get(), to);
+            ec = nameUnnamedIn(out.get(), target);
             named = !ec;
+        }
+        if (named && copied) {
+            // The copy as it stands named: the naming changed its change time.
+            struct statx made {};
+            if (versionStatx(out.get(), "", made, AT_EMPTY_PATH) == 0) {
+                *copied = versionFrom(made);
+            }
         }
         if (auto closed = out.close(); closed && !ec) {
             ec = closed;
@@ -655,8 +704,40 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     }
     if (ec) {
         removeFile(temporary);
+    } else if (copied) {
+        *copied = versionOf(to);
     }
     return ec;
+}
+
+} // namespace
+
+std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace, bool durable,
+                         const std::atomic<bool>* stop, const fs::path& temporaryName,
+                         const std::function<void()>& onChunk)
+{
+    Fd in = openAt(from, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (!in.valid()) {
+        return lastError();
+    }
+    return copyOpened(std::move(in), {to}, replace, durable, stop, temporaryName, onChunk, nullptr);
+}
+
+std::error_code copyFile(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to, const fs::path& toName,
+                         const std::atomic<bool>* stop, const fs::path& temporaryName,
+                         const std::function<void()>& onChunk, std::optional<Version>& copied)
+{
+    copied.reset();
+    if (!from.isOpen() || !to.isOpen()) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    Fd in(::openat(from.m_fd, fromName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!in.valid()) {
+        return lastError();
+    }
+    const fs::path target = to.path() / toName;
+    return copyOpened(std::move(in), {target, to.m_fd, toName.c_str()}, /*replace=*/false, /*durable=*/false, stop,
+                      temporaryName, onChunk, &copied);
 }
 
 std::error_code removeFile(const fs::path& path)

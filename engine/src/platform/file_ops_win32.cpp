@@ -542,6 +542,23 @@ std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name,
     return versionOf(folder.path() / name, kind);
 }
 
+std::error_code copyFile(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to, const fs::path& toName,
+                         const std::atomic<bool>* stop, const fs::path& temporary, const std::function<void()>& onChunk,
+                         std::optional<Version>& copied)
+{
+    copied.reset();
+    if (!from.isOpen() || !to.isOpen()) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    const fs::path target = to.path() / toName;
+    const std::error_code ec =
+        copyFile(from.path() / fromName, target, /*replace=*/false, /*durable=*/false, stop, temporary, onChunk);
+    if (!ec) {
+        copied = versionOf(target);
+    }
+    return ec;
+}
+
 std::error_code renameReplace(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;
@@ -977,7 +994,7 @@ bool isLockedForAppend(const fs::path& path)
 
 namespace {
 
-struct OpenFolder {
+struct ListedFolder {
     Search listing;
     PathText path;         ///< as the caller named it
     std::wstring extended; ///< as the system is given it
@@ -994,7 +1011,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
             onError(fs::path(folder), ec);
         }
     };
-    std::vector<OpenFolder> stack;
+    std::vector<ListedFolder> stack;
     auto open = [&](PathText path, std::wstring extended) {
         WIN32_FIND_DATAW first{};
         Search listing = openListing(extended, first);
@@ -1004,7 +1021,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
             }
             return;
         }
-        stack.push_back(OpenFolder{std::move(listing), std::move(path), std::move(extended), first, true});
+        stack.push_back(ListedFolder{std::move(listing), std::move(path), std::move(extended), first, true});
     };
 
     std::error_code ec;
@@ -1016,7 +1033,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
     // The root may be reached through a link; nothing below it is.
     open(root.native(), std::move(extendedRoot));
     while (!stack.empty()) {
-        OpenFolder& top = stack.back();
+        ListedFolder& top = stack.back();
         if (!top.hasNext) {
             stack.pop_back();
             continue;

@@ -383,7 +383,7 @@ private:
         }
         putInListOrder(m_files);
         m_files.shrinkToFit();
-        if (!m_dryRun && m_moving && !m_options.keepFolderNames) {
+        if (!m_dryRun && !m_options.keepFolderNames) {
             m_nameTakenEarlier = detail::namesTakenEarlier(m_files);
         }
         m_recordFoldersLeftOut = collected.recordFolders;
@@ -502,8 +502,8 @@ private:
         const fs::path name =
             m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : file.filename();
         fs::path target = targetFolder / name;
-        if (std::optional<Outcome> moved = moveToFreeName(file, index, name, target, folderIndex)) {
-            return std::move(*moved);
+        if (std::optional<Outcome> placedNow = placeUnderItsName(file, index, name, target, folderIndex)) {
+            return std::move(*placedNow);
         }
         const bool taken = kindAt(target) != EntryKind::none;
         if (taken && m_identical) {
@@ -581,15 +581,15 @@ private:
                       std::move(replaced.trashed));
     }
 
-    // A move to a name that is free, as most are: the rename, which never replaces anything, is
-    // itself the look at the target, and names within open folders spare the system the walk of
-    // both paths. Nothing when the name is taken, or the rename would cross file systems: the
-    // file then takes the full way, under a fresh entry (this one is withdrawn). A name an
-    // earlier file of the run took goes that way at once.
-    std::optional<Outcome> moveToFreeName(const fs::path& file, std::size_t index, const fs::path& name,
-                                          const fs::path& target, std::size_t folderIndex)
+    // A file placed under its own name, which is free for most: the rename (or the naming of the
+    // whole copy), which never replaces anything, is itself the look at the target, and names
+    // within open folders spare the system the walk of both paths. Nothing when the name is
+    // taken, or a rename would cross file systems: the file then takes the full way, under a fresh
+    // entry (this one is withdrawn). A name an earlier file of the run took goes that way at once.
+    std::optional<Outcome> placeUnderItsName(const fs::path& file, std::size_t index, const fs::path& name,
+                                             const fs::path& target, std::size_t folderIndex)
     {
-        if (m_dryRun || !m_moving || m_renamesCrossDevices ||
+        if (m_dryRun || (m_moving && m_renamesCrossDevices) ||
             (index < m_nameTakenEarlier.size() && m_nameTakenEarlier[index])) {
             return std::nullopt;
         }
@@ -602,10 +602,17 @@ private:
         if (!from || (!to.isOpen() && to.open(targetFolder))) {
             return std::nullopt;
         }
-        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, target, {})))) {
+        // A copy's temporary name goes on the record with its entry, for a system that needs one.
+        const fs::path temporary = m_moving ? fs::path() : fileops::temporarySiblingOf(target);
+        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, target, temporary)))) {
             return Outcome{Outcome::unrecorded, m_recordError, {}};
         }
-        const std::error_code ec = fileops::renameNoReplace(*from, file.filename(), to, name);
+        std::optional<fileops::Version> placedVersion;
+        const std::error_code ec =
+            m_moving ? fileops::renameNoReplace(*from, file.filename(), to, name)
+                     : fileops::copyFile(
+                           *from, file.filename(), to, name, m_options.stop ? m_options.stop->nowFlag() : nullptr,
+                           temporary, [this] { m_journal->syncIfDue(); }, placedVersion);
         if (ec) {
             m_journal->appendWithNext(detail::encodeJournalOutcome(false, {}));
             if (ec == std::errc::cross_device_link) {
@@ -614,9 +621,15 @@ private:
             if (ec == std::errc::file_exists || ec == std::errc::cross_device_link) {
                 return std::nullopt;
             }
+            if (ec == std::errc::operation_canceled) {
+                return Outcome{Outcome::stopped, ec, {}};
+            }
             return Outcome{Outcome::failed, ec, target};
         }
-        const detail::PlacedFacts facts = detail::PlacedFacts::of(fileops::versionOf(to, name), /*copy=*/false);
+        if (m_moving) {
+            placedVersion = fileops::versionOf(to, name);
+        }
+        const detail::PlacedFacts facts = detail::PlacedFacts::of(placedVersion, /*copy=*/!m_moving);
         m_journal->appendWithNext(detail::encodeJournalOutcome(true, facts));
         return placed(file, target, target, folderIndex, facts, /*renamed=*/false, /*replacing=*/false, {});
     }
@@ -912,7 +925,7 @@ private:
     std::vector<bool> m_targetInsideSource;
     std::unordered_set<fs::path::string_type> m_readyFolders;
     std::vector<fileops::OpenFolder> m_openTargetFolders; ///< beside m_targetFolders, opened on first use
-    fileops::RecentFolder m_sourceFolder;                 ///< the folder of the last file moved
+    fileops::RecentFolder m_sourceFolder;                 ///< the folder of the last file placed
     bool m_renamesCrossDevices = false;                   ///< a rename met another file system: no more tries
     std::vector<bool> m_nameTakenEarlier;                 ///< by file: an earlier file has its name
     detail::UniqueNamer m_namer;
