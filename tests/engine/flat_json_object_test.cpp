@@ -79,6 +79,29 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
     }
 }
 
+// Strings are looked at eight bytes at a time: what ends a plain one, or sends it to the full
+// parser, is found at every place in a word and in the tail after the last whole word.
+TEST(FlatJsonObject, FindsTheEndOfAStringAnywhereInLongText)
+{
+    for (std::size_t at = 0; at < 21; ++at) {
+        const std::string before(at, 'a');
+        const std::string after(20 - at, 'a');
+        std::size_t length = 0;
+        const std::string quoted = "{\"k\":\"" + before + "\",\"n\":1}";
+        const auto flat = FlatJsonObject::read(quoted, length);
+        ASSERT_TRUE(flat) << at;
+        EXPECT_EQ(flat->text("k"), before);
+        EXPECT_EQ(flat->integer("n"), 1);
+        for (const std::string special : {"\\\"", "\t", "\x1f"}) {
+            EXPECT_FALSE(FlatJsonObject::read("{\"k\":\"" + before + special + after + "\"}", length)) << at;
+        }
+        const std::string accented = "{\"k\":\"" + before + "\xC3\xA9" + after + "\"}";
+        ASSERT_TRUE(FlatJsonObject::read(accented, length)) << at;
+        EXPECT_EQ(FlatJsonObject::read(accented, length)->text("k"), before + "\xC3\xA9" + after);
+        EXPECT_FALSE(FlatJsonObject::read("{\"k\":\"" + before + "\xff" + after + "\"}", length)) << at;
+    }
+}
+
 // An entry is read from the start of a longer text (a stretch of the log): it ends at its brace.
 TEST(FlatJsonObject, TakesTheObjectAtTheStartOfALongerText)
 {
