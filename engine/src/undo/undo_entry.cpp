@@ -128,7 +128,7 @@ EntryOutcome moveBack(const EntryPaths& paths, const EntryUndo& context)
 {
     // The rename, which never replaces anything, finds a taken "src" itself; where "src" is
     // taken its folder stands, and nothing is made.
-    if (auto ec = context.folders.ensure(paths.src.parent_path())) {
+    if (auto ec = context.folders.ensureFolderOf(paths.src)) {
         return failed(folderFailure(context.folders, ec));
     }
     const fileops::OpenFolder* from = context.open.placed.holding(paths.dest);
@@ -397,7 +397,7 @@ EntryOutcome undoIdentical(const RecordEntry& entry, const EntryUndo& context)
     if (fileops::linkKindOf(paths->src) != EntryKind::none) {
         return failed(takenText(paths->src));
     }
-    if (auto ec = context.folders.ensure(paths->src.parent_path())) {
+    if (auto ec = context.folders.ensureFolderOf(paths->src)) {
         return failed(folderFailure(context.folders, ec));
     }
     const std::error_code ec = fileops::restoreFromTrash(paths->trashed, paths->src, entry.facts.identity);

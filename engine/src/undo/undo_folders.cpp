@@ -91,6 +91,19 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
     return {};
 }
 
+std::error_code FolderMaker::ensureFolderOf(const fs::path& path)
+{
+#ifndef _WIN32
+    // Most entries go back into a folder an earlier entry needed too.
+    const View text(path.native());
+    const std::size_t slash = text.rfind('/');
+    if (slash != View::npos && slash > 0 && m_ready.contains(text.substr(0, slash))) {
+        return {};
+    }
+#endif
+    return ensure(path.parent_path());
+}
+
 void FolderMaker::restoreTimes() const
 {
     std::vector<const FolderRecord*> timed;

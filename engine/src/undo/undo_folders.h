@@ -31,6 +31,8 @@ public:
     /// Makes `folder` and its missing parents from the root down. A link or a file below the root
     /// on the way is not followed or replaced: it fails with not_a_directory.
     std::error_code ensure(const std::filesystem::path& folder);
+    /// ensure() of the folder holding `path`, without making a path of it when it is known.
+    std::error_code ensureFolderOf(const std::filesystem::path& path);
 
     /// The folder that the last failed ensure() could not make.
     const std::filesystem::path& failedAt() const { return m_failedAt; }

@@ -294,15 +294,18 @@ private:
                 m_progress->begin(i);
                 outcome = detail::undoEntry(entry, {record(), *m_folders, *m_progress, i, m_openFolders});
             }
+            // Each path made once for the line and the progress: a million entries' worth of
+            // taking paths apart adds up.
+            const fs::path dest(entry.dest);
             if (outcome.kind == EntryOutcome::Kind::restored) {
-                addLine(m_lines, LogKind::restored, entry.dest, entry.src, {}, {});
+                addLine(m_lines, LogKind::restored, dest, fs::path(entry.src), {}, {});
                 ++m_restored;
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
-                addLine(m_lines, LogKind::undoFailed, entry.dest, entry.src, outcome.reason, {});
+                addLine(m_lines, LogKind::undoFailed, dest, fs::path(entry.src), outcome.reason, {});
                 m_failed.push_back(i);
-                blockedTargets.insert(canonicalPath(entry.dest).native());
+                blockedTargets.insert(canonicalPath(dest).native());
             }
-            report(++handled, total, entryName(entry.dest));
+            report(++handled, total, entryName(dest));
         }
     }
 
