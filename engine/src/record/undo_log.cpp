@@ -5,6 +5,7 @@
 #include "quillmere/paths.h"
 
 #include "record/flat_json_object.h"
+#include "text/text_case.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,9 +17,10 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
-std::string toHex(const fs::path& path)
+using PathView = std::basic_string_view<fs::path::value_type>;
+
+std::string toHex(PathView native)
 {
-    const auto& native = path.native();
     std::string out;
     out.reserve(native.size() * 2 * sizeof(fs::path::value_type));
     for (const auto unit : native) {
@@ -59,28 +61,44 @@ std::optional<fs::path> fromHex(std::string_view hex)
 }
 
 // Appends `"key":"text"`; the key is one of the log's own member names, plain ASCII words.
-void putPath(std::string& out, std::string_view key, const fs::path& path)
+// `"key":"path"` for a path given as its native text, as folders are kept: no path is made of it.
+void putPathText(std::string& out, std::string_view key, PathView native)
 {
     out += '"';
     out += key;
     out += "\":";
 #ifdef _WIN32
-    appendJsonString(out, displayText(path));
+    appendJsonString(out, displayText(fs::path(native)));
 #else
-    appendJsonString(out, path.native());    // bytes that are not UTF-8 become U+FFFD in there
+    appendJsonString(out, native); // bytes that are not UTF-8 become U+FFFD in there
 #endif
 }
 
-// Appends `,"keyRaw":"hex"` for a path that is not valid UTF-8.
-void putRawPath(std::string& out, std::string_view key, const fs::path& path)
+void putPath(std::string& out, std::string_view key, const fs::path& path)
 {
-    if (isValidUtf8Path(path)) {
+    putPathText(out, key, path.native());
+}
+
+// Appends `,"keyRaw":"hex"` for a path, given as its native text, that is not valid UTF-8.
+void putRawPathText(std::string& out, std::string_view key, PathView native)
+{
+#ifdef _WIN32
+    const bool readable = true; // UTF-16 names always have a readable form
+#else
+    const bool readable = detail::isValidUtf8(native);
+#endif
+    if (readable) {
         return;
     }
     out += ',';
     appendJsonString(out, std::string(key) + "Raw");
     out += ':';
-    appendJsonString(out, toHex(path));
+    appendJsonString(out, toHex(native));
+}
+
+void putRawPath(std::string& out, std::string_view key, const fs::path& path)
+{
+    putRawPathText(out, key, path.native());
 }
 
 // `,"key":` for one of the log's own member names, which are plain ASCII words: written as they
@@ -167,12 +185,12 @@ void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
             out += ',';
         }
         out += '{';
-        putPath(out, "path", folders[i].path);
+        putPathText(out, "path", folders[i].path);
         putNumber(out, "mode", folders[i].mode);
         putNumber(out, "mtime", folders[i].mtime);
         out += ",\"removed\":";
         out += folders[i].removed ? "true" : "false";
-        putRawPath(out, "path", folders[i].path);
+        putRawPathText(out, "path", folders[i].path);
         out += '}';
     }
     out += ']';
@@ -743,7 +761,8 @@ std::string encodeJournalOutcome(bool done, const PlacedFacts& facts)
 std::string encodeJournalFolder(const FolderRecord& folder)
 {
     std::string out = "{";
-    putPathWithRaw(out, "folder", folder.path);
+    putPathText(out, "folder", folder.path);
+    putRawPathText(out, "folder", folder.path);
     putNumber(out, "mode", folder.mode);
     putNumber(out, "mtime", folder.mtime);
     out += folder.removed ? ",\"removed\":true}\n" : "}\n";

@@ -465,8 +465,9 @@ private:
                 break;
             }
             const fs::path file(m_files.at(index));
-            const std::string nameText = displayText(file.filename());
-            const Outcome outcome = placeOne(file, index, nameText, record);
+            const fs::path fileName = file.filename();
+            const std::string nameText = displayText(fileName);
+            const Outcome outcome = placeOne(file, fileName, index, nameText, record);
             if (outcome.kind == Outcome::unrecorded) {
                 recordFailed();
                 break;
@@ -489,7 +490,7 @@ private:
     }
 
     // Works out the final path of one file and puts it there (or, in a dry run, says what would).
-    Outcome placeOne(const fs::path& file, std::size_t index, const std::string& nameText,
+    Outcome placeOne(const fs::path& file, const fs::path& fileName, std::size_t index, const std::string& nameText,
                      const detail::PlacingRecord& record)
     {
         const std::size_t folderIndex =
@@ -500,9 +501,9 @@ private:
         }
 
         const fs::path name =
-            m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : file.filename();
+            m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : fileName;
         fs::path target = targetFolder / name;
-        if (std::optional<Outcome> placedNow = placeUnderItsName(file, index, name, target, folderIndex)) {
+        if (std::optional<Outcome> placedNow = placeUnderItsName(file, fileName, index, name, target, folderIndex)) {
             return std::move(*placedNow);
         }
         const bool taken = kindAt(target) != EntryKind::none;
@@ -586,8 +587,8 @@ private:
     // within open folders spare the system the walk of both paths. Nothing when the name is
     // taken, or a rename would cross file systems: the file then takes the full way, under a fresh
     // entry (this one is withdrawn). A name an earlier file of the run took goes that way at once.
-    std::optional<Outcome> placeUnderItsName(const fs::path& file, std::size_t index, const fs::path& name,
-                                             const fs::path& target, std::size_t folderIndex)
+    std::optional<Outcome> placeUnderItsName(const fs::path& file, const fs::path& fileName, std::size_t index,
+                                             const fs::path& name, fs::path& target, std::size_t folderIndex)
     {
         if (m_dryRun || (m_moving && m_renamesCrossDevices) ||
             (index < m_nameTakenEarlier.size() && m_nameTakenEarlier[index])) {
@@ -609,10 +610,10 @@ private:
         }
         std::optional<fileops::Version> placedVersion;
         const std::error_code ec =
-            m_moving ? fileops::renameNoReplace(*from, file.filename(), to, name)
+            m_moving ? fileops::renameNoReplace(*from, fileName, to, name)
                      : fileops::copyFile(
-                           *from, file.filename(), to, name, m_options.stop ? m_options.stop->nowFlag() : nullptr,
-                           temporary, [this] { m_journal->syncIfDue(); }, placedVersion);
+                           *from, fileName, to, name, m_options.stop ? m_options.stop->nowFlag() : nullptr, temporary,
+                           [this] { m_journal->syncIfDue(); }, placedVersion);
         if (ec) {
             m_journal->appendWithNext(detail::encodeJournalOutcome(false, {}));
             if (ec == std::errc::cross_device_link) {
@@ -631,12 +632,14 @@ private:
         }
         const detail::PlacedFacts facts = detail::PlacedFacts::of(placedVersion, /*copy=*/!m_moving);
         m_journal->appendWithNext(detail::encodeJournalOutcome(true, facts));
-        return placed(file, target, target, folderIndex, facts, /*renamed=*/false, /*replacing=*/false, {});
+        // The target is the final path: it moves into the outcome, as placeOne is done with it.
+        return placed(file, target, std::move(target), folderIndex, facts, /*renamed=*/false, /*replacing=*/false, {});
     }
 
     // A file placed at `finalPath`: its entry in the finished log, and what later files and the
-    // deletion of the source need to know of it.
-    Outcome placed(const fs::path& file, const fs::path& target, fs::path finalPath, std::size_t folderIndex,
+    // deletion of the source need to know of it. `finalPath` moves into the outcome last, so it
+    // may be `target` itself.
+    Outcome placed(const fs::path& file, const fs::path& target, fs::path&& finalPath, std::size_t folderIndex,
                    const detail::PlacedFacts& facts, bool renamed, bool replacing, fs::path replacedInTrash)
     {
         if (m_targetInsideSource[folderIndex]) {
