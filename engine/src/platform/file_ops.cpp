@@ -3,6 +3,7 @@
 // file_ops_win32.cpp.
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -39,15 +40,29 @@ const OpenFolder* RecentFolder::holding(const fs::path& path)
 
 fs::path temporarySiblingOf(const fs::path& target)
 {
-    // A name no one else will pick.
+    // A name no one else will pick: twelve letters or digits from one draw (36^12 < 2^63).
     thread_local std::mt19937_64 random{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = ".quillmere-";
-    for (int i = 0; i < 12; ++i) {
-        name += digits[random() % 36];
+    std::uint64_t draw = random();
+    fs::path::value_type name[] = {'.', 'q', 'u', 'i', 'l', 'l', 'm', 'e', 'r', 'e', '-', 0,   0,   0, 0,
+                                   0,   0,   0,   0,   0,   0,   0,   0,   '.', 'p', 'a', 'r', 't', 0};
+    for (std::size_t i = 11; i < 23; ++i, draw /= 36) {
+        name[i] = static_cast<fs::path::value_type>(digits[draw % 36]);
     }
-    name += ".part";
+#ifdef _WIN32
     return target.parent_path() / name;
+#else
+    // Beside the target, without taking its path apart: a run names one for every file it copies.
+    const std::string& text = target.native();
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos) {
+        return fs::path(name);
+    }
+    std::string sibling;
+    sibling.reserve(slash + 1 + sizeof name);
+    sibling.append(text, 0, slash + 1).append(name);
+    return fs::path(std::move(sibling));
+#endif
 }
 
 bool isTemporarySiblingName(const fs::path& path)

@@ -568,12 +568,15 @@ std::error_code renameReplace(const fs::path& from, const fs::path& to)
 
 namespace {
 
-// Where a copy goes: `to`, and when `folder` is open, the entry `name` of that folder, which the
-// calls then name instead of the whole path.
+// Where a copy goes: the path `to`, or the entry `name` of the open `folder` (at `folderPath`),
+// which the calls then name instead of the whole path; that path is made only where one is needed.
 struct CopyTarget {
-    const fs::path& to;
+    const fs::path* to = nullptr;
     int folder = -1;
-    const char* name = nullptr;
+    const fs::path* folderPath = nullptr;
+    const fs::path* name = nullptr;
+
+    fs::path path() const { return to ? *to : *folderPath / *name; }
 };
 
 Fd createUnnamedIn(const CopyTarget& target)
@@ -584,19 +587,19 @@ Fd createUnnamedIn(const CopyTarget& target)
         return namable ? Fd(::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)) : Fd();
     }
 #endif
-    return createUnnamedBeside(target.to);
+    return createUnnamedBeside(target.path());
 }
 
 std::error_code nameUnnamedIn(int file, const CopyTarget& target)
 {
     if (target.folder < 0) {
-        return nameUnnamed(file, target.to);
+        return nameUnnamed(file, target.path());
     }
     // Naming the file by its descriptor itself needs a privilege most users lack; through /proc
     // it needs none.
     static std::atomic<bool> byDescriptor = true;
     if (byDescriptor) {
-        if (::linkat(file, "", target.folder, target.name, AT_EMPTY_PATH) == 0) {
+        if (::linkat(file, "", target.folder, target.name->c_str(), AT_EMPTY_PATH) == 0) {
             return {};
         }
         if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
@@ -605,7 +608,7 @@ std::error_code nameUnnamedIn(int file, const CopyTarget& target)
         byDescriptor = false;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(file);
-    if (::linkat(AT_FDCWD, self.c_str(), target.folder, target.name, AT_SYMLINK_FOLLOW) != 0) {
+    if (::linkat(AT_FDCWD, self.c_str(), target.folder, target.name->c_str(), AT_SYMLINK_FOLLOW) != 0) {
         return lastError();
     }
     return {};
@@ -615,7 +618,6 @@ std::error_code copyOpened(Fd in, const CopyTarget& target, bool replace, bool d
                            const fs::path& temporaryName, const std::function<void()>& onChunk,
                            std::optional<Version>* copied)
 {
-    const fs::path& to = target.to;
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) {
         return lastError();
@@ -631,7 +633,7 @@ std::error_code copyOpened(Fd in, const CopyTarget& target, bool replace, bool d
     const bool unnamed = out.valid();
     if (!unnamed) {
         temporary = temporaryName;
-        out = temporary.empty() ? createTemporarySibling(to, temporary)
+        out = temporary.empty() ? createTemporarySibling(target.path(), temporary)
                                 : openAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     }
     if (!out.valid()) {
@@ -692,13 +694,14 @@ std::error_code copyOpened(Fd in, const CopyTarget& target, bool replace, bool d
             ec = closed;
         }
         if (ec && named) {
-            removeFile(to); // no copy stays that its writing may have failed
+            removeFile(target.path()); // no copy stays that its writing may have failed
         }
         return ec;
     }
     if (auto closed = out.close(); closed && !ec) {
         ec = closed;
     }
+    const fs::path to = target.path();
     if (!ec) {
         ec = replace ? renameReplace(temporary, to) : renameNoReplace(temporary, to);
     }
@@ -720,7 +723,7 @@ std::error_code copyFile(const fs::path& from, const fs::path& to, bool replace,
     if (!in.valid()) {
         return lastError();
     }
-    return copyOpened(std::move(in), {to}, replace, durable, stop, temporaryName, onChunk, nullptr);
+    return copyOpened(std::move(in), {&to}, replace, durable, stop, temporaryName, onChunk, nullptr);
 }
 
 std::error_code copyFile(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to, const fs::path& toName,
@@ -735,9 +738,8 @@ std::error_code copyFile(const OpenFolder& from, const fs::path& fromName, const
     if (!in.valid()) {
         return lastError();
     }
-    const fs::path target = to.path() / toName;
-    return copyOpened(std::move(in), {target, to.m_fd, toName.c_str()}, /*replace=*/false, /*durable=*/false, stop,
-                      temporaryName, onChunk, &copied);
+    return copyOpened(std::move(in), {nullptr, to.m_fd, &to.path(), &toName}, /*replace=*/false, /*durable=*/false,
+                      stop, temporaryName, onChunk, &copied);
 }
 
 std::error_code removeFile(const fs::path& path)
