@@ -1,34 +1,41 @@
 #include "run/names_taken_earlier.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <utility>
 
 namespace quillmere::detail {
 
 std::vector<bool> namesTakenEarlier(const PathList& files)
 {
     using View = PathList::View;
-    // Hashes, not names: a million names side by side would cost more than the run saves.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
-    keyed.reserve(files.size());
 #ifdef _WIN32
     const View separators = L"\\/";
 #else
     const View separators = "/";
 #endif
+    // The hashes of the names met so far, in a table of twice as many places as there are files
+    // (linear probing, zero for a free place): a million names side by side would cost more than
+    // the run saves.
+    std::size_t places = 16;
+    while (places < 2 * files.size()) {
+        places *= 2;
+    }
+    std::vector<std::uint64_t> seen(places, 0);
+    std::vector<bool> taken(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const View rest = files.rest(i);
         const std::size_t slash = rest.find_last_of(separators);
-        const View name = slash == View::npos ? rest : rest.substr(slash + 1);
-        keyed.emplace_back(std::hash<View>{}(name), static_cast<std::uint32_t>(i));
-    }
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<bool> taken(files.size());
-    for (std::size_t i = 1; i < keyed.size(); ++i) {
-        if (keyed[i].first == keyed[i - 1].first) {
-            taken[keyed[i].second] = true;
+        std::uint64_t hash = std::hash<View>{}(slash == View::npos ? rest : rest.substr(slash + 1));
+        hash += hash == 0;
+        for (std::size_t place = hash & (places - 1);; place = (place + 1) & (places - 1)) {
+            if (seen[place] == 0) {
+                seen[place] = hash;
+                break;
+            }
+            if (seen[place] == hash) {
+                taken[i] = true;
+                break;
+            }
         }
     }
     return taken;
