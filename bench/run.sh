@@ -66,7 +66,8 @@ folderOf() {
 }
 
 # Times the commands given as name=command pairs, each after `prepare`, and appends
-# "case<TAB>name<TAB>median seconds" to the results.
+# "case<TAB>name<TAB>median seconds" to the results; for a flatten or an undo also its user time
+# (hyperfine's mean), which the work a run does beside its system calls shows in.
 measure() {
   local label=$1 prepare=$2
   shift 2
@@ -78,8 +79,13 @@ measure() {
   hyperfine --style basic --runs "$runs" ${prepare:+--prepare "$prepare"} --export-json "$json" "${args[@]}" >&2
   python3 - "$json" "$label" >>"$results" <<'EOF'
 import json, sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    print(f"{sys.argv[2]}\t{r['command']}\t{r['median']:.4f}")
+label = sys.argv[2]
+results = json.load(open(sys.argv[1]))["results"]
+for r in results:
+    print(f"{label}\t{r['command']}\t{r['median']:.4f}")
+if label.startswith(("flatten", "undo")):
+    for r in results:
+        print(f"{label}, user time\t{r['command']}\t{r['user']:.4f}")
 EOF
 }
 
