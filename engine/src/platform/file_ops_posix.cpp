@@ -1115,14 +1115,14 @@ struct ListedFolder {
     PathText path;
 };
 
-PathText joined(const PathText& folder, const char* name)
+// `folder`'s path, a separator and `name`, into `path`, whose room is used again entry by entry.
+void join(PathText& path, const PathText& folder, const char* name)
 {
-    PathText path = folder;
+    path.assign(folder);
     if (path.empty() || path.back() != '/') {
         path += '/';
     }
     path += name;
-    return path;
 }
 
 } // namespace
@@ -1146,6 +1146,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
     } else {
         report(root.native());
     }
+    PathText path;
     while (!stack.empty()) {
         errno = 0;
         const struct dirent* entry = ::readdir(stack.back().handle);
@@ -1164,12 +1165,12 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         }
         const int folderHandle = ::dirfd(stack.back().handle);
         const EntryKind kind = kindOfDirent(folderHandle, entry);
-        PathText path = joined(stack.back().path, name);
+        join(path, stack.back().path, name);
         const bool descend = visit(WalkEntry{path, path.size() - std::strlen(name), kind, folderHandle});
         if (kind == EntryKind::directory && descend) {
             // Opened relative to its parent's handle: no path length limit, and no link followed.
             if (DIR* child = openListing(folderHandle, name)) {
-                stack.push_back({child, std::move(path)});
+                stack.push_back({child, path});
             } else {
                 report(path);
             }
