@@ -15,12 +15,29 @@ namespace {
 
 using fileops::EntryKind;
 
-// True when `path` is `folder` itself or lies below it, whatever the spelling of either.
-bool atOrWithin(const fs::path& path, const fs::path& folder)
+// Without letter case to fold (POSIX), a normalised path's text is its canonical one: the
+// folders an undo asks about are then compared and looked up as they are, no path made of them.
+
+// pathEquals for two normalised paths.
+bool sameNormalised(const fs::path& a, const fs::path& b)
 {
+#ifdef _WIN32
+    return pathEquals(a, b);
+#else
+    return a.native() == b.native();
+#endif
+}
+
+// True when the normalised `path` is the normalised `folder` itself or lies below it.
+bool normalisedAtOrWithin(const fs::path& path, const fs::path& folder)
+{
+#ifdef _WIN32
     const fs::path key = canonicalPath(path);
     const fs::path folderKey = canonicalPath(folder);
     return key == folderKey || isWithin(key, folderKey);
+#else
+    return path.native() == folder.native() || isWithin(path, folder);
+#endif
 }
 
 // The mode a folder the run did not record gets: its parent's. A shared parent such as /tmp
@@ -48,7 +65,7 @@ FolderMaker::FolderMaker(const UndoRecord& record, bool resuming)
 
 bool FolderMaker::mayMake(const fs::path& folder) const
 {
-    return !m_root.empty() && folder.is_absolute() && atOrWithin(folder, m_root);
+    return !m_root.empty() && folder.is_absolute() && normalisedAtOrWithin(normalisedPath(folder), m_root);
 }
 
 std::error_code FolderMaker::ensure(const fs::path& folder)
@@ -58,11 +75,15 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
     if (m_ready.contains(folder.native())) {
         return {};
     }
-    const fs::path target = normalisedPath(folder);
+    return ensureNormalised(normalisedPath(folder));
+}
+
+std::error_code FolderMaker::ensureNormalised(const fs::path& target)
+{
     if (m_ready.contains(target.native())) {
         return {};
     }
-    if (!mayMake(target)) {
+    if (m_root.empty() || !target.is_absolute() || !normalisedAtOrWithin(target, m_root)) {
         m_failedAt = target;
         return std::make_error_code(std::errc::operation_not_permitted);
     }
@@ -72,7 +93,7 @@ std::error_code FolderMaker::ensure(const fs::path& folder)
             break;
         }
         chain.push_back(step);
-        if (pathEquals(step, m_root)) {
+        if (sameNormalised(step, m_root)) {
             break;
         }
     }
@@ -101,7 +122,7 @@ std::error_code FolderMaker::ensureFolderOf(const fs::path& path)
         return {};
     }
 #endif
-    return ensure(path.parent_path());
+    return ensureNormalised(path.parent_path());
 }
 
 void FolderMaker::restoreTimes() const
@@ -153,8 +174,12 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder, bool& made)
 
 const FolderRecord* FolderMaker::recorded(const fs::path& folder) const
 {
+#ifdef _WIN32
     const fs::path key = canonicalPath(folder);
     const auto found = m_recorded.find(View(key.native()));
+#else
+    const auto found = m_recorded.find(View(folder.native()));
+#endif
     return found == m_recorded.end() ? nullptr : found->second;
 }
 
@@ -169,10 +194,10 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLi
         if (!folder.removed && !record.unfinished) {
             continue;
         }
-        if (!folders.mayMake(folder.path)) {
+        const fs::path path = normalisedPath(folder.path);
+        if (!folders.mayMake(path)) {
             continue;
         }
-        const fs::path path = normalisedPath(folder.path);
         const EntryKind kind = fileops::linkKindOf(path);
         if (kind != EntryKind::none && kind != EntryKind::directory) {
             continue;

@@ -44,7 +44,9 @@ public:
 private:
     using View = std::basic_string_view<std::filesystem::path::value_type>;
 
+    std::error_code ensureNormalised(const std::filesystem::path& target);
     std::error_code ensureOne(const std::filesystem::path& folder, bool& made);
+    /// The record of the normalised `folder`, if the run recorded it.
     const FolderRecord* recorded(const std::filesystem::path& folder) const;
 
     // An undo of a million files may make a hundred thousand folders: their texts are kept once,
