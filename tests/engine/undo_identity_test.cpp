@@ -188,6 +188,40 @@ TEST_F(UndoIdentity, CopyBackAcrossFileSystemsKilledHalfWayIsFinishedCleanly)
     EXPECT_TRUE(logFiles().empty());
 }
 
+// An undo killed half-way recorded the entries it restored: the next one counts them restored
+// from that record, without asking the disk about them again, and goes on with the rest; what
+// its record says it only began is looked at again.
+TEST_F(UndoIdentity, UndoRunAgainTakesTheEntriesItRestoredFromItsRecord)
+{
+    write("sub/a.txt", "A");
+    write("sub/b.txt", "B");
+    write("sub/c.txt", "C");
+    RunOutcome run = runFlatten(options());
+    ASSERT_EQ(run.result.processed(), 3);
+    const fs::path log = *run.result.undoLogPath();
+    // The killed undo put c.txt back (its folder made again) and began b.txt without getting to
+    // move it.
+    fs::create_directory(root / "sub");
+    fs::rename(root / "c.txt", root / "sub" / "c.txt");
+    {
+        std::unique_ptr<detail::UndoProgress> progress;
+        ASSERT_FALSE(detail::UndoProgress::open(log, progress));
+        progress->begin(2);
+        progress->restored(2);
+        progress->begin(1);
+    } // killed: the record stays
+    // Since then the user took the restored file elsewhere: it was restored all the same.
+    fs::rename(root / "sub" / "c.txt", work() / "c.txt");
+
+    UndoOutcome undo = runUndo(log);
+
+    EXPECT_EQ(undo.result.restored(), 3) << ::testing::PrintToString(undo.messages());
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(snapshot(root),
+              (std::map<std::string, std::string>{{"sub/", ""}, {"sub/a.txt", "A"}, {"sub/b.txt", "B"}}));
+    EXPECT_TRUE(logFiles().empty()) << "nothing is left to undo, and no record of the undo stays";
+}
+
 TEST_F(UndoIdentity, SecondUndoOfTheSameLogWhileOneIsGoingIsRefused)
 {
     write("sub/a.txt", "A");

@@ -33,6 +33,18 @@ std::string begunLine(std::size_t index)
     return "{\"entry\":" + std::to_string(index) + "}\n";
 }
 
+std::string restoredLine(std::size_t index)
+{
+    return "{\"restored\":" + std::to_string(index) + "}\n";
+}
+
+void sortOnce(std::vector<std::size_t>& indexes)
+{
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    indexes.shrink_to_fit();
+}
+
 } // namespace
 
 struct UndoProgress::File {
@@ -76,6 +88,8 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
                     flat && length == line.size() && !flat->text("part")) {
                     if (const auto index = flat->unsignedInteger("entry")) {
                         made->m_begunBefore.push_back(*index);
+                    } else if (const auto restored = flat->unsignedInteger("restored")) {
+                        made->m_restoredBefore.push_back(*restored);
                     }
                     continue;
                 }
@@ -88,10 +102,8 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
                     made->m_leftoverParts.push_back(std::move(*part));
                 }
             }
-            std::sort(made->m_begunBefore.begin(), made->m_begunBefore.end());
-            made->m_begunBefore.erase(std::unique(made->m_begunBefore.begin(), made->m_begunBefore.end()),
-                                      made->m_begunBefore.end());
-            made->m_begunBefore.shrink_to_fit();
+            sortOnce(made->m_begunBefore);
+            sortOnce(made->m_restoredBefore);
         }
         if (auto ec = fileops::removeFile(made->m_path)) {
             return ec;
@@ -101,6 +113,9 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
     std::string carried = head;
     for (const std::size_t index : made->m_begunBefore) {
         carried += begunLine(index);
+    }
+    for (const std::size_t index : made->m_restoredBefore) {
+        carried += restoredLine(index);
     }
     if (auto ec = made->m_file->file.create(made->m_path, fileops::AppendStyle::manySmall)) {
         return ec == std::errc::file_exists ? std::make_error_code(std::errc::device_or_resource_busy) : ec;
@@ -117,9 +132,19 @@ UndoProgress::~UndoProgress() = default;
 
 std::error_code UndoProgress::begin(std::size_t index)
 {
+    return note(begunLine(index));
+}
+
+std::error_code UndoProgress::restored(std::size_t index)
+{
+    return note(restoredLine(index));
+}
+
+std::error_code UndoProgress::note(std::string line)
+{
     // Written at once, so a killed undo leaves it behind; flushed to the disk once a second, as an
     // entry whose line a power cut takes is mostly recognised from the disk by its file's identity.
-    m_file->pending += begunLine(index);
+    m_file->pending += line;
     if (std::chrono::steady_clock::now() - m_file->lastSync >= syncInterval) {
         return flush();
     }

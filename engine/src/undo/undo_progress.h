@@ -1,13 +1,15 @@
 #pragma once
-// The record an undo keeps beside the log it applies, "<log>.undoing": which entries it has begun,
-// and the temporary copies it writes when it copies a file back across file systems. An undo that
-// is killed and run again reads it, so entries already back count as restored instead of failing
-// for good, and no temporary copy is left behind.
+// The record an undo keeps beside the log it applies, "<log>.undoing": which entries it has begun
+// and which it has restored, and the temporary copies it writes when it copies a file back across
+// file systems. An undo that is killed and run again reads it, so entries already back count as
+// restored instead of failing for good (those it restored without another look at the disk), and
+// no temporary copy is left behind.
 
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -27,6 +29,11 @@ public:
     {
         return std::binary_search(m_begunBefore.begin(), m_begunBefore.end(), index);
     }
+    /// True when an earlier undo restored entry `index` whole.
+    bool restoredBefore(std::size_t index) const
+    {
+        return std::binary_search(m_restoredBefore.begin(), m_restoredBefore.end(), index);
+    }
     /// True when an earlier undo of the log was killed after it began.
     bool resuming() const { return !m_begunBefore.empty(); }
     /// The temporary copies earlier undos began; they may be left half written.
@@ -34,6 +41,8 @@ public:
 
     /// Notes that entry `index` is about to be undone; on disk within a second.
     std::error_code begin(std::size_t index);
+    /// Notes that entry `index` was restored whole; on disk within a second.
+    std::error_code restored(std::size_t index);
     /// Notes that entry `index` is copied back through the temporary file `part`; on disk before
     /// it returns.
     std::error_code beginCopy(std::size_t index, const std::filesystem::path& part);
@@ -47,12 +56,14 @@ public:
 
 private:
     UndoProgress() = default;
+    std::error_code note(std::string line);
     std::error_code flush();
 
     struct File;
     std::unique_ptr<File> m_file;
     std::filesystem::path m_path;
-    std::vector<std::size_t> m_begunBefore; ///< in order, each once: 8 bytes an entry
+    std::vector<std::size_t> m_begunBefore;    ///< in order, each once: 8 bytes an entry
+    std::vector<std::size_t> m_restoredBefore; ///< the same
     std::vector<std::filesystem::path> m_leftoverParts;
 };
 

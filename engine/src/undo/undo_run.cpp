@@ -285,7 +285,12 @@ private:
             }
             const RecordEntry entry = m_reader->entry(i);
             EntryOutcome outcome;
-            if (!blockedTargets.empty() && blockedTargets.count(canonicalPath(entry.dest).native())) {
+            const bool restoredBefore = m_progress->restoredBefore(i);
+            if (restoredBefore) {
+                // An earlier undo of this very log, killed later, put it back whole: its own
+                // record says so, so the disk is not asked again for half the log.
+                outcome = {EntryOutcome::Kind::restored, {}};
+            } else if (!blockedTargets.empty() && blockedTargets.count(canonicalPath(entry.dest).native())) {
                 outcome = {EntryOutcome::Kind::failed, "a file the run put at " +
                                                            displayText(normalisedPath(entry.dest)) +
                                                            " later could not be undone first"};
@@ -298,6 +303,9 @@ private:
             // taking paths apart adds up.
             const fs::path dest(entry.dest);
             if (outcome.kind == EntryOutcome::Kind::restored) {
+                if (!restoredBefore) {
+                    m_progress->restored(i);
+                }
                 addLine(m_lines, LogKind::restored, dest, fs::path(entry.src), {}, {});
                 ++m_restored;
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
