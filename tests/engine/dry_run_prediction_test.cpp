@@ -166,5 +166,39 @@ TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
     }
 }
 
+// A category folder that is a link is never used: under every strategy the dry run says what the
+// real run then says of the files that would go there, also of one whose name is taken behind it.
+TEST_F(DryRunPrediction, CategoryFolderThatIsALinkIsToldAlikeByBoth)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "links a test cannot count on there";
+#else
+    for (const ConflictStrategy strategy :
+         {ConflictStrategy::autoRename, ConflictStrategy::skip, ConflictStrategy::overwrite}) {
+        SCOPED_TRACE(toString(strategy));
+        const fs::path base = work() / toString(strategy);
+        writeFile(base / "src" / "a" / "taken.jpg", "mine");
+        writeFile(base / "src" / "a" / "free.jpg", "mine too");
+        writeFile(base / "elsewhere" / "taken.jpg", "theirs");
+        fs::create_directories(base / "out");
+        fs::create_directory_symlink(base / "elsewhere", base / "out" / "Images");
+        FlattenOptions o;
+        o.sourcePath = base / "src";
+        o.destPath = base / "out";
+        o.allFiles = true;
+        o.conflictStrategy = strategy;
+        o.organizeByCategory = true;
+        o.dryRun = true;
+        const RunOutcome dry = runFlatten(o);
+        o.dryRun = false;
+        const RunOutcome real = runFlatten(o);
+
+        EXPECT_EQ(countsOf(dry.result), countsOf(real.result)) << ::testing::PrintToString(real.messages());
+        EXPECT_EQ(readFile(base / "elsewhere" / "taken.jpg"), "theirs");
+        EXPECT_EQ(readFile(base / "src" / "a" / "free.jpg"), "mine too") << "nothing goes through the link";
+    }
+#endif
+}
+
 } // namespace
 } // namespace qmtest

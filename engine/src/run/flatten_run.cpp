@@ -594,9 +594,11 @@ private:
             (index < m_nameTakenEarlier.size() && m_nameTakenEarlier[index])) {
             return std::nullopt;
         }
+        // A target folder that cannot be used (a link, a file in its place) is told by the full
+        // way, in the order the dry run tells it too.
         const fs::path& targetFolder = m_targetFolders[folderIndex];
-        if (auto ec = readyTargetFolder(targetFolder)) {
-            return Outcome{Outcome::failed, ec, target};
+        if (readyTargetFolder(targetFolder)) {
+            return std::nullopt;
         }
         const fileops::OpenFolder* from = m_sourceFolder.holding(file);
         fileops::OpenFolder& to = m_openTargetFolders[folderIndex];
