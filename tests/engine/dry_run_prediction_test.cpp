@@ -105,6 +105,26 @@ Told done(const FlattenResult& result)
     return told;
 }
 
+/// A run over every file of `source` into `dest` (the source itself when not given).
+FlattenOptions optionsFor(const fs::path& source, const std::optional<fs::path>& dest, ConflictStrategy strategy)
+{
+    FlattenOptions o;
+    o.sourcePath = source;
+    o.destPath = dest;
+    o.allFiles = true;
+    o.conflictStrategy = strategy;
+    return o;
+}
+
+/// The dry run of `options`, then the real run.
+std::pair<RunOutcome, RunOutcome> dryRunThenRealRun(FlattenOptions options)
+{
+    options.dryRun = true;
+    RunOutcome dry = runFlatten(options);
+    options.dryRun = false;
+    return {std::move(dry), runFlatten(options)};
+}
+
 TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
 {
     const char* folderNames[] = {"2019-01-03", "2019-12-14", "x", "Images", "deep"};
@@ -143,19 +163,10 @@ TEST_F(DryRunPrediction, DryRunNamesEveryTargetAndCountOfTheRealRun)
                                 writeFile(folder / fileNames[random() % 6], "there " + std::to_string(i));
                             }
                         }
-                        FlattenOptions o;
-                        o.sourcePath = source;
-                        if (!inPlace) {
-                            o.destPath = dest;
-                        }
-                        o.allFiles = true;
+                        FlattenOptions o = optionsFor(source, inPlace ? std::optional<fs::path>() : dest, strategy);
                         o.mode = mode;
-                        o.conflictStrategy = strategy;
                         o.organizeByCategory = byCategory;
-                        o.dryRun = true;
-                        const RunOutcome dry = runFlatten(o);
-                        o.dryRun = false;
-                        const RunOutcome real = runFlatten(o);
+                        const auto [dry, real] = dryRunThenRealRun(o);
 
                         EXPECT_EQ(predicted(dry.result, source, dest), done(real.result));
                         EXPECT_EQ(real.result.errors(), 0) << ::testing::PrintToString(real.messages());
@@ -182,16 +193,9 @@ TEST_F(DryRunPrediction, CategoryFolderThatIsALinkIsToldAlikeByBoth)
         writeFile(base / "elsewhere" / "taken.jpg", "theirs");
         fs::create_directories(base / "out");
         fs::create_directory_symlink(base / "elsewhere", base / "out" / "Images");
-        FlattenOptions o;
-        o.sourcePath = base / "src";
-        o.destPath = base / "out";
-        o.allFiles = true;
-        o.conflictStrategy = strategy;
+        FlattenOptions o = optionsFor(base / "src", base / "out", strategy);
         o.organizeByCategory = true;
-        o.dryRun = true;
-        const RunOutcome dry = runFlatten(o);
-        o.dryRun = false;
-        const RunOutcome real = runFlatten(o);
+        const auto [dry, real] = dryRunThenRealRun(o);
 
         EXPECT_EQ(countsOf(dry.result), countsOf(real.result)) << ::testing::PrintToString(real.messages());
         EXPECT_EQ(readFile(base / "elsewhere" / "taken.jpg"), "theirs");
