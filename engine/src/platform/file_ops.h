@@ -72,13 +72,15 @@ public:
     /// The path the folder was opened by.
     const fs::path& path() const { return m_path; }
 
-private:
-    friend std::error_code renameNoReplace(const OpenFolder&, const fs::path&, const OpenFolder&, const fs::path&);
-    friend std::optional<Version> versionOf(const OpenFolder&, const fs::path&, EntryKind&);
-    friend std::error_code copyFile(const OpenFolder&, const fs::path&, const OpenFolder&, const fs::path&,
-                                    const std::atomic<bool>*, const fs::path&, const std::function<void()>&,
-                                    std::optional<Version>&);
+#ifndef _WIN32
+    /// The descriptor the *at() calls take; -1 while no folder is held.
+    int handle() const
+    {
+        return m_fd;
+    }
+#endif
 
+private:
     fs::path m_path;
 #ifndef _WIN32
     int m_fd = -1;

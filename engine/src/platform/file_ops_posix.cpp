@@ -58,12 +58,23 @@ int renameAt(const fs::path& from, const fs::path& to, unsigned flags)
     });
 }
 
-constexpr unsigned renameNoReplaceFlag = 1; // RENAME_NOREPLACE
-
-// A file system that cannot rename without replacing answers so.
-bool noReplaceUnsupported(int error)
+// Renames the entry `fromName` of `fromFolder` to `toName` in `toFolder`, never replacing
+// anything: as renameat() answers, with EEXIST when anything, even a dangling link, is there.
+int renameNoReplaceAt(int fromFolder, const char* fromName, int toFolder, const char* toName)
 {
-    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+    if (renameBetween(fromFolder, fromName, toFolder, toName, 1 /* RENAME_NOREPLACE */) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return -1;
+    }
+    // The file system cannot rename without replacing: check, then rename.
+    struct stat info {};
+    if (::fstatat(toFolder, toName, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return renameBetween(fromFolder, fromName, toFolder, toName, 0);
 }
 
 EntryKind kindOfMode(mode_t mode)
@@ -329,34 +340,23 @@ std::error_code copyOwnershipAndMode(int out, const struct stat& info)
     return {};
 }
 
-// Creates a new, empty temporary file beside `target`.
-// A file with no name yet in the folder of `target`, where the system makes one (O_TMPFILE):
-// it takes no entry in the folder until it is given its name, and a run killed before that
-// leaves nothing behind. Invalid where the file system or the system cannot, or where the
-// process could not give it a name afterwards (no /proc).
-Fd createUnnamedBeside(const fs::path& target)
+// Gives the unnamed file open as `file` the entry `name` of `folder`: as linkat() answers, with
+// EEXIST when something is there. Naming it by its descriptor itself needs a privilege most users
+// lack; through /proc it needs none.
+int linkUnnamed(int file, int folder, const char* name)
 {
-#ifdef O_TMPFILE
-    static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
-    if (namable && target.has_parent_path()) {
-        return openAt(target.parent_path(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    static std::atomic<bool> byDescriptor = true;
+    if (byDescriptor) {
+        if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
+            return -1;
+        }
+        byDescriptor = false;
     }
-#else
-    (void)target;
-#endif
-    return Fd();
-}
-
-// Gives the unnamed file open as `file` the name `to`; fails with EEXIST when something is there.
-std::error_code nameUnnamed(int file, const fs::path& to)
-{
     const std::string self = "/proc/self/fd/" + std::to_string(file);
-    if (atPath(to, [&](int folder, const char* name) {
-            return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW);
-        }) != 0) {
-        return lastError();
-    }
-    return {};
+    return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW);
 }
 
 Fd createTemporarySibling(const fs::path& target, fs::path& temporary)
@@ -488,19 +488,7 @@ std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName
     if (!from.isOpen() || !to.isOpen()) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
-    const int fromFd = from.m_fd;
-    const int toFd = to.m_fd;
-    if (renameBetween(fromFd, fromName.c_str(), toFd, toName.c_str(), renameNoReplaceFlag) == 0) {
-        return {};
-    }
-    if (!noReplaceUnsupported(errno)) {
-        return lastError();
-    }
-    struct stat info {};
-    if (::fstatat(toFd, toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        return std::make_error_code(std::errc::file_exists);
-    }
-    if (renameBetween(fromFd, fromName.c_str(), toFd, toName.c_str(), 0) != 0) {
+    if (renameNoReplaceAt(from.handle(), fromName.c_str(), to.handle(), toName.c_str()) != 0) {
         return lastError();
     }
     return {};
@@ -509,7 +497,7 @@ std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName
 std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind)
 {
     struct statx info {};
-    if (!folder.isOpen() || versionStatx(folder.m_fd, name.c_str(), info) != 0) {
+    if (!folder.isOpen() || versionStatx(folder.handle(), name.c_str(), info) != 0) {
         kind = EntryKind::none;
         return std::nullopt;
     }
@@ -542,20 +530,12 @@ std::error_code createDirectories(const fs::path& path)
 
 std::error_code renameNoReplace(const fs::path& from, const fs::path& to)
 {
-    if (renameAt(from, to, renameNoReplaceFlag) == 0) {
-        return {};
-    }
-    if (!noReplaceUnsupported(errno)) {
-        return lastError();
-    }
-    // The file system cannot rename without replacing: check, then rename.
-    if (linkKindOf(to) != EntryKind::none) {
-        return std::make_error_code(std::errc::file_exists);
-    }
-    if (renameAt(from, to, 0) != 0) {
-        return lastError();
-    }
-    return {};
+    const int renamed = atPath(from, [&](int fromFolder, const char* fromName) {
+        return atPath(to, [&](int toFolder, const char* toName) {
+            return renameNoReplaceAt(fromFolder, fromName, toFolder, toName);
+        });
+    });
+    return renamed == 0 ? std::error_code() : lastError();
 }
 
 std::error_code renameReplace(const fs::path& from, const fs::path& to)
@@ -579,39 +559,38 @@ struct CopyTarget {
     fs::path path() const { return to ? *to : *folderPath / *name; }
 };
 
+// A file with no name yet in the target's folder, where the system makes one (O_TMPFILE): it
+// takes no entry in the folder until it is given its name, and a run killed before that leaves
+// nothing behind. Invalid where the file system or the system cannot, or where the process could
+// not give it a name afterwards (no /proc).
 Fd createUnnamedIn(const CopyTarget& target)
 {
 #ifdef O_TMPFILE
-    if (target.folder >= 0) {
-        static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
-        return namable ? Fd(::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)) : Fd();
+    static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
+    if (!namable) {
+        return Fd();
     }
+    if (target.folder >= 0) {
+        return Fd(::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    }
+    if (const fs::path to = target.path(); to.has_parent_path()) {
+        return openAt(to.parent_path(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    }
+#else
+    (void)target;
 #endif
-    return createUnnamedBeside(target.path());
+    return Fd();
 }
 
+// Gives the unnamed file open as `file` its name at the target; fails with EEXIST when something
+// is there.
 std::error_code nameUnnamedIn(int file, const CopyTarget& target)
 {
-    if (target.folder < 0) {
-        return nameUnnamed(file, target.path());
-    }
-    // Naming the file by its descriptor itself needs a privilege most users lack; through /proc
-    // it needs none.
-    static std::atomic<bool> byDescriptor = true;
-    if (byDescriptor) {
-        if (::linkat(file, "", target.folder, target.name->c_str(), AT_EMPTY_PATH) == 0) {
-            return {};
-        }
-        if (errno != ENOENT && errno != EPERM && errno != EINVAL) {
-            return lastError();
-        }
-        byDescriptor = false;
-    }
-    const std::string self = "/proc/self/fd/" + std::to_string(file);
-    if (::linkat(AT_FDCWD, self.c_str(), target.folder, target.name->c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        return lastError();
-    }
-    return {};
+    const int linked =
+        target.folder >= 0
+            ? linkUnnamed(file, target.folder, target.name->c_str())
+            : atPath(target.path(), [&](int folder, const char* name) { return linkUnnamed(file, folder, name); });
+    return linked == 0 ? std::error_code() : lastError();
 }
 
 std::error_code copyOpened(Fd in, const CopyTarget& target, bool replace, bool durable, const std::atomic<bool>* stop,
@@ -734,11 +713,11 @@ std::error_code copyFile(const OpenFolder& from, const fs::path& fromName, const
     if (!from.isOpen() || !to.isOpen()) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
-    Fd in(::openat(from.m_fd, fromName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    Fd in(::openat(from.handle(), fromName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!in.valid()) {
         return lastError();
     }
-    return copyOpened(std::move(in), {nullptr, to.m_fd, &to.path(), &toName}, /*replace=*/false, /*durable=*/false,
+    return copyOpened(std::move(in), {nullptr, to.handle(), &to.path(), &toName}, /*replace=*/false, /*durable=*/false,
                       stop, temporaryName, onChunk, &copied);
 }
 

@@ -60,8 +60,8 @@ std::optional<fs::path> fromHex(std::string_view hex)
     return fs::path(std::move(native));
 }
 
-// Appends `"key":"text"`; the key is one of the log's own member names, plain ASCII words.
-// `"key":"path"` for a path given as its native text, as folders are kept: no path is made of it.
+// Appends `"key":"text"` for a path given as its native text (as folders are kept: no path is
+// made of it); the key is one of the log's own member names, plain ASCII words.
 void putPathText(std::string& out, std::string_view key, PathView native)
 {
     out += '"';

@@ -15,10 +15,9 @@ namespace {
 
 using fileops::EntryKind;
 
-// Without letter case to fold (POSIX), a normalised path's text is its canonical one: the
-// folders an undo asks about are then compared and looked up as they are, no path made of them.
-
-// pathEquals for two normalised paths.
+// pathEquals for two normalised paths. Without letter case to fold (POSIX), a normalised path's
+// text is its canonical one: the folders an undo asks about are compared and looked up as they
+// are, no path made of them.
 bool sameNormalised(const fs::path& a, const fs::path& b)
 {
 #ifdef _WIN32
@@ -65,7 +64,12 @@ FolderMaker::FolderMaker(const UndoRecord& record, bool resuming)
 
 bool FolderMaker::mayMake(const fs::path& folder) const
 {
-    return !m_root.empty() && folder.is_absolute() && normalisedAtOrWithin(normalisedPath(folder), m_root);
+    return folder.is_absolute() && mayMakeNormalised(normalisedPath(folder));
+}
+
+bool FolderMaker::mayMakeNormalised(const fs::path& target) const
+{
+    return !m_root.empty() && target.is_absolute() && normalisedAtOrWithin(target, m_root);
 }
 
 std::error_code FolderMaker::ensure(const fs::path& folder)
@@ -83,7 +87,7 @@ std::error_code FolderMaker::ensureNormalised(const fs::path& target)
     if (m_ready.contains(target.native())) {
         return {};
     }
-    if (m_root.empty() || !target.is_absolute() || !normalisedAtOrWithin(target, m_root)) {
+    if (!mayMakeNormalised(target)) {
         m_failedAt = target;
         return std::make_error_code(std::errc::operation_not_permitted);
     }

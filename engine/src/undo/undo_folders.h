@@ -44,6 +44,7 @@ public:
 private:
     using View = std::basic_string_view<std::filesystem::path::value_type>;
 
+    bool mayMakeNormalised(const std::filesystem::path& target) const;
     std::error_code ensureNormalised(const std::filesystem::path& target);
     std::error_code ensureOne(const std::filesystem::path& folder, bool& made);
     /// The record of the normalised `folder`, if the run recorded it.
