@@ -177,7 +177,14 @@ public:
     /// reports (empty for none). Paths below the folders last given to setFileFolders are kept as
     /// the part below them, so a long run's paths cost little more than their names.
     void add(std::string_view message, LogType type, LogKind kind, const std::filesystem::path& source = {},
-             const std::filesystem::path& target = {}, std::string_view error = {});
+             const std::filesystem::path& target = {}, std::string_view error = {})
+    {
+        addAbout(message, type, kind, source.native(), target.native(), error);
+    }
+    /// add, with the places given as native path texts.
+    void addAbout(std::string_view message, LogType type, LogKind kind,
+                  std::basic_string_view<std::filesystem::path::value_type> source,
+                  std::basic_string_view<std::filesystem::path::value_type> target, std::string_view error);
     /// The folders the source and target paths of the lines added next mostly lie in.
     void setFileFolders(const std::filesystem::path& sourceFolder, const std::filesystem::path& targetFolder);
     /// Adds a copy of `entry` at the end.

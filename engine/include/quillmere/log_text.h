@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quillmere {
@@ -52,9 +53,11 @@ std::string lineText(const LineFacts& facts, const RunContext& run);
 /// Adds the line `facts` describes to `lines`, with its words, type, places and error.
 void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run);
 
-/// The same for a line that counts nothing, from places the caller holds, without copying them.
-void addLine(LogLines& lines, LogKind kind, const std::filesystem::path& source, const std::filesystem::path& target,
-             const std::string& error, const RunContext& run);
+/// The same for a line that counts nothing, from places the caller holds as native path texts,
+/// without copying them or making path objects of them: a run has such a line for every file.
+void addLine(LogLines& lines, LogKind kind, std::basic_string_view<std::filesystem::path::value_type> source,
+             std::basic_string_view<std::filesystem::path::value_type> target, const std::string& error,
+             const RunContext& run);
 
 /// The one-line summary of a flatten run, e.g. "5 file(s) processed, 2 skipped, 0 error(s)".
 std::string flattenSummary(const FlattenResult& result, bool dryRun);

@@ -10,25 +10,40 @@
 
 namespace quillmere::fileops {
 
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name)
+std::optional<Version> versionOf(const OpenFolder& folder, EntryName name)
 {
     EntryKind kind;
     return versionOf(folder, name, kind);
 }
 
-const OpenFolder* RecentFolder::holding(const fs::path& path)
+EntryName nameAtEndOf(const PathText& text)
 {
 #ifdef _WIN32
-    const fs::path folder = path.parent_path();
+    const std::size_t separator = text.find_last_of(L"/\\");
 #else
-    // Without making a path of the folder for every file.
-    const std::string& text = path.native();
-    const std::size_t end = text.rfind('/');
-    if (end == std::string::npos) {
+    const std::size_t separator = text.rfind('/');
+#endif
+    return text.c_str() + (separator == PathText::npos ? 0 : separator + 1);
+}
+
+const OpenFolder* RecentFolder::holding(const PathText& text)
+{
+    // The folder's text within the path's: no path object is made for a file whose folder is open.
+    const EntryName name = nameAtEndOf(text);
+    if (name == text.c_str()) {
         return nullptr;
     }
-    const std::string_view folder(text.data(), end == 0 ? 1 : end);
+    std::size_t end = static_cast<std::size_t>(name - text.c_str()) - 1;
+#ifdef _WIN32
+    if (end == 0 || text[end - 1] == L':') {
+        ++end; // "C:\\" and "\\" keep their separator, as parent_path keeps it
+    }
+#else
+    if (end == 0) {
+        end = 1; // the file lies in "/"
+    }
 #endif
+    const std::basic_string_view<fs::path::value_type> folder(text.data(), end);
     if (m_folder.isOpen() && m_folder.path().native() == folder) {
         return &m_folder;
     }

@@ -16,6 +16,9 @@ namespace quillmere::fileops {
 
 namespace fs = std::filesystem;
 
+/// Native text of a path; the walker and the hot loops work on these, sparing a path object per entry.
+using PathText = fs::path::string_type;
+
 /// What a type query finds at a path.
 enum class EntryKind { none, file, directory, symlink, other };
 
@@ -91,20 +94,27 @@ private:
 /// most calls on them find their folder open already.
 class RecentFolder {
 public:
-    /// The open folder holding `path` (its parent); nothing when that cannot be opened.
-    const OpenFolder* holding(const fs::path& path);
+    /// The open folder holding the path `text` (its parent); nothing when that cannot be opened.
+    const OpenFolder* holding(const PathText& text);
+    /// holding for a path object.
+    const OpenFolder* holding(const fs::path& path) { return holding(path.native()); }
 
 private:
     OpenFolder m_folder;
 };
 
+/// The name of an entry of an open folder: a text ending in a zero, such as the end of a path's
+/// own text (nameAtEndOf), so that naming a file makes no path object.
+using EntryName = const fs::path::value_type*;
+/// The last name of the path `text` (all of it when it has no separator), pointing into `text`.
+EntryName nameAtEndOf(const PathText& text);
+
 /// renameNoReplace of the entry `fromName` of `from` to `toName` in `to`: names, not paths.
-std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
-                                const fs::path& toName);
+std::error_code renameNoReplace(const OpenFolder& from, EntryName fromName, const OpenFolder& to, EntryName toName);
 /// versionOf the entry `name` of `folder`.
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name);
+std::optional<Version> versionOf(const OpenFolder& folder, EntryName name);
 /// versionOf the entry `name` of `folder`, with its kind in `kind` (none when it cannot be read).
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind);
+std::optional<Version> versionOf(const OpenFolder& folder, EntryName name, EntryKind& kind);
 
 /// Creates the folder and its missing parents.
 std::error_code createDirectories(const fs::path& path);
@@ -249,9 +259,6 @@ private:
 
 /// True while a LockedAppendFile, in this process or another, holds the file at `path` open.
 bool isLockedForAppend(const fs::path& path);
-
-/// Native text of a path; the walker hands these out to spare building a path object per entry.
-using PathText = fs::path::string_type;
 
 /// One entry met by walkTree.
 struct WalkEntry {

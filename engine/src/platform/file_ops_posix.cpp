@@ -482,22 +482,21 @@ bool OpenFolder::isOpen() const
     return m_fd >= 0;
 }
 
-std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
-                                const fs::path& toName)
+std::error_code renameNoReplace(const OpenFolder& from, EntryName fromName, const OpenFolder& to, EntryName toName)
 {
     if (!from.isOpen() || !to.isOpen()) {
         return std::make_error_code(std::errc::bad_file_descriptor);
     }
-    if (renameNoReplaceAt(from.handle(), fromName.c_str(), to.handle(), toName.c_str()) != 0) {
+    if (renameNoReplaceAt(from.handle(), fromName, to.handle(), toName) != 0) {
         return lastError();
     }
     return {};
 }
 
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind)
+std::optional<Version> versionOf(const OpenFolder& folder, EntryName name, EntryKind& kind)
 {
     struct statx info {};
-    if (!folder.isOpen() || versionStatx(folder.handle(), name.c_str(), info) != 0) {
+    if (!folder.isOpen() || versionStatx(folder.handle(), name, info) != 0) {
         kind = EntryKind::none;
         return std::nullopt;
     }

@@ -524,8 +524,7 @@ bool OpenFolder::isOpen() const
     return !m_path.empty();
 }
 
-std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName, const OpenFolder& to,
-                                const fs::path& toName)
+std::error_code renameNoReplace(const OpenFolder& from, EntryName fromName, const OpenFolder& to, EntryName toName)
 {
     if (!from.isOpen() || !to.isOpen()) {
         return std::make_error_code(std::errc::bad_file_descriptor);
@@ -533,7 +532,7 @@ std::error_code renameNoReplace(const OpenFolder& from, const fs::path& fromName
     return renameNoReplace(from.path() / fromName, to.path() / toName);
 }
 
-std::optional<Version> versionOf(const OpenFolder& folder, const fs::path& name, EntryKind& kind)
+std::optional<Version> versionOf(const OpenFolder& folder, EntryName name, EntryKind& kind)
 {
     if (!folder.isOpen()) {
         kind = EntryKind::none;

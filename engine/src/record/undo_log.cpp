@@ -17,8 +17,6 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
-using PathView = std::basic_string_view<fs::path::value_type>;
-
 std::string toHex(PathView native)
 {
     std::string out;
@@ -162,10 +160,15 @@ void putFacts(std::string& out, const PlacedFacts& facts)
 
 // `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
 // the order of members does not matter to anyone.
+void putPathWithRaw(std::string& out, std::string_view key, PathView native)
+{
+    putPathText(out, key, native);
+    putRawPathText(out, key, native);
+}
+
 void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path)
 {
-    putPath(out, key, path);
-    putRawPath(out, key, path);
+    putPathWithRaw(out, key, PathView(path.native()));
 }
 
 // A journal line holding one path.
@@ -574,17 +577,17 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
 
 } // namespace
 
-void appendLogEntry(std::string& out, FlattenMode mode, const fs::path& src, const fs::path& dest,
-                    const fs::path& replacedInTrash, const PlacedFacts& facts, const fs::path& identicalTo)
+void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView dest, PathView replacedInTrash,
+                    const PlacedFacts& facts, PathView identicalTo)
 {
     out += '{';
-    putPath(out, "src", src);
+    putPathText(out, "src", src);
     out += ',';
-    putPath(out, "dest", dest);
+    putPathText(out, "dest", dest);
     out += ",\"mode\":";
     appendJsonString(out, modeName(mode));
-    putRawPath(out, "src", src);
-    putRawPath(out, "dest", dest);
+    putRawPathText(out, "src", src);
+    putRawPathText(out, "dest", dest);
     if (!replacedInTrash.empty()) {
         out += ',';
         putPathWithRaw(out, "replacedInTrash", replacedInTrash);
@@ -683,7 +686,13 @@ std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::
 std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const fs::path& part)
 {
     std::string out;
-    out.reserve(src.native().size() + dest.native().size() + part.native().size() + 32);
+    appendJournalEntry(out, src.native(), dest.native(), part.native());
+    return out;
+}
+
+void appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part)
+{
+    out.reserve(out.size() + src.size() + dest.size() + part.size() + 32);
     out += '{';
     putPathWithRaw(out, "src", src);
     out += ',';
@@ -693,7 +702,6 @@ std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const 
         putPathWithRaw(out, "part", part);
     }
     out += "}\n";
-    return out;
 }
 
 std::string encodeJournalEntry(const RecordEntry& entry)
@@ -747,7 +755,13 @@ std::string encodeJournalPart(const fs::path& temporary)
 std::string encodeJournalOutcome(bool done, const PlacedFacts& facts)
 {
     std::string out;
-    out.reserve(160); // room for every fact: no growing while it is written
+    appendJournalOutcome(out, done, facts);
+    return out;
+}
+
+void appendJournalOutcome(std::string& out, bool done, const PlacedFacts& facts)
+{
+    out.reserve(out.size() + 160); // room for every fact: no growing while it is written
     out += done ? "{\"done\":true" : "{\"done\":false";
     if (done) {
         PlacedFacts placed = facts;
@@ -755,7 +769,6 @@ std::string encodeJournalOutcome(bool done, const PlacedFacts& facts)
         putFacts(out, placed);
     }
     out += "}\n";
-    return out;
 }
 
 std::string encodeJournalFolder(const FolderRecord& folder)

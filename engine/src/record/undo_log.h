@@ -120,11 +120,13 @@ const CanonicalFolders& canonicalFolders(const UndoRecord& record);
 /// The finished log's text: the original members first, in their order, the added ones after.
 std::string encodeUndoLog(const UndoRecord& record);
 
+/// A path's native text, as the run's hot loop holds its paths.
+using PathView = std::basic_string_view<std::filesystem::path::value_type>;
+
 /// Appends one entry of the finished log, without a separating comma; a run hands each entry in
 /// this form to its log as it goes.
-void appendLogEntry(std::string& out, FlattenMode mode, const std::filesystem::path& src,
-                    const std::filesystem::path& dest, const std::filesystem::path& replacedInTrash,
-                    const PlacedFacts& facts, const std::filesystem::path& identicalTo = {});
+void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView dest, PathView replacedInTrash,
+                    const PlacedFacts& facts, PathView identicalTo = {});
 
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
@@ -147,6 +149,8 @@ std::string encodeJournalEntry(const std::filesystem::path& src, const std::file
                                const std::filesystem::path& part = {});
 /// The same for a whole entry (its temporary file included).
 std::string encodeJournalEntry(const RecordEntry& entry);
+/// encodeJournalEntry of path texts, appended to `out`.
+void appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part = {});
 /// The journal line written before the file a run's file replaces goes to the trash: which file.
 std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity);
 /// The journal line of a file about to go to the trash as it holds the same bytes as the file at
@@ -163,6 +167,8 @@ std::string encodeJournalReplaced(const std::filesystem::path& trashed,
 std::string encodeJournalPart(const std::filesystem::path& temporary);
 /// The journal line closing the last entry: it moved (with the copy's size and time), or not.
 std::string encodeJournalOutcome(bool done, const PlacedFacts& facts);
+/// encodeJournalOutcome, appended to `out`.
+void appendJournalOutcome(std::string& out, bool done, const PlacedFacts& facts);
 /// The journal line recording where the source folder went in the trash.
 std::string encodeJournalSourceTrashed(const TrashedSource& source);
 /// The journal line telling how many files the run sets out to handle.

@@ -29,6 +29,7 @@
 #include "run/source_deletion.h"
 #include "run/unique_namer.h"
 #include "scan/record_folders.h"
+#include "text/text_case.h"
 
 #include <algorithm>
 #include <deque>
@@ -44,6 +45,12 @@ namespace quillmere {
 namespace {
 
 using fileops::EntryKind;
+using PathView = std::basic_string_view<fs::path::value_type>;
+
+bool isSeparator(fs::path::value_type c)
+{
+    return c == '/' || c == fs::path::preferred_separator;
+}
 
 // The plain files below a folder in listing order, the folders met on the way, the folders that
 // could not be read, and how many folders of records were left out.
@@ -163,19 +170,19 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<
     return removed;
 }
 
-// True when `file` lies directly in `folder`, both canonical: its folder is the same text, on
-// Windows whatever the letter case. Asked of every file, so on POSIX without making a path.
-bool liesDirectlyIn(const fs::path& file, const fs::path& folder)
+// True when the file at the path `text` lies directly in `folder`, both canonical: its folder is
+// the same text, on Windows whatever the letter case. Asked of every file, so on POSIX without
+// making a path.
+bool liesDirectlyIn(const fileops::PathText& text, const fs::path& folder)
 {
 #ifdef _WIN32
-    return pathEquals(file.parent_path(), folder);
+    return pathEquals(fs::path(text).parent_path(), folder);
 #else
-    const std::string_view text = file.native();
     const std::size_t slash = text.rfind('/');
     if (slash == std::string_view::npos) {
         return folder.empty();
     }
-    return text.substr(0, slash == 0 ? 1 : slash) == folder.native();
+    return std::string_view(text).substr(0, slash == 0 ? 1 : slash) == folder.native();
 #endif
 }
 
@@ -191,7 +198,7 @@ struct Counts {
 struct Outcome {
     enum Kind { inPlace, skipped, identical, simulated, placed, failed, stopped, unrecorded };
     Outcome() = default;
-    Outcome(Kind what, std::error_code why, fs::path at, bool newName = false, bool overWhatWasThere = false,
+    Outcome(Kind what, std::error_code why, fileops::PathText at, bool newName = false, bool overWhatWasThere = false,
             fs::path whatWasThereInTrash = {})
         : kind(what)
         , error(why)
@@ -202,12 +209,12 @@ struct Outcome {
     {
     }
     Kind kind = inPlace;
-    std::error_code error;    ///< failed, unrecorded: why
-    fs::path finalPath;       ///< where the file is now, would be, or was meant to go (identical: its twin); empty
-                              ///< when in place or stopped
-    bool renamed = false;     ///< placed or simulated under a new name
-    bool replacing = false;   ///< placed or simulated over the file at its target
-    fs::path replacedInTrash; ///< placed over a file: where that file is in the trash; empty when gone
+    std::error_code error;       ///< failed, unrecorded: why
+    fileops::PathText finalPath; ///< where the file is now, would be, or was meant to go (identical: its twin); empty
+                                 ///< when in place or stopped
+    bool renamed = false;        ///< placed or simulated under a new name
+    bool replacing = false;      ///< placed or simulated over the file at its target
+    fs::path replacedInTrash;    ///< placed over a file: where that file is in the trash; empty when gone
 };
 
 class FlattenRun {
@@ -353,7 +360,6 @@ private:
         // The chosen paths in their canonical form, for lookup. A window may hand over a million:
         // a path already canonical is looked up where it is, not copied. Hashed, since paths
         // below one folder share long beginnings that make sorting and searching slow.
-        using PathView = std::basic_string_view<fs::path::value_type>;
         std::deque<fs::path::string_type> recast;
         std::unordered_set<PathView> wanted;
         wanted.reserve(m_options.selectedPaths.size());
@@ -464,10 +470,16 @@ private:
                 m_cancelled = true;
                 break;
             }
-            const fs::path file(m_files.at(index));
-            const fs::path fileName = file.filename();
-            const std::string nameText = displayText(fileName);
-            const Outcome outcome = placeOne(file, fileName, index, nameText, record);
+            // Most files take the way that makes no path object; the others are taken apart.
+            m_files.copyTo(index, m_fileText);
+            const fileops::EntryName fileName = fileops::nameAtEndOf(m_fileText);
+            const std::string& nameText = shownName(fileName);
+            std::optional<Outcome> placed = placeUnderItsName(index, fileName, nameText);
+            if (!placed) {
+                const fs::path file(m_fileText);
+                placed = placeOne(file, file.filename(), index, nameText, record);
+            }
+            Outcome& outcome = *placed;
             if (outcome.kind == Outcome::unrecorded) {
                 recordFailed();
                 break;
@@ -477,10 +489,27 @@ private:
                 m_cancelled = true;
                 break;
             }
-            note(outcome, file);
+            note(outcome, m_fileText);
+            m_targetText = std::move(outcome.finalPath); // its memory serves the next file
             ++m_counts.handled;
             report(total, nameText);
         }
+    }
+
+    // The name of the file as its line and the progress show it, its memory kept for the next.
+    const std::string& shownName(fileops::EntryName name)
+    {
+#ifdef _WIN32
+        m_nameText = displayText(fs::path(name));
+#else
+        const std::string_view bytes(name);
+        if (detail::isValidUtf8(bytes)) {
+            m_nameText.assign(bytes);
+        } else {
+            m_nameText = detail::replaceInvalidUtf8(bytes);
+        }
+#endif
+        return m_nameText;
     }
 
     void recordFailed()
@@ -493,19 +522,15 @@ private:
     Outcome placeOne(const fs::path& file, const fs::path& fileName, std::size_t index, const std::string& nameText,
                      const detail::PlacingRecord& record)
     {
-        const std::size_t folderIndex =
-            m_options.organizeByCategory ? static_cast<std::size_t>(fileCategory(nameText)) : 0;
+        const std::size_t folderIndex = targetFolderOf(nameText);
         const fs::path& targetFolder = m_targetFolders[folderIndex];
-        if (liesDirectlyIn(file, targetFolder)) {
+        if (liesDirectlyIn(file.native(), targetFolder)) {
             return {};
         }
 
         const fs::path name =
             m_options.keepFolderNames ? fs::path(detail::nameWithFolders(m_files.rest(index))) : fileName;
         fs::path target = targetFolder / name;
-        if (std::optional<Outcome> placedNow = placeUnderItsName(file, fileName, index, name, target, folderIndex)) {
-            return std::move(*placedNow);
-        }
         const bool taken = kindAt(target) != EntryKind::none;
         if (taken && m_identical) {
             const bool numbered = m_options.conflictStrategy == ConflictStrategy::autoRename;
@@ -578,46 +603,70 @@ private:
         if (!replaced.trashed.empty()) {
             facts.replacedIdentity = replaced.identity;
         }
-        return placed(file, target, std::move(finalPath), folderIndex, facts, renamed, replace,
-                      std::move(replaced.trashed));
+        return placed(file.native(), target.native(), fileops::PathText(finalPath.native()), folderIndex, facts,
+                      renamed, replace, std::move(replaced.trashed));
     }
 
-    // A file placed under its own name, which is free for most: the rename (or the naming of the
-    // whole copy), which never replaces anything, is itself the look at the target, and names
-    // within open folders spare the system the walk of both paths. Nothing when the name is
-    // taken, or a rename would cross file systems: the file then takes the full way, under a fresh
-    // entry (this one is withdrawn). A name an earlier file of the run took goes that way at once.
-    std::optional<Outcome> placeUnderItsName(const fs::path& file, const fs::path& fileName, std::size_t index,
-                                             const fs::path& name, fs::path& target, std::size_t folderIndex)
+    // Which of m_targetFolders a file of this name goes to.
+    std::size_t targetFolderOf(const std::string& nameText) const
+    {
+        return m_options.organizeByCategory ? static_cast<std::size_t>(fileCategory(nameText)) : 0;
+    }
+
+    // A file (m_fileText, its name `fileName`) placed under its own name, which is free for most:
+    // the rename (or the naming of the whole copy), which never replaces anything, is itself the
+    // look at the target, and names within open folders spare the system the walk of both paths.
+    // It works on the paths' texts: a million files' worth of path objects is most of a run's own
+    // work. Nothing when the name is taken, or a rename would cross file systems: the file then
+    // takes the full way (placeOne), under a fresh entry (this one is withdrawn). A name an earlier
+    // file of the run took goes that way at once, and so does a file already in place.
+    std::optional<Outcome> placeUnderItsName(std::size_t index, fileops::EntryName fileName,
+                                             const std::string& nameText)
     {
         if (m_dryRun || (m_moving && m_renamesCrossDevices) ||
             (index < m_nameTakenEarlier.size() && m_nameTakenEarlier[index])) {
             return std::nullopt;
         }
+        const std::size_t folderIndex = targetFolderOf(nameText);
+        const fs::path& targetFolder = m_targetFolders[folderIndex];
         // A target folder that cannot be used (a link, a file in its place) is told by the full
         // way, in the order the dry run tells it too.
-        const fs::path& targetFolder = m_targetFolders[folderIndex];
-        if (readyTargetFolder(targetFolder)) {
+        if (liesDirectlyIn(m_fileText, targetFolder) || readyTargetFolder(targetFolder)) {
             return std::nullopt;
         }
-        const fileops::OpenFolder* from = m_sourceFolder.holding(file);
+        const fileops::OpenFolder* from = m_sourceFolder.holding(m_fileText);
         fileops::OpenFolder& to = m_openTargetFolders[folderIndex];
         if (!from || (!to.isOpen() && to.open(targetFolder))) {
             return std::nullopt;
         }
+        // The target's text, joined as operator/ joins a folder and a name.
+        m_targetText.assign(targetFolder.native());
+        if (!m_targetText.empty() && !isSeparator(m_targetText.back())) {
+            m_targetText += fs::path::preferred_separator;
+        }
+        const std::size_t nameStart = m_targetText.size();
+        if (m_options.keepFolderNames) {
+            m_targetText += detail::nameWithFolders(m_files.rest(index));
+        } else {
+            m_targetText += fileName;
+        }
+        const fileops::EntryName targetName = m_targetText.c_str() + nameStart;
+
         // A copy's temporary name goes on the record with its entry, for a system that needs one.
-        const fs::path temporary = m_moving ? fs::path() : fileops::temporarySiblingOf(target);
-        if ((m_recordError = m_journal->append(detail::encodeJournalEntry(file, target, temporary)))) {
+        const fs::path temporary = m_moving ? fs::path() : fileops::temporarySiblingOf(fs::path(m_targetText));
+        m_lineText.clear();
+        detail::appendJournalEntry(m_lineText, m_fileText, m_targetText, temporary.native());
+        if ((m_recordError = m_journal->append(m_lineText))) {
             return Outcome{Outcome::unrecorded, m_recordError, {}};
         }
         std::optional<fileops::Version> placedVersion;
-        const std::error_code ec =
-            m_moving ? fileops::renameNoReplace(*from, fileName, to, name)
-                     : fileops::copyFile(
-                           *from, fileName, to, name, m_options.stop ? m_options.stop->nowFlag() : nullptr, temporary,
-                           [this] { m_journal->syncIfDue(); }, placedVersion);
+        const std::error_code ec = m_moving ? fileops::renameNoReplace(*from, fileName, to, targetName)
+                                            : fileops::copyFile(
+                                                  *from, fs::path(fileName), to, fs::path(targetName),
+                                                  m_options.stop ? m_options.stop->nowFlag() : nullptr, temporary,
+                                                  [this] { m_journal->syncIfDue(); }, placedVersion);
         if (ec) {
-            m_journal->appendWithNext(detail::encodeJournalOutcome(false, {}));
+            journalOutcome(false, {});
             if (ec == std::errc::cross_device_link) {
                 m_renamesCrossDevices = true;
             }
@@ -627,34 +676,43 @@ private:
             if (ec == std::errc::operation_canceled) {
                 return Outcome{Outcome::stopped, ec, {}};
             }
-            return Outcome{Outcome::failed, ec, target};
+            return Outcome{Outcome::failed, ec, m_targetText};
         }
         if (m_moving) {
-            placedVersion = fileops::versionOf(to, name);
+            placedVersion = fileops::versionOf(to, targetName);
         }
         const detail::PlacedFacts facts = detail::PlacedFacts::of(placedVersion, /*copy=*/!m_moving);
-        m_journal->appendWithNext(detail::encodeJournalOutcome(true, facts));
-        // The target is the final path: it moves into the outcome, as placeOne is done with it.
-        return placed(file, target, std::move(target), folderIndex, facts, /*renamed=*/false, /*replacing=*/false, {});
+        journalOutcome(true, facts);
+        // The target is the final path: it moves into the outcome, as nothing else needs it now.
+        return placed(m_fileText, m_targetText, std::move(m_targetText), folderIndex, facts, /*renamed=*/false,
+                      /*replacing=*/false, {});
+    }
+
+    // A file's outcome on the record, written with the next entry.
+    void journalOutcome(bool done, const detail::PlacedFacts& facts)
+    {
+        m_lineText.clear();
+        detail::appendJournalOutcome(m_lineText, done, facts);
+        m_journal->appendWithNext(m_lineText);
     }
 
     // A file placed at `finalPath`: its entry in the finished log, and what later files and the
     // deletion of the source need to know of it. `finalPath` moves into the outcome last, so it
     // may be `target` itself.
-    Outcome placed(const fs::path& file, const fs::path& target, fs::path&& finalPath, std::size_t folderIndex,
+    Outcome placed(PathView file, PathView target, fileops::PathText&& finalPath, std::size_t folderIndex,
                    const detail::PlacedFacts& facts, bool renamed, bool replacing, fs::path replacedInTrash)
     {
         if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
         }
         m_entryText.clear();
-        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replacedInTrash, facts);
+        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replacedInTrash.native(), facts);
         m_log->add(m_entryText);
         if (m_deletingSource && !m_moving) {
-            m_sourceRecord.copies.emplace(file.native(), finalPath.native());
+            m_sourceRecord.copies.emplace(file, finalPath);
         }
         if (m_identical) {
-            m_identical->placed(target, finalPath);
+            m_identical->placed(fs::path(target), fs::path(finalPath));
         }
         // A replaced file is said, where it went too, so the log hides nothing the run did.
         return {Outcome::placed, {}, std::move(finalPath), renamed, replacing, std::move(replacedInTrash)};
@@ -693,7 +751,7 @@ private:
         }
         m_journal->appendWithNext(detail::encodeJournalIdenticalTrashed(trashed, facts.identity));
         m_entryText.clear();
-        detail::appendLogEntry(m_entryText, m_options.mode, file, trashed, {}, facts, twin);
+        detail::appendLogEntry(m_entryText, m_options.mode, file.native(), trashed.native(), {}, facts, twin.native());
         m_log->add(m_entryText);
         ++m_identicalInTrash;
         return {Outcome::identical, {}, twin};
@@ -755,7 +813,7 @@ private:
     }
 
     // The one place where an outcome becomes the run's line and count.
-    void note(const Outcome& outcome, const fs::path& file)
+    void note(const Outcome& outcome, PathView file)
     {
         switch (outcome.kind) {
         case Outcome::inPlace:
@@ -893,7 +951,7 @@ private:
         addLine(m_logs, facts, m_context);
     }
     // A file's line, its paths handed over as they are: there is one for each file of the run.
-    void sayAbout(LogKind kind, const fs::path& file, const fs::path& target, const std::string& error = {})
+    void sayAbout(LogKind kind, PathView file, PathView target, const std::string& error = {})
     {
         addLine(m_logs, kind, file, target, error, m_context);
     }
@@ -942,6 +1000,12 @@ private:
     std::error_code m_recordError;
     std::unique_ptr<detail::UndoLogWriter> m_log; ///< the finished log, written as the run goes
     std::string m_entryText;                      ///< one entry's text, its memory reused
+    // The file at hand, its target, its name as shown and a line of its record: kept from file
+    // to file, so their memory is made once.
+    fileops::PathText m_fileText;
+    fileops::PathText m_targetText;
+    std::string m_nameText;
+    std::string m_lineText;
     std::vector<detail::FolderRecord> m_folderRecords;
     detail::SourceFolderRecord m_sourceRecord;
     detail::TrashedSource m_trashedSource;

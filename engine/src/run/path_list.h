@@ -39,6 +39,9 @@ public:
         return path.append(m_prefix).append(rest);
     }
 
+    /// The whole path at `index`, written into `path` (whose memory is reused).
+    void copyTo(std::size_t index, Text& path) const { path.assign(m_prefix).append(m_rests[index]); }
+
     /// Keeps, in order, only the paths for which `keep(whole path)` is true.
     template <class Keep>
     void keepOnly(Keep keep)

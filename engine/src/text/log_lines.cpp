@@ -26,9 +26,8 @@ bool isSeparator(std::filesystem::path::value_type c)
 
 // The part of `path` below `folder`, or the whole path when it does not lie below it. A part
 // below has no root, so the two read back apart.
-PathView partBelow(const PathText& path, const PathText& folder)
+PathView partBelow(PathView text, const PathText& folder)
 {
-    const PathView text(path);
     if (folder.empty() || !text.starts_with(folder)) {
         return text;
     }
@@ -207,8 +206,8 @@ void LogLines::setFileFolders(const std::filesystem::path& sourceFolder, const s
     m_fileFolders.push_back({firstPair, sourceFolder.native(), targetFolder.native()});
 }
 
-void LogLines::add(std::string_view message, LogType type, LogKind kind, const std::filesystem::path& source,
-                   const std::filesystem::path& target, std::string_view error)
+void LogLines::addAbout(std::string_view message, LogType type, LogKind kind, PathView source, PathView target,
+                        std::string_view error)
 {
     if (!error.empty()) {
         addError(error);
@@ -218,8 +217,8 @@ void LogLines::add(std::string_view message, LogType type, LogKind kind, const s
         return;
     }
     const FileFolders* folders = m_fileFolders.empty() ? nullptr : &m_fileFolders.back();
-    const PathView sourcePart = folders ? partBelow(source.native(), folders->source) : PathView(source.native());
-    const PathView targetPart = folders ? partBelow(target.native(), folders->target) : PathView(target.native());
+    const PathView sourcePart = folders ? partBelow(source, folders->source) : source;
+    const PathView targetPart = folders ? partBelow(target, folders->target) : target;
     LengthUnits units;
     const std::size_t pair = m_paths.add({lengthUnits(sourcePart.size(), units), sourcePart, targetPart});
     addText(message, type, kind, static_cast<std::uint32_t>(pair + 1));

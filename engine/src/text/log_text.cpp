@@ -2,32 +2,50 @@
 
 #include "quillmere/paths.h"
 
+#include "text/text_case.h"
+
 namespace fs = std::filesystem;
 
 namespace quillmere {
 
 namespace {
 
+using PathView = std::basic_string_view<fs::path::value_type>;
+
+constexpr std::string_view folderLeftForFiles = "; its folders are made again as the files need them";
+
 // The facts of one line as the caller holds them: a run's line about a file makes no copy of its
 // paths (a run over a million files has a line for each).
 struct Facts {
     LogKind kind;
-    const fs::path& source;
-    const fs::path& target;
+    PathView source;
+    PathView target;
     const std::string& error;
     std::int64_t count;
 };
 
-constexpr std::string_view folderLeftForFiles = "; its folders are made again as the files need them";
-
-std::string nameOf(const fs::path& path)
+std::string shown(PathView path)
 {
-    return displayText(path.filename());
+#ifdef _WIN32
+    return displayText(fs::path(path));
+#else
+    return detail::replaceInvalidUtf8(path);
+#endif
 }
 
-std::string quoted(const fs::path& path)
+// The last name of a path, as the line shows it.
+std::string nameOf(PathView path)
 {
-    return "\"" + displayText(path) + "\"";
+#ifdef _WIN32
+    return displayText(fs::path(path).filename());
+#else
+    return detail::replaceInvalidUtf8(path.substr(path.rfind('/') + 1)); // all of it without a '/'
+#endif
+}
+
+std::string quoted(PathView path)
+{
+    return "\"" + shown(path) + "\"";
 }
 
 // A dry run's line: what it would do with the file, from where below the source to where below
@@ -35,8 +53,8 @@ std::string quoted(const fs::path& path)
 std::string predicted(std::string_view tag, const Facts& facts, const RunContext& run)
 {
     return std::string(tag) + (run.mode == FlattenMode::move ? " Move: " : " Copy: ") +
-           displayText(facts.source.lexically_relative(run.root)) + " -> " +
-           displayText(facts.target.lexically_relative(run.dest));
+           displayText(fs::path(facts.source).lexically_relative(run.root)) + " -> " +
+           displayText(fs::path(facts.target).lexically_relative(run.dest));
 }
 
 std::string folderCount(std::int64_t count)
@@ -146,11 +164,11 @@ std::string wordsOf(const Facts& facts, const RunContext& run)
     case LogKind::folderNotRemoved:
         return "Could not remove folder " + quoted(facts.source) + ": " + facts.error;
     case LogKind::sourceDeleted:
-        return "Source folder deleted: " + displayText(facts.source);
+        return "Source folder deleted: " + shown(facts.source);
     case LogKind::sourceInTrash:
         return "The source folder is in the trash: it can be restored from there, or with undo.";
     case LogKind::wouldDeleteSource:
-        return "[SIMULATED] Would delete source folder: " + displayText(facts.source);
+        return "[SIMULATED] Would delete source folder: " + shown(facts.source);
     case LogKind::sourceNotDeleted:
         return "Could not delete source folder: " + facts.error;
     case LogKind::restored:
@@ -158,7 +176,7 @@ std::string wordsOf(const Facts& facts, const RunContext& run)
     case LogKind::undoFailed:
         return "Undo error for \"" + nameOf(facts.source) + "\": " + facts.error;
     case LogKind::sourceRestored:
-        return "Restored source folder: " + displayText(facts.target);
+        return "Restored source folder: " + shown(facts.target);
     case LogKind::sourceNotRestored:
         return "Warning: the source folder could not come back from the trash (" + facts.error + ")" +
                std::string(folderLeftForFiles);
@@ -176,7 +194,7 @@ std::string wordsOf(const Facts& facts, const RunContext& run)
 
 std::string lineText(const LineFacts& facts, const RunContext& run)
 {
-    return wordsOf({facts.kind, facts.source, facts.target, facts.error, facts.count}, run);
+    return wordsOf({facts.kind, facts.source.native(), facts.target.native(), facts.error, facts.count}, run);
 }
 
 void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run)
@@ -184,10 +202,10 @@ void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run)
     lines.add(lineText(facts, run), lineType(facts.kind), facts.kind, facts.source, facts.target, facts.error);
 }
 
-void addLine(LogLines& lines, LogKind kind, const fs::path& source, const fs::path& target, const std::string& error,
+void addLine(LogLines& lines, LogKind kind, PathView source, PathView target, const std::string& error,
              const RunContext& run)
 {
-    lines.add(wordsOf({kind, source, target, error, 0}, run), lineType(kind), kind, source, target, error);
+    lines.addAbout(wordsOf({kind, source, target, error, 0}, run), lineType(kind), kind, source, target, error);
 }
 
 std::string flattenSummary(const FlattenResult& result, bool dryRun)

@@ -133,7 +133,8 @@ EntryOutcome moveBack(const EntryPaths& paths, const EntryUndo& context)
     }
     const fileops::OpenFolder* from = context.open.placed.holding(paths.dest);
     const fileops::OpenFolder* to = context.open.original.holding(paths.src);
-    std::error_code ec = from && to ? fileops::renameNoReplace(*from, paths.dest.filename(), *to, paths.src.filename())
+    std::error_code ec = from && to ? fileops::renameNoReplace(*from, fileops::nameAtEndOf(paths.dest.native()), *to,
+                                                               fileops::nameAtEndOf(paths.src.native()))
                                     : fileops::renameNoReplace(paths.dest, paths.src);
     if (ec == std::errc::file_exists) {
         return failed(takenText(paths.src));
@@ -284,8 +285,9 @@ EntryOutcome undoMove(const RecordEntry& entry, const EntryPaths& paths, const E
     // One look at "dest" tells what is there and which file it is.
     EntryKind placedKind = EntryKind::none;
     const fileops::OpenFolder* placedFolder = context.open.placed.holding(paths.dest);
-    const auto placed = placedFolder ? fileops::versionOf(*placedFolder, paths.dest.filename(), placedKind)
-                                     : fileops::versionOf(paths.dest, placedKind);
+    const auto placed = placedFolder
+                            ? fileops::versionOf(*placedFolder, fileops::nameAtEndOf(paths.dest.native()), placedKind)
+                            : fileops::versionOf(paths.dest, placedKind);
     if (placedKind != EntryKind::file) {
         if (onlyTheReplacedFileIsLeft(entry, paths) || alreadyBack(entry, paths, context)) {
             return restored();

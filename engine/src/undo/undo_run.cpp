@@ -37,9 +37,13 @@ using detail::RecordEntry;
 using detail::UndoRecord;
 using fileops::EntryKind;
 
-std::string entryName(const fs::path& dest)
+std::string entryName(const fileops::PathText& dest)
 {
-    return displayText(dest.filename());
+#ifdef _WIN32
+    return displayText(fs::path(dest).filename());
+#else
+    return sanitizeUtf8(fileops::nameAtEndOf(dest));
+#endif
 }
 
 // --- The log itself --------------------------------------------------------------------------------
@@ -299,21 +303,20 @@ private:
                 m_progress->begin(i);
                 outcome = detail::undoEntry(entry, {record(), *m_folders, *m_progress, i, m_openFolders});
             }
-            // Each path made once for the line and the progress: a million entries' worth of
-            // taking paths apart adds up.
-            const fs::path dest(entry.dest);
+            // The line and the progress take the entry's texts as they are: a million entries'
+            // worth of taking paths apart adds up.
             if (outcome.kind == EntryOutcome::Kind::restored) {
                 if (!restoredBefore) {
                     m_progress->restored(i);
                 }
-                addLine(m_lines, LogKind::restored, dest, fs::path(entry.src), {}, {});
+                addLine(m_lines, LogKind::restored, entry.dest, entry.src, {}, {});
                 ++m_restored;
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
-                addLine(m_lines, LogKind::undoFailed, dest, fs::path(entry.src), outcome.reason, {});
+                addLine(m_lines, LogKind::undoFailed, entry.dest, entry.src, outcome.reason, {});
                 m_failed.push_back(i);
-                blockedTargets.insert(canonicalPath(dest).native());
+                blockedTargets.insert(canonicalPath(fs::path(entry.dest)).native());
             }
-            report(++handled, total, entryName(dest));
+            report(++handled, total, entryName(entry.dest));
         }
     }
 
