@@ -63,6 +63,7 @@ std::string_view colourOf(LogType type)
 void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
 {
     out += '[';
+    LinePathTexts paths; // one line's paths, their memory kept from line to line
     for (std::size_t i = 0; i < logs.size(); ++i) {
         if (i > 0) {
             out += ',';
@@ -76,14 +77,14 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         out += ",\"kind\":\"";
         out += logKindName(line.kind());
         out += '"';
-        if (const auto paths = logs.pathTextsOf(i)) {
-            if (!paths->source.empty()) {
+        if (logs.pathTextsOf(i, paths)) {
+            if (!paths.source.empty()) {
                 out += ",\"src\":";
-                appendPathJson(out, paths->source);
+                appendPathJson(out, paths.source);
             }
-            if (!paths->target.empty()) {
+            if (!paths.target.empty()) {
                 out += ",\"dest\":";
-                appendPathJson(out, paths->target);
+                appendPathJson(out, paths.target);
             }
         }
         if (const std::string_view error = logs.errorOf(i); !error.empty()) {

@@ -195,6 +195,46 @@ class UndoLogFolder : public EngineTest {};
 
 // A log is checked whole before its entries are read one by one: the check refuses exactly what
 // reading the entry would, with the same words.
+TEST(UndoLogEntryFromJournal, IsTheEntryInFullWheneverTheJournalLineAllowsIt)
+{
+    struct Case {
+        fs::path src;
+        fs::path dest;
+        fs::path part;
+        bool fromJournal;
+    };
+    const Case cases[] = {
+        {"/r/sub/a.jpg", "/r/a.jpg", {}, true},
+        {"/r/sub/we\"ird\\name.txt", "/r/we\"ird\\name.txt", {}, false},
+        {pathFromUtf8("/r/sub/\xC3\x84.txt"), pathFromUtf8("/r/\xC3\x84.txt"), {}, false},
+        {"/r/sub/a.jpg", "/out/a.jpg", "/out/.quillmere-x.part", false},
+#ifndef _WIN32
+        {"/r/sub/\xff.txt", "/r/\xff.txt", {}, false},
+#endif
+    };
+    detail::PlacedFacts facts;
+    facts.identity = fileops::Identity{7, 42};
+    facts.btime = 1799000000123456789;
+    std::string factsText;
+    detail::appendFacts(factsText, facts);
+    for (const Case& c : cases) {
+        std::string line;
+        ASSERT_EQ(detail::appendJournalEntry(line, c.src.native(), c.dest.native(), c.part.native()), c.fromJournal)
+            << c.dest;
+        EXPECT_EQ(line, detail::encodeJournalEntry(c.src, c.dest, c.part));
+        std::string whole;
+        detail::appendLogEntry(whole, FlattenMode::move, c.src.native(), c.dest.native(), {}, facts);
+        std::string fromFacts;
+        detail::appendLogEntry(fromFacts, FlattenMode::move, c.src.native(), c.dest.native(), factsText);
+        EXPECT_EQ(fromFacts, whole) << c.dest;
+        if (c.fromJournal) {
+            std::string fromLine;
+            detail::appendLogEntryAfter(fromLine, line, FlattenMode::move, factsText);
+            EXPECT_EQ(fromLine, whole) << c.dest;
+        }
+    }
+}
+
 TEST(UndoLogEntryCheck, RefusesExactlyWhatReadingWould)
 {
     const std::string cases[] = {

@@ -8,7 +8,8 @@
 namespace quillmere {
 
 /// Appends `text` (UTF-8) as a quoted JSON string: quote, backslash and control characters are
-/// escaped the way compact JSON encoders write them; invalid UTF-8 becomes U+FFFD.
-void appendJsonString(std::string& out, std::string_view text);
+/// escaped the way compact JSON encoders write them; invalid UTF-8 becomes U+FFFD. True when the
+/// text went in as it is: printable ASCII without quote or backslash (so valid UTF-8 too).
+bool appendJsonString(std::string& out, std::string_view text);
 
 } // namespace quillmere

@@ -206,6 +206,9 @@ public:
     std::string_view errorOf(std::size_t index) const;
     /// The same as native texts, joined as pathsOf joins them.
     std::optional<LinePathTexts> pathTextsOf(std::size_t index) const;
+    /// pathTextsOf into `texts`, whose memory is reused: for writing out many lines; false (and
+    /// `texts` as it was) for a line about no place.
+    bool pathTextsOf(std::size_t index, LinePathTexts& texts) const;
     /// The oldest line; the LogLines must not be empty.
     LogLine front() const { return (*this)[0]; }
     /// The newest line; the LogLines must not be empty.

@@ -59,16 +59,18 @@ std::optional<fs::path> fromHex(std::string_view hex)
 }
 
 // Appends `"key":"text"` for a path given as its native text (as folders are kept: no path is
-// made of it); the key is one of the log's own member names, plain ASCII words.
-void putPathText(std::string& out, std::string_view key, PathView native)
+// made of it); the key is one of the log's own member names, plain ASCII words. True when the
+// text went in as it is, so it needs no "…Raw" member.
+bool putPathText(std::string& out, std::string_view key, PathView native)
 {
     out += '"';
     out += key;
     out += "\":";
 #ifdef _WIN32
     appendJsonString(out, displayText(fs::path(native)));
+    return true; // UTF-16 names always have a readable form
 #else
-    appendJsonString(out, native); // bytes that are not UTF-8 become U+FFFD in there
+    return appendJsonString(out, native); // bytes that are not UTF-8 become U+FFFD in there
 #endif
 }
 
@@ -162,8 +164,9 @@ void putFacts(std::string& out, const PlacedFacts& facts)
 // the order of members does not matter to anyone.
 void putPathWithRaw(std::string& out, std::string_view key, PathView native)
 {
-    putPathText(out, key, native);
-    putRawPathText(out, key, native);
+    if (!putPathText(out, key, native)) {
+        putRawPathText(out, key, native);
+    }
 }
 
 void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path)
@@ -575,19 +578,30 @@ UndoRecord parseJournal(const std::string& text, const fs::path& path)
     return record;
 }
 
+// An entry's members up to its optional ones: "src", "dest" and "mode" first, as they always were.
+void putEntryHead(std::string& out, FlattenMode mode, PathView src, PathView dest)
+{
+    out += '{';
+    const bool srcPlain = putPathText(out, "src", src);
+    out += ',';
+    const bool destPlain = putPathText(out, "dest", dest);
+    out += ",\"mode\":\""; // the mode's name is a plain word
+    out += modeName(mode);
+    out += '"';
+    if (!srcPlain) {
+        putRawPathText(out, "src", src);
+    }
+    if (!destPlain) {
+        putRawPathText(out, "dest", dest);
+    }
+}
+
 } // namespace
 
 void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView dest, PathView replacedInTrash,
                     const PlacedFacts& facts, PathView identicalTo)
 {
-    out += '{';
-    putPathText(out, "src", src);
-    out += ',';
-    putPathText(out, "dest", dest);
-    out += ",\"mode\":";
-    appendJsonString(out, modeName(mode));
-    putRawPathText(out, "src", src);
-    putRawPathText(out, "dest", dest);
+    putEntryHead(out, mode, src, dest);
     if (!replacedInTrash.empty()) {
         out += ',';
         putPathWithRaw(out, "replacedInTrash", replacedInTrash);
@@ -597,6 +611,18 @@ void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView d
         putPathWithRaw(out, "identicalTo", identicalTo);
     }
     putFacts(out, facts);
+    out += '}';
+}
+
+void appendFacts(std::string& out, const PlacedFacts& facts)
+{
+    putFacts(out, facts);
+}
+
+void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView dest, std::string_view factsText)
+{
+    putEntryHead(out, mode, src, dest);
+    out += factsText;
     out += '}';
 }
 
@@ -690,18 +716,35 @@ std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const 
     return out;
 }
 
-void appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part)
+bool appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part)
 {
     out.reserve(out.size() + src.size() + dest.size() + part.size() + 32);
     out += '{';
-    putPathWithRaw(out, "src", src);
+    const bool srcPlain = putPathText(out, "src", src);
+    if (!srcPlain) {
+        putRawPathText(out, "src", src);
+    }
     out += ',';
-    putPathWithRaw(out, "dest", dest);
+    const bool destPlain = putPathText(out, "dest", dest);
+    if (!destPlain) {
+        putRawPathText(out, "dest", dest);
+    }
     if (!part.empty()) {
         out += ',';
         putPathWithRaw(out, "part", part);
     }
     out += "}\n";
+    return srcPlain && destPlain && part.empty();
+}
+
+void appendLogEntryAfter(std::string& out, std::string_view journalLine, FlattenMode mode, std::string_view factsText)
+{
+    out += journalLine.substr(0, journalLine.size() - 2); // all but its "}\n"
+    out += ",\"mode\":\"";
+    out += modeName(mode);
+    out += '"';
+    out += factsText;
+    out += '}';
 }
 
 std::string encodeJournalEntry(const RecordEntry& entry)
@@ -768,6 +811,13 @@ void appendJournalOutcome(std::string& out, bool done, const PlacedFacts& facts)
         placed.replacedIdentity.reset(); // told with the replaced file's own line
         putFacts(out, placed);
     }
+    out += "}\n";
+}
+
+void appendJournalDone(std::string& out, std::string_view factsText)
+{
+    out += "{\"done\":true";
+    out += factsText;
     out += "}\n";
 }
 

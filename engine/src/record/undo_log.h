@@ -127,6 +127,11 @@ using PathView = std::basic_string_view<std::filesystem::path::value_type>;
 /// this form to its log as it goes.
 void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView dest, PathView replacedInTrash,
                     const PlacedFacts& facts, PathView identicalTo = {});
+/// The members `facts` adds to an entry (`,"dev":…` and on), for a file whose log entry and
+/// journal outcome both carry them: written once, given to both.
+void appendFacts(std::string& out, const PlacedFacts& facts);
+/// appendLogEntry of a file placed over nothing, its facts written by appendFacts.
+void appendLogEntry(std::string& out, FlattenMode mode, PathView src, PathView dest, std::string_view factsText);
 
 /// The finished log's text around `entries`, entries appended by appendLogEntry and joined by commas.
 std::string encodeUndoLog(FlattenMode mode, const std::filesystem::path& root, const std::filesystem::path& dest,
@@ -149,8 +154,13 @@ std::string encodeJournalEntry(const std::filesystem::path& src, const std::file
                                const std::filesystem::path& part = {});
 /// The same for a whole entry (its temporary file included).
 std::string encodeJournalEntry(const RecordEntry& entry);
-/// encodeJournalEntry of path texts, appended to `out`.
-void appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part = {});
+/// encodeJournalEntry of path texts, appended to `out`; true when the line holds "src" and
+/// "dest" alone (no "…Raw" member, no "part"), the first two members of the file's log entry in
+/// the same form, so that the entry can be made from it (appendLogEntryAfter).
+bool appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part = {});
+/// appendLogEntry of a file placed over nothing, from its journal line `journalLine` (one for
+/// which appendJournalEntry gave true) and its facts written by appendFacts.
+void appendLogEntryAfter(std::string& out, std::string_view journalLine, FlattenMode mode, std::string_view factsText);
 /// The journal line written before the file a run's file replaces goes to the trash: which file.
 std::string encodeJournalReplacing(const std::optional<fileops::Identity>& identity);
 /// The journal line of a file about to go to the trash as it holds the same bytes as the file at
@@ -169,6 +179,8 @@ std::string encodeJournalPart(const std::filesystem::path& temporary);
 std::string encodeJournalOutcome(bool done, const PlacedFacts& facts);
 /// encodeJournalOutcome, appended to `out`.
 void appendJournalOutcome(std::string& out, bool done, const PlacedFacts& facts);
+/// appendJournalOutcome of a file placed over nothing, its facts written by appendFacts.
+void appendJournalDone(std::string& out, std::string_view factsText);
 /// The journal line recording where the source folder went in the trash.
 std::string encodeJournalSourceTrashed(const TrashedSource& source);
 /// The journal line telling how many files the run sets out to handle.

@@ -603,8 +603,11 @@ private:
         if (!replaced.trashed.empty()) {
             facts.replacedIdentity = replaced.identity;
         }
-        return placed(file.native(), target.native(), fileops::PathText(finalPath.native()), folderIndex, facts,
-                      renamed, replace, std::move(replaced.trashed));
+        m_entryText.clear();
+        detail::appendLogEntry(m_entryText, m_options.mode, file.native(), finalPath.native(),
+                               replaced.trashed.native(), facts);
+        return placed(file.native(), target.native(), fileops::PathText(finalPath.native()), folderIndex, renamed,
+                      replace, std::move(replaced.trashed));
     }
 
     // Which of m_targetFolders a file of this name goes to.
@@ -655,7 +658,7 @@ private:
         // A copy's temporary name goes on the record with its entry, for a system that needs one.
         const fs::path temporary = m_moving ? fs::path() : fileops::temporarySiblingOf(fs::path(m_targetText));
         m_lineText.clear();
-        detail::appendJournalEntry(m_lineText, m_fileText, m_targetText, temporary.native());
+        const bool plainEntry = detail::appendJournalEntry(m_lineText, m_fileText, m_targetText, temporary.native());
         if ((m_recordError = m_journal->append(m_lineText))) {
             return Outcome{Outcome::unrecorded, m_recordError, {}};
         }
@@ -681,10 +684,20 @@ private:
         if (m_moving) {
             placedVersion = fileops::versionOf(to, targetName);
         }
-        const detail::PlacedFacts facts = detail::PlacedFacts::of(placedVersion, /*copy=*/!m_moving);
-        journalOutcome(true, facts);
+        // The paths and the facts are written once, for the record and the log alike.
+        m_factsText.clear();
+        detail::appendFacts(m_factsText, detail::PlacedFacts::of(placedVersion, /*copy=*/!m_moving));
+        m_entryText.clear();
+        if (plainEntry) {
+            detail::appendLogEntryAfter(m_entryText, m_lineText, m_options.mode, m_factsText);
+        } else {
+            detail::appendLogEntry(m_entryText, m_options.mode, m_fileText, m_targetText, m_factsText);
+        }
+        m_lineText.clear();
+        detail::appendJournalDone(m_lineText, m_factsText);
+        m_journal->appendWithNext(m_lineText);
         // The target is the final path: it moves into the outcome, as nothing else needs it now.
-        return placed(m_fileText, m_targetText, std::move(m_targetText), folderIndex, facts, /*renamed=*/false,
+        return placed(m_fileText, m_targetText, std::move(m_targetText), folderIndex, /*renamed=*/false,
                       /*replacing=*/false, {});
     }
 
@@ -696,17 +709,15 @@ private:
         m_journal->appendWithNext(m_lineText);
     }
 
-    // A file placed at `finalPath`: its entry in the finished log, and what later files and the
-    // deletion of the source need to know of it. `finalPath` moves into the outcome last, so it
-    // may be `target` itself.
-    Outcome placed(PathView file, PathView target, fileops::PathText&& finalPath, std::size_t folderIndex,
-                   const detail::PlacedFacts& facts, bool renamed, bool replacing, fs::path replacedInTrash)
+    // A file placed at `finalPath`, its entry for the finished log written in m_entryText: the
+    // entry in the log, and what later files and the deletion of the source need to know of it.
+    // `finalPath` moves into the outcome last, so it may be `target` itself.
+    Outcome placed(PathView file, PathView target, fileops::PathText&& finalPath, std::size_t folderIndex, bool renamed,
+                   bool replacing, fs::path replacedInTrash)
     {
         if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
         }
-        m_entryText.clear();
-        detail::appendLogEntry(m_entryText, m_options.mode, file, finalPath, replacedInTrash.native(), facts);
         m_log->add(m_entryText);
         if (m_deletingSource && !m_moving) {
             m_sourceRecord.copies.emplace(file, finalPath);
@@ -1006,6 +1017,7 @@ private:
     fileops::PathText m_targetText;
     std::string m_nameText;
     std::string m_lineText;
+    std::string m_factsText;
     std::vector<detail::FolderRecord> m_folderRecords;
     detail::SourceFolderRecord m_sourceRecord;
     detail::TrashedSource m_trashedSource;

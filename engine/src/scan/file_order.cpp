@@ -264,14 +264,10 @@ std::string fileSortKeyOf(NativeView relativePath)
     if (isAscii(relativePath)) {
         // Most paths: the key is the path with its letters lowered ("/" ahead of a name with no
         // folder), made in one go.
-        std::string key;
-        key.reserve(relativePath.size() + 1);
-        if (relativePath.find('/') == NativeView::npos) {
-            key += '/';
-        }
-        for (const char c : relativePath) {
-            key += static_cast<char>(lowerAscii(c));
-        }
+        const std::size_t start = relativePath.find('/') == NativeView::npos ? 1 : 0;
+        std::string key(start + relativePath.size(), '/');
+        std::transform(relativePath.begin(), relativePath.end(), key.begin() + static_cast<std::ptrdiff_t>(start),
+                       [](char c) { return static_cast<char>(lowerAscii(c)); });
         return key;
     }
     const std::size_t slash = relativePath.rfind('/');

@@ -38,14 +38,14 @@ bool needsNoEscaping(std::string_view text)
 
 } // namespace
 
-void appendJsonString(std::string& out, std::string_view text)
+bool appendJsonString(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     if (needsNoEscaping(text)) {
         out += '"';
         out += text;
         out += '"';
-        return;
+        return true;
     }
     const std::string clean = detail::isValidUtf8(text) ? std::string() : detail::replaceInvalidUtf8(text);
     const std::string_view valid = clean.empty() ? text : std::string_view(clean);
@@ -91,6 +91,7 @@ void appendJsonString(std::string& out, std::string_view text)
     }
     out.append(valid.substr(runStart));
     out += '"';
+    return false;
 }
 
 } // namespace quillmere

@@ -83,19 +83,19 @@ bool hasRoot(PathView stored)
 #endif
 }
 
-// The folder and a part below it as one path text, joined as operator/ joins them. An empty part
-// is a place the line does not have, and stays empty.
-PathText joined(const PathText& folder, PathView stored)
+// The folder and a part below it as one path text in `text`, joined as operator/ joins them. An
+// empty part is a place the line does not have, and stays empty.
+void joinInto(PathText& text, const PathText& folder, PathView stored)
 {
     if (folder.empty() || stored.empty() || hasRoot(stored)) {
-        return PathText(stored);
+        text.assign(stored);
+        return;
     }
-    PathText text = folder;
+    text.assign(folder);
     if (!isSeparator(text.back())) {
         text += std::filesystem::path::preferred_separator;
     }
     text += stored;
-    return text;
 }
 
 } // namespace
@@ -298,17 +298,30 @@ const LogLines::FileFolders& LogLines::foldersOfPair(std::size_t pair) const
 
 std::optional<LinePathTexts> LogLines::pathTextsOf(std::size_t index) const
 {
+    LinePathTexts texts;
+    if (!pathTextsOf(index, texts)) {
+        return std::nullopt;
+    }
+    return texts;
+}
+
+bool LogLines::pathTextsOf(std::size_t index, LinePathTexts& texts) const
+{
     const std::uint32_t paths = m_lines[index].paths;
     if (paths == 0) {
-        return std::nullopt;
+        return false;
     }
     const std::size_t pair = paths - 1;
     const auto [source, target] = pairOf(m_paths[pair]);
     if (!hasFolders(pair)) {
-        return LinePathTexts{PathText(source), PathText(target)};
+        texts.source.assign(source);
+        texts.target.assign(target);
+        return true;
     }
     const FileFolders& folders = foldersOfPair(pair);
-    return LinePathTexts{joined(folders.source, source), joined(folders.target, target)};
+    joinInto(texts.source, folders.source, source);
+    joinInto(texts.target, folders.target, target);
+    return true;
 }
 
 std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
