@@ -17,7 +17,7 @@ struct FlatCase {
     bool readsFast; ///< the shape every entry is written in: the fast reader must take it
 };
 
-const char* const keys[] = {"src", "dest", "mode", "size", "dev", "ino", "mtime", "x", ""};
+const char* const keys[] = {"src", "dest", "mode", "size", "dev", "ino", "mtime", "removed", "x", ""};
 
 TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
 {
@@ -28,11 +28,11 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
         {R"({"mtime":-9223372036854775808,"size":-0,"x":"","":"empty key"})", true},
         {R"({"src":"/r/a","src":"/r/second","dest":7,"dest":"/r/b"})", true}, // the last one counts
         {R"({})", true},
+        {R"({"path":"/r/a","mode":493,"mtime":5,"removed":true,"x":false})", true}, // a folder's record
         // Left to the full parser: escapes, white space, other values, numbers it holds otherwise.
         {R"({"src":"/r/\"q\"","dest":"/r/b"})", false},
         {R"({"src":"/r/\u00e9","dest":"/r/b"})", false},
         {R"({ "src":"/r/a","dest":"/r/b"})", false},
-        {R"({"src":"/r/a","dest":"/r/b","x":true})", false},
         {R"({"src":"/r/a","dest":"/r/b","x":null})", false},
         {R"({"src":"/r/a","dest":"/r/b","x":{"src":1}})", false},
         {R"({"src":"/r/a","dest":"/r/b","size":1.5})", false},
@@ -42,6 +42,8 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
         // Refused by the full parser: never taken by the fast one.
         {R"({"src":"/r/a","dest":"/r/b","size":01})", false},
         {R"({"src":"/r/a","dest":"/r/b","size":-})", false},
+        {R"({"src":"/r/a","dest":"/r/b","x":tru})", false},
+        {R"({"src":"/r/a","dest":"/r/b","x":truest})", false},
         {"{\"src\":\"/r/\xff\",\"dest\":\"/r/b\"}", false},
         {"{\"src\":\"/r/\xed\xa0\x80\",\"dest\":\"/r/b\"}", false}, // a surrogate half
         {"{\"src\":\"/r/\ta\",\"dest\":\"/r/b\"}", false},
@@ -74,6 +76,9 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
             EXPECT_EQ(flat->unsignedInteger(key), present && member->is_number_unsigned()
                                                       ? std::optional<std::uint64_t>(member->get<std::uint64_t>())
                                                       : std::nullopt)
+                << c.text << " " << key;
+            EXPECT_EQ(flat->boolean(key),
+                      present && member->is_boolean() ? std::optional<bool>(member->get<bool>()) : std::nullopt)
                 << c.text << " " << key;
         }
     }

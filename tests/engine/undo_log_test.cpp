@@ -3,6 +3,7 @@
 #include "engine_test_support.h"
 
 #include "record/undo_log.h"
+#include "record/undo_log_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,46 @@ TEST(UndoLogEntryFromJournal, IsTheEntryInFullWheneverTheJournalLineAllowsIt)
             detail::appendLogEntryAfter(fromLine, line, FlattenMode::move, factsText);
             EXPECT_EQ(fromLine, whole) << c.dest;
         }
+    }
+}
+
+// The folders of a log are read where they lie while they have the shape the log writes, and by
+// the full parser from the first that does not: either way as the parser alone reads them.
+TEST_F(UndoLogFile, FoldersReadInPlaceAreTheParsersInTheirOrder)
+{
+    const std::string head =
+        R"({"mode":"move","root":"/r","dest":"/r","entries":[{"src":"/r/a/x","dest":"/r/x","mode":"move"}])";
+    const std::string a = R"({"path":"/r/a","mode":493,"mtime":5,"removed":true})";
+    const std::string b = R"({"path":"/r/b","mode":448,"mtime":6,"removed":false})";
+    const std::string escaped = R"({"path":"/r/c","mode":493,"mtime":7,"removed":true})";
+    const std::string noPath = R"({"mode":493})";
+    const std::string lists[] = {
+        "[]",
+        "[" + a + "," + b + "]",
+        "[ " + a + " ,\n" + b + " ]",
+        "[" + a + "," + escaped + "," + b + "]",
+        "[" + noPath + "," + a + "]",
+        "[" + escaped + "," + a + "]",
+        "[" + a + ", 7]", // not a folder: left out, as the parser leaves it
+    };
+    const fs::path log = root / "undo_1.json";
+    for (const std::string& list : lists) {
+        const std::string text = head + ",\"folders\":" + list + "}";
+        writeFile(log, text);
+        const detail::UndoRecord parsed = detail::parseUndoRecord(text, log);
+        detail::UndoRecordReader reader(log);
+        ASSERT_EQ(reader.run().folders.size(), parsed.folders.size()) << list;
+        for (std::size_t i = 0; i < parsed.folders.size(); ++i) {
+            EXPECT_EQ(reader.run().folders[i].path, parsed.folders[i].path) << list;
+            EXPECT_EQ(reader.run().folders[i].mode, parsed.folders[i].mode) << list;
+            EXPECT_EQ(reader.run().folders[i].mtime, parsed.folders[i].mtime) << list;
+            EXPECT_EQ(reader.run().folders[i].removed, parsed.folders[i].removed) << list;
+        }
+    }
+    for (const std::string& broken :
+         {"[" + a + "," + "]", "[" + a + a + "]", "[," + a + "]", "[" + a + ",," + b + "]"}) {
+        writeFile(log, head + ",\"folders\":" + broken + "}");
+        EXPECT_THROW(detail::UndoRecordReader{log}, FlattenError) << broken;
     }
 }
 

@@ -96,54 +96,70 @@ bool plainNumber(std::string_view text, std::size_t& i, bool& negative, std::uin
 
 std::optional<FlatJsonObject> FlatJsonObject::read(std::string_view text, std::size_t& length)
 {
+    // Made where it is returned: an object is large, and one is read for every entry of a log.
+    std::optional<FlatJsonObject> result;
     if (text.empty() || text[0] != '{') {
-        return std::nullopt;
+        return result;
     }
-    FlatJsonObject object;
+    result.emplace();
+    FlatJsonObject& object = *result;
     std::size_t i = 1;
     if (i < text.size() && text[i] == '}') {
         length = i + 1;
-        return object;
+        return result;
     }
     while (true) {
         if (object.m_count == object.m_members.size() || i >= text.size() || text[i] != '"') {
-            return std::nullopt;
+            break;
         }
         Member& member = object.m_members[object.m_count++];
         auto key = plainString(text, ++i);
         if (!key || i >= text.size() || text[i] != ':') {
-            return std::nullopt;
+            break;
         }
         member.key = *key;
         ++i;
-        if (i < text.size() && text[i] == '"') {
+        member.isText = i < text.size() && text[i] == '"';
+        member.isBoolean = false;
+        member.negative = false;
+        member.magnitude = 0;
+        member.text = {};
+        if (member.isText) {
             auto value = plainString(text, ++i);
             if (!value) {
-                return std::nullopt;
+                break;
             }
             member.text = *value;
-            member.isText = true;
+        } else if (const std::string_view rest = text.substr(i);
+                   rest.starts_with("true") || rest.starts_with("false")) {
+            member.isBoolean = true;
+            member.magnitude = rest[0] == 't' ? 1 : 0;
+            i += rest[0] == 't' ? 4 : 5;
         } else if (!plainNumber(text, i, member.negative, member.magnitude)) {
-            return std::nullopt;
+            break;
         }
         if (i >= text.size()) {
-            return std::nullopt;
+            break;
         }
         if (text[i] == '}') {
             length = i + 1;
-            return object;
+            return result;
         }
         if (text[i] != ',') {
-            return std::nullopt;
+            break;
         }
         ++i;
     }
+    result.reset();
+    return result;
 }
 
 const FlatJsonObject::Member* FlatJsonObject::find(std::string_view key) const
 {
+    // The size and the first letter tell most keys apart before their texts are compared.
     for (std::size_t i = m_count; i-- > 0;) {
-        if (m_members[i].key == key) {
+        const std::string_view candidate = m_members[i].key;
+        if (candidate.size() == key.size() && (key.empty() || candidate[0] == key[0]) && candidate == key) {
             return &m_members[i];
         }
     }
@@ -162,7 +178,7 @@ std::optional<std::string_view> FlatJsonObject::text(std::string_view key) const
 std::optional<std::int64_t> FlatJsonObject::integer(std::string_view key) const
 {
     const Member* member = find(key);
-    if (!member || member->isText) {
+    if (!member || member->isText || member->isBoolean) {
         return std::nullopt;
     }
     return member->negative ? static_cast<std::int64_t>(0 - member->magnitude)
@@ -172,10 +188,19 @@ std::optional<std::int64_t> FlatJsonObject::integer(std::string_view key) const
 std::optional<std::uint64_t> FlatJsonObject::unsignedInteger(std::string_view key) const
 {
     const Member* member = find(key);
-    if (!member || member->isText || member->negative) {
+    if (!member || member->isText || member->isBoolean || member->negative) {
         return std::nullopt;
     }
     return member->magnitude;
+}
+
+std::optional<bool> FlatJsonObject::boolean(std::string_view key) const
+{
+    const Member* member = find(key);
+    if (!member || !member->isBoolean) {
+        return std::nullopt;
+    }
+    return member->magnitude != 0;
 }
 
 } // namespace quillmere::detail

@@ -1,6 +1,6 @@
 #pragma once
-// The objects a log writes for its entries, read without building a document: one compact JSON
-// object whose members are strings and whole numbers. Anything else (an escape, white space, a
+// The objects a log writes for its entries and folders, read without building a document: one
+// compact JSON object whose members are strings, whole numbers and true or false. Anything else (an escape, white space, a
 // nested value, a fraction, a number too large) is left to the full JSON parser, so a text reads
 // the same either way; only the common shape is fast.
 
@@ -25,20 +25,29 @@ public:
     std::optional<std::int64_t> integer(std::string_view key) const;
     /// The number member `key` when it is not negative.
     std::optional<std::uint64_t> unsignedInteger(std::string_view key) const;
+    /// The member `key` when it is true or false.
+    std::optional<bool> boolean(std::string_view key) const;
+    /// True when there is a member `key`, of any kind.
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+
+    /// An object without members. Only the members read are ever looked at: an object is made
+    /// for every entry of a log, so the room for more is left as it is, not cleared.
+    FlatJsonObject() {}
 
 private:
     struct Member {
         std::string_view key;
         std::string_view text; ///< empty for a number
-        bool isText = false;
-        bool negative = false;
-        std::uint64_t magnitude = 0;
+        bool isText;
+        bool isBoolean; ///< true or false, told by `magnitude` (1 or 0)
+        bool negative;
+        std::uint64_t magnitude;
     };
 
     const Member* find(std::string_view key) const;
 
     // Entries hold about a dozen members; one with more is read by the full parser.
-    std::array<Member, 32> m_members{};
+    std::array<Member, 32> m_members;
     std::size_t m_count = 0;
 };
 

@@ -264,6 +264,14 @@ public:
         }
         return value->get<std::uint64_t>();
     }
+    std::optional<bool> boolean(std::string_view key) const
+    {
+        const nlohmann::json* value = member(key);
+        if (!value || !value->is_boolean()) {
+            return std::nullopt;
+        }
+        return value->get<bool>();
+    }
 
 private:
     const nlohmann::json* member(std::string_view key) const
@@ -425,23 +433,29 @@ RecordEntry readEntry(const nlohmann::json& object, const fs::path& path)
     return std::move(*entry);
 }
 
+// A folder of the source from its members (a journal names its path "folder", a log "path").
+template <class Members>
+std::optional<FolderRecord> folderOf(const Members& object, bool namedFolder)
+{
+    auto folderPath = pathTextMember(object, namedFolder ? "folder" : "path");
+    const auto mode = object.integer("mode");
+    if (!folderPath || !mode) {
+        return std::nullopt;
+    }
+    FolderRecord folder;
+    folder.path = std::move(*folderPath);
+    folder.mode = static_cast<std::uint32_t>(*mode);
+    folder.mtime = object.integer("mtime").value_or(0);
+    folder.removed = object.boolean("removed").value_or(false);
+    return folder;
+}
+
 std::optional<FolderRecord> readFolder(const nlohmann::json& object)
 {
     if (!object.is_object()) {
         return std::nullopt;
     }
-    const auto folderPath = decodeLogPath(object, object.contains("folder") ? "folder" : "path");
-    const auto mode = numberMember(object, "mode");
-    if (!folderPath || !mode) {
-        return std::nullopt;
-    }
-    FolderRecord folder;
-    folder.path = folderPath->native();
-    folder.mode = static_cast<std::uint32_t>(*mode);
-    folder.mtime = numberMember(object, "mtime").value_or(0);
-    const auto removed = object.find("removed");
-    folder.removed = removed != object.end() && removed->is_boolean() && removed->get<bool>();
-    return folder;
+    return folderOf(DocumentMembers(object), object.contains("folder"));
 }
 
 UndoRecord parseLog(const std::string& text, const fs::path& path)
@@ -896,6 +910,35 @@ std::optional<long long> runNumberOf(const fs::path& path)
 bool isJournal(const fs::path& path)
 {
     return path.extension() == ".journal";
+}
+
+std::optional<std::optional<FolderRecord>> readFlatFolder(std::string_view text, std::size_t& length)
+{
+    const auto flat = FlatJsonObject::read(text, length);
+    if (!flat) {
+        return std::nullopt;
+    }
+    return folderOf(*flat, flat->contains("folder"));
+}
+
+RecordEntry parseLogEntryPlaces(std::string_view text, const fs::path& path)
+{
+    std::size_t length = 0;
+    if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size()) {
+        auto src = pathTextMember(*flat, "src");
+        auto dest = pathTextMember(*flat, "dest");
+        if (src && dest) {
+            RecordEntry entry;
+            entry.src = std::move(*src);
+            entry.dest = std::move(*dest);
+            return entry;
+        }
+    }
+    RecordEntry whole = parseLogEntry(text, path);
+    RecordEntry entry;
+    entry.src = std::move(whole.src);
+    entry.dest = std::move(whole.dest);
+    return entry;
 }
 
 RecordEntry parseLogEntry(std::string_view text, const fs::path& path)

@@ -210,6 +210,14 @@ UndoRecord parseUndoRecord(const std::string& text, const std::filesystem::path&
 /// One entry of a finished log from its JSON object's text. Throws FlattenError naming `path` when
 /// it is not a well-formed entry.
 RecordEntry parseLogEntry(std::string_view text, const std::filesystem::path& path);
+/// The object of the log's "folders" at the start of `text` read without a parser, when it has
+/// the shape the log writes (the bytes it takes in `length`): the folder it records, or nothing
+/// when it records none (as the full parser leaves such an object out). Nothing at all when the
+/// object has another shape: the full parser reads it then.
+std::optional<std::optional<FolderRecord>> readFlatFolder(std::string_view text, std::size_t& length);
+/// parseLogEntry with only "src" and "dest" read, the rest of the entry left empty: for an entry
+/// whose line alone is still wanted.
+RecordEntry parseLogEntryPlaces(std::string_view text, const std::filesystem::path& path);
 
 /// Throws exactly as parseLogEntry would for the same text, without making the entry: a log is
 /// checked whole before undo reads its entries one by one.

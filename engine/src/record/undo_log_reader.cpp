@@ -43,8 +43,8 @@ UndoRecordReader::UndoRecordReader(fs::path path) : m_path(std::move(path))
 }
 
 // One pass over the log's text: the bytes of each object of its "entries" are checked as an
-// entry and their place noted; everything else (the run's members, its folders) is kept as a
-// log with an empty "entries" and parsed as one.
+// entry and their place noted, the objects of its "folders" are read where they are; everything
+// else (the run's members) is kept as a log with an empty "entries" and parsed as one.
 void UndoRecordReader::scanLog()
 {
     std::string rest;     // the log without the content of "entries"
@@ -56,6 +56,12 @@ void UndoRecordReader::scanLog()
     bool escaped = false;
     bool inEntries = false;
     int listsOfEntries = 0;
+    // The folders are read in place while their objects have the shape the log writes; from the
+    // first that does not, the rest of their list goes to the full parser with the run's members.
+    bool inFolders = false;
+    bool afterFolder = false;      // a folder's object was the last thing met in the list
+    std::size_t foldersInList = 0; // the objects of the list read so far
+    std::vector<FolderRecord> foldersRead;
     std::uint64_t entryStart = 0;
     std::uint64_t offset = 0;
     for (std::string chunk;; offset += chunk.size()) {
@@ -67,6 +73,37 @@ void UndoRecordReader::scanLog()
         }
         for (std::size_t i = 0; i < chunk.size(); ++i) {
             const char c = chunk[i];
+            if (inFolders && depth == 2 && !inString) {
+                if (c == '{') {
+                    std::size_t length = 0;
+                    if (afterFolder) {
+                        refuse(m_path, "is not valid JSON.");
+                    }
+                    if (const auto folder = readFlatFolder(std::string_view(chunk).substr(i), length)) {
+                        if (*folder) {
+                            foldersRead.push_back(std::move(**folder));
+                        }
+                        afterFolder = true;
+                        ++foldersInList;
+                        i += length - 1;
+                        continue;
+                    }
+                    inFolders = false;
+                } else if (c == ',' || c == ']') {
+                    if (!afterFolder && (c == ',' || foldersInList > 0)) {
+                        refuse(m_path, "is not valid JSON.");
+                    }
+                    afterFolder = false;
+                    if (c == ',') {
+                        continue;
+                    }
+                    inFolders = false;
+                } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                    continue;
+                } else {
+                    inFolders = false; // not an object: the parser says what is wrong
+                }
+            }
             if (inEntries && depth == 2 && c == '{' && !inString) {
                 // An entry of the shape the log writes, whole in this chunk, is checked in place.
                 std::size_t length = 0;
@@ -116,6 +153,10 @@ void UndoRecordReader::scanLog()
                 if (depth == 2 && c == '[' && lastKey == "entries") {
                     inEntries = true;
                     ++listsOfEntries;
+                } else if (depth == 2 && c == '[' && lastKey == "folders" && !inEntries) {
+                    inFolders = true;
+                    afterFolder = false;
+                    foldersInList = 0;
                 } else if (inEntries && depth == 3) {
                     if (c != '{') {
                         refuse(m_path, "has a malformed entry.");
@@ -148,6 +189,8 @@ void UndoRecordReader::scanLog()
         refuse(m_path, "does not have the expected shape.");
     }
     m_run = parseUndoRecord(rest, m_path);
+    m_run.folders.insert(m_run.folders.begin(), std::make_move_iterator(foldersRead.begin()),
+                         std::make_move_iterator(foldersRead.end()));
     // A list this scan did not take for the entries (its key spelled with escapes) was parsed whole.
     m_inMemory = !m_run.entries.empty();
     m_starts.shrink_to_fit();
@@ -163,6 +206,23 @@ RecordEntry UndoRecordReader::entry(std::size_t index)
     if (m_inMemory) {
         return m_run.entries.at(index);
     }
+    return parseLogEntry(textOf(index), m_path);
+}
+
+RecordEntry UndoRecordReader::entryPlaces(std::size_t index)
+{
+    if (m_inMemory) {
+        const RecordEntry& whole = m_run.entries.at(index);
+        RecordEntry entry;
+        entry.src = whole.src;
+        entry.dest = whole.dest;
+        return entry;
+    }
+    return parseLogEntryPlaces(textOf(index), m_path);
+}
+
+std::string_view UndoRecordReader::textOf(std::size_t index)
+{
     const std::uint64_t start = m_starts.at(index);
     const std::uint64_t limit = limitOf(index);
     if (start < m_windowStart || limit > m_windowStart + m_window.size()) {
@@ -182,7 +242,7 @@ RecordEntry UndoRecordReader::entry(std::size_t index)
     if (close == std::string_view::npos) {
         refuse(m_path, "changed while it was being undone.");
     }
-    return parseLogEntry(text.substr(0, close + 1), m_path);
+    return text.substr(0, close + 1);
 }
 
 } // namespace quillmere::detail

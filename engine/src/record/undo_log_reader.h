@@ -25,9 +25,13 @@ public:
     std::size_t size() const { return m_inMemory ? m_run.entries.size() : m_starts.size(); }
     /// Entry `index`, in the order the run handled them. Reading last to first is cheapest.
     RecordEntry entry(std::size_t index);
+    /// Entry `index` with its "src" and "dest" alone (parseLogEntryPlaces).
+    RecordEntry entryPlaces(std::size_t index);
 
 private:
     void scanLog();
+    /// The text of entry `index`, read into the window; valid until the next entry is read.
+    std::string_view textOf(std::size_t index);
     /// Where entry `index` ends: where the next begins, or the list's end for the last; only
     /// separators lie between that and the entry's closing brace.
     std::uint64_t limitOf(std::size_t index) const;

@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -28,14 +32,46 @@ std::string headFor(const fs::path& log)
            ",\"mtime\":" + std::to_string(stamp ? stamp->mtime : -1) + "}}\n";
 }
 
+constexpr std::string_view begunStart = "{\"entry\":";
+constexpr std::string_view restoredStart = "{\"restored\":";
+
+// `start`, the entry's index and the line's end: the lines written for most entries.
+void appendIndexLine(std::string& out, std::string_view start, std::size_t index)
+{
+    char digits[24];
+    char* end = std::to_chars(std::begin(digits), std::end(digits), index).ptr;
+    out += start;
+    out.append(std::begin(digits), end);
+    out += "}\n";
+}
+
 std::string begunLine(std::size_t index)
 {
-    return "{\"entry\":" + std::to_string(index) + "}\n";
+    std::string line;
+    appendIndexLine(line, begunStart, index);
+    return line;
 }
 
 std::string restoredLine(std::size_t index)
 {
-    return "{\"restored\":" + std::to_string(index) + "}\n";
+    std::string line;
+    appendIndexLine(line, restoredStart, index);
+    return line;
+}
+
+// The index of a line `start` N `}` as appendIndexLine writes it; nothing for any other line.
+std::optional<std::size_t> indexLine(std::string_view line, std::string_view start)
+{
+    if (line.size() < start.size() + 2 || !line.starts_with(start) || line.back() != '}') {
+        return std::nullopt;
+    }
+    const std::string_view digits = line.substr(start.size(), line.size() - start.size() - 1);
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (ec != std::errc() || end != digits.data() + digits.size() || (digits.size() > 1 && digits[0] == '0')) {
+        return std::nullopt;
+    }
+    return index;
 }
 
 void sortOnce(std::vector<std::size_t>& indexes)
@@ -81,8 +117,16 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
             for (std::size_t start = head.size(), end; (end = text.find('\n', start)) != std::string::npos;
                  start = end + 1) {
                 const std::string_view line = std::string_view(text).substr(start, end - start);
-                // Most lines are {"entry":N}, read in place; a line with a temporary copy's path
-                // goes through the full parser.
+                // Most lines are {"entry":N} or {"restored":N}, read as the text they are; a line
+                // with a temporary copy's path goes through the full parser.
+                if (const auto begun = indexLine(line, begunStart)) {
+                    made->m_begunBefore.push_back(*begun);
+                    continue;
+                }
+                if (const auto restored = indexLine(line, restoredStart)) {
+                    made->m_restoredBefore.push_back(*restored);
+                    continue;
+                }
                 std::size_t length = 0;
                 if (const auto flat = FlatJsonObject::read(line, length);
                     flat && length == line.size() && !flat->text("part")) {
@@ -112,10 +156,10 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
     // The new record carries over what the old one knew, so a second kill loses none of it.
     std::string carried = head;
     for (const std::size_t index : made->m_begunBefore) {
-        carried += begunLine(index);
+        appendIndexLine(carried, begunStart, index);
     }
     for (const std::size_t index : made->m_restoredBefore) {
-        carried += restoredLine(index);
+        appendIndexLine(carried, restoredStart, index);
     }
     if (auto ec = made->m_file->file.create(made->m_path, fileops::AppendStyle::manySmall)) {
         return ec == std::errc::file_exists ? std::make_error_code(std::errc::device_or_resource_busy) : ec;

@@ -287,9 +287,10 @@ private:
                 m_notReached = i + 1;
                 break;
             }
-            const RecordEntry entry = m_reader->entry(i);
-            EntryOutcome outcome;
             const bool restoredBefore = m_progress->restoredBefore(i);
+            // An entry restored before is wanted for its line alone: the rest of it is not read.
+            const RecordEntry entry = restoredBefore ? m_reader->entryPlaces(i) : m_reader->entry(i);
+            EntryOutcome outcome;
             if (restoredBefore) {
                 // An earlier undo of this very log, killed later, put it back whole: its own
                 // record says so, so the disk is not asked again for half the log.
