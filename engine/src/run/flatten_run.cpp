@@ -23,6 +23,7 @@
 #include "run/folder_identity.h"
 #include "run/identical_files.h"
 #include "run/kept_folder_names.h"
+#include "run/list_order.h"
 #include "run/names_taken_earlier.h"
 #include "run/path_list.h"
 #include "run/simulated_tree.h"
@@ -104,22 +105,6 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
             found.readErrors.push_back({LogKind::folderUnreadable, unreadable, {}, fileops::describe(ec)});
         });
     return found;
-}
-
-// Puts the files in the order the file list shows them (its natural order of relative paths), so
-// the numbers given to clashing names follow what the user sees, in a dry run and a real run alike.
-void putInListOrder(detail::PathList& files)
-{
-    PackedTexts<char> keys;
-    keys.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        keys.add(fileSortKeyOf(files.rest(i)));
-    }
-    std::vector<std::uint32_t> order(files.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::uint32_t a, std::uint32_t b) { return compareFileSortKeys(keys[a], keys[b]) < 0; });
-    files.reorder(order);
 }
 
 // Removes (or in a dry run, told by `simulated`, counts) the empty folders among `folders`, all below the source
@@ -387,7 +372,7 @@ private:
 #endif
             });
         }
-        putInListOrder(m_files);
+        m_files.reorder(detail::listOrderOf(m_files));
         m_files.shrinkToFit();
         if (!m_dryRun && !m_options.keepFolderNames) {
             m_nameTakenEarlier = detail::namesTakenEarlier(m_files);
