@@ -327,12 +327,20 @@ std::error_code copyExtendedAttributes(int in, int out)
 }
 
 // Gives the copy the original's owner and group where the process may (as root), and otherwise
-// drops the setuid and setgid bits, so a copy never runs with rights its owner did not have.
+// drops the setuid and setgid bits, so a copy never runs with rights its owner did not have. A
+// copy made with the owner, group and mode it needs already (most are) is left as it is: a look
+// at it costs the file system less than changing it twice.
 std::error_code copyOwnershipAndMode(int out, const struct stat& info)
 {
     mode_t mode = info.st_mode & 07777;
-    if (::fchown(out, info.st_uid, info.st_gid) != 0) {
-        mode &= ~mode_t(S_ISUID | S_ISGID);
+    struct stat made {};
+    const bool known = ::fstat(out, &made) == 0;
+    if (!known || made.st_uid != info.st_uid || made.st_gid != info.st_gid) {
+        if (::fchown(out, info.st_uid, info.st_gid) != 0) {
+            mode &= ~mode_t(S_ISUID | S_ISGID);
+        }
+    } else if ((made.st_mode & 07777) == mode) {
+        return {};
     }
     if (::fchmod(out, mode) != 0) {
         return lastError();
@@ -561,8 +569,9 @@ struct CopyTarget {
 // A file with no name yet in the target's folder, where the system makes one (O_TMPFILE): it
 // takes no entry in the folder until it is given its name, and a run killed before that leaves
 // nothing behind. Invalid where the file system or the system cannot, or where the process could
-// not give it a name afterwards (no /proc).
-Fd createUnnamedIn(const CopyTarget& target)
+// not give it a name afterwards (no /proc). It is made with the permission bits `mode` (as the
+// umask leaves them): no one can open it before it has a name, and by then it is whole.
+Fd createUnnamedIn(const CopyTarget& target, mode_t mode)
 {
 #ifdef O_TMPFILE
     static const bool namable = ::access("/proc/self/fd", X_OK) == 0;
@@ -570,13 +579,14 @@ Fd createUnnamedIn(const CopyTarget& target)
         return Fd();
     }
     if (target.folder >= 0) {
-        return Fd(::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        return Fd(::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     }
     if (const fs::path to = target.path(); to.has_parent_path()) {
-        return openAt(to.parent_path(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        return openAt(to.parent_path(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     }
 #else
     (void)target;
+    (void)mode;
 #endif
     return Fd();
 }
@@ -607,7 +617,7 @@ std::error_code copyOpened(Fd in, const CopyTarget& target, bool replace, bool d
     // A new file is written unnamed and named once whole; one that replaces another goes through
     // a temporary name, as only a rename puts it in the other's place in one step.
     fs::path temporary;
-    Fd out = replace ? Fd() : createUnnamedIn(target);
+    Fd out = replace ? Fd() : createUnnamedIn(target, info.st_mode & 0777);
     const bool unnamed = out.valid();
     if (!unnamed) {
         temporary = temporaryName;
