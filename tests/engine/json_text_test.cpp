@@ -45,20 +45,24 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsTheRest)
 TEST(JsonText, FindsWhatNeedsEscapingAnywhereInLongText)
 {
     const std::pair<char, std::string> specials[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}};
-    for (std::size_t at = 0; at < 21; ++at) {
-        for (const auto& [special, escaped] : specials) {
-            std::string text(21, 'a');
-            text[at] = special;
+    // Texts of every length around the eight bytes looked at a time, the special byte anywhere.
+    for (const std::size_t length : {1, 7, 8, 9, 16, 21}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& [special, escaped] : specials) {
+                std::string text(length, 'a');
+                text[at] = special;
+                std::string written;
+                appendJsonString(written, text);
+                EXPECT_EQ(written, "\"" + std::string(at, 'a') + escaped + std::string(length - 1 - at, 'a') + "\"")
+                    << "at " << at << " of " << length;
+            }
+            // A byte outside ASCII goes through the check for valid UTF-8 (a lone one is replaced).
+            std::string text(length, 'b');
+            text[at] = '\xff';
             std::string written;
             appendJsonString(written, text);
-            EXPECT_EQ(written, "\"" + std::string(at, 'a') + escaped + std::string(20 - at, 'a') + "\"") << "at " << at;
+            EXPECT_EQ(written, "\"" + std::string(at, 'b') + "\xEF\xBF\xBD" + std::string(length - 1 - at, 'b') + "\"");
         }
-        // A byte outside ASCII goes through the check for valid UTF-8 (a lone one is replaced).
-        std::string text(21, 'b');
-        text[at] = '\xff';
-        std::string written;
-        appendJsonString(written, text);
-        EXPECT_EQ(written, "\"" + std::string(at, 'b') + "\xEF\xBF\xBD" + std::string(20 - at, 'b') + "\"");
     }
     std::string written;
     appendJsonString(written, std::string(40, '~') + "\x7f");

@@ -425,6 +425,7 @@ private:
             m_targetInsideSource.push_back(place != detail::FolderPlace::elsewhere);
         }
         m_openTargetFolders.resize(m_targetFolders.size());
+        m_targetFolderReady.resize(m_targetFolders.size());
     }
 
     void placeEach()
@@ -619,8 +620,14 @@ private:
         const fs::path& targetFolder = m_targetFolders[folderIndex];
         // A target folder that cannot be used (a link, a file in its place) is told by the full
         // way, in the order the dry run tells it too.
-        if (liesDirectlyIn(m_fileText, targetFolder) || readyTargetFolder(targetFolder)) {
+        if (liesDirectlyIn(m_fileText, targetFolder)) {
             return std::nullopt;
+        }
+        if (!m_targetFolderReady[folderIndex]) {
+            if (readyTargetFolder(targetFolder)) {
+                return std::nullopt;
+            }
+            m_targetFolderReady[folderIndex] = true;
         }
         const fileops::OpenFolder* from = m_sourceFolder.holding(m_fileText);
         fileops::OpenFolder& to = m_openTargetFolders[folderIndex];
@@ -984,6 +991,7 @@ private:
     std::vector<bool> m_targetInsideSource;
     std::unordered_set<fs::path::string_type> m_readyFolders;
     std::vector<fileops::OpenFolder> m_openTargetFolders; ///< beside m_targetFolders, opened on first use
+    std::vector<bool> m_targetFolderReady;                ///< beside m_targetFolders: readyTargetFolder passed
     fileops::RecentFolder m_sourceFolder;                 ///< the folder of the last file placed
     bool m_renamesCrossDevices = false;                   ///< a rename met another file system: no more tries
     std::vector<bool> m_nameTakenEarlier;                 ///< by file: an earlier file has its name

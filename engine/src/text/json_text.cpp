@@ -17,17 +17,23 @@ bool needsNoEscaping(std::string_view text)
     constexpr std::uint64_t highs = 0x8080808080808080ull;
     // Nonzero when some byte of `word` is zero (exact as a yes or no).
     const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const auto plainWord = [&](std::size_t at) {
         std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
+        std::memcpy(&word, text.data() + at, sizeof word);
         const bool belowSpace = ((word - 0x20 * ones) & ~word & highs) != 0;
-        if ((word & highs) != 0 || belowSpace || hasZeroByte(word ^ ('"' * ones)) != 0 ||
-            hasZeroByte(word ^ ('\\' * ones)) != 0) {
-            return false;
+        return (word & highs) == 0 && !belowSpace && hasZeroByte(word ^ ('"' * ones)) == 0 &&
+               hasZeroByte(word ^ ('\\' * ones)) == 0;
+    };
+    if (text.size() >= 8) {
+        // The last word is read where it ends, overlapping the one before: no byte is left over.
+        for (std::size_t i = 0; i + 8 < text.size(); i += 8) {
+            if (!plainWord(i)) {
+                return false;
+            }
         }
+        return plainWord(text.size() - 8);
     }
-    for (const char c : text.substr(i)) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
             return false;
@@ -42,6 +48,7 @@ bool appendJsonString(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     if (needsNoEscaping(text)) {
+        out.reserve(out.size() + text.size() + 2);
         out += '"';
         out += text;
         out += '"';

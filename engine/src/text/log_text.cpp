@@ -4,6 +4,8 @@
 
 #include "text/text_case.h"
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 
 namespace quillmere {
@@ -205,6 +207,21 @@ void addLine(LogLines& lines, const LineFacts& facts, const RunContext& run)
 void addLine(LogLines& lines, LogKind kind, PathView source, PathView target, const std::string& error,
              const RunContext& run)
 {
+#ifndef _WIN32
+    // A placed file's line, "Moved: name", is made where it stands: a run has one for each file.
+    if (kind == LogKind::placed || kind == LogKind::renamed) {
+        const std::string_view verb = run.mode == FlattenMode::move ? "Moved: " : "Copied: ";
+        const std::string_view name = target.substr(target.rfind('/') + 1);
+        char words[512];
+        if (verb.size() + name.size() <= sizeof words && detail::isValidUtf8(name)) {
+            std::copy(verb.begin(), verb.end(), words);
+            std::copy(name.begin(), name.end(), words + verb.size());
+            lines.addAbout(std::string_view(words, verb.size() + name.size()), lineType(kind), kind, source, target,
+                           error);
+            return;
+        }
+    }
+#endif
     lines.addAbout(wordsOf({kind, source, target, error, 0}, run), lineType(kind), kind, source, target, error);
 }
 
