@@ -194,15 +194,15 @@ TEST_F(UndoLogFile, UnwritableLogFolderRefusesTheRunBeforeAnyFileMoves)
 
 class UndoLogFolder : public EngineTest {};
 
-// A log is checked whole before its entries are read one by one: the check refuses exactly what
-// reading the entry would, with the same words.
+// A placed file's log entry is made from its journal line where that line holds the same "src"
+// and "dest": it must be the entry in full, byte for byte.
 TEST(UndoLogEntryFromJournal, IsTheEntryInFullWheneverTheJournalLineAllowsIt)
 {
     struct Case {
         fs::path src;
         fs::path dest;
         fs::path part;
-        bool fromJournal;
+        bool fromJournal; ///< on POSIX, where a path that is not plain ASCII may need a raw member
     };
     const Case cases[] = {
         {"/r/sub/a.jpg", "/r/a.jpg", {}, true},
@@ -219,8 +219,13 @@ TEST(UndoLogEntryFromJournal, IsTheEntryInFullWheneverTheJournalLineAllowsIt)
     std::string factsText;
     detail::appendFacts(factsText, facts);
     for (const Case& c : cases) {
+#ifdef _WIN32
+        const bool fromJournal = c.part.empty(); // every name has its readable form: no raw member
+#else
+        const bool fromJournal = c.fromJournal;
+#endif
         std::string line;
-        ASSERT_EQ(detail::appendJournalEntry(line, c.src.native(), c.dest.native(), c.part.native()), c.fromJournal)
+        ASSERT_EQ(detail::appendJournalEntry(line, c.src.native(), c.dest.native(), c.part.native()), fromJournal)
             << c.dest;
         EXPECT_EQ(line, detail::encodeJournalEntry(c.src, c.dest, c.part));
         std::string whole;
@@ -228,7 +233,7 @@ TEST(UndoLogEntryFromJournal, IsTheEntryInFullWheneverTheJournalLineAllowsIt)
         std::string fromFacts;
         detail::appendLogEntry(fromFacts, FlattenMode::move, c.src.native(), c.dest.native(), factsText);
         EXPECT_EQ(fromFacts, whole) << c.dest;
-        if (c.fromJournal) {
+        if (fromJournal) {
             std::string fromLine;
             detail::appendLogEntryAfter(fromLine, line, FlattenMode::move, factsText);
             EXPECT_EQ(fromLine, whole) << c.dest;
@@ -276,6 +281,8 @@ TEST_F(UndoLogFile, FoldersReadInPlaceAreTheParsersInTheirOrder)
     }
 }
 
+// A log is checked whole before its entries are read one by one: the check refuses exactly what
+// reading the entry would, with the same words.
 TEST(UndoLogEntryCheck, RefusesExactlyWhatReadingWould)
 {
     const std::string cases[] = {
