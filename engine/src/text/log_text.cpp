@@ -208,10 +208,13 @@ void addLine(LogLines& lines, LogKind kind, PathView source, PathView target, co
              const RunContext& run)
 {
 #ifndef _WIN32
-    // A placed file's line, "Moved: name", is made where it stands: a run has one for each file.
-    if (kind == LogKind::placed || kind == LogKind::renamed) {
-        const std::string_view verb = run.mode == FlattenMode::move ? "Moved: " : "Copied: ";
-        const std::string_view name = target.substr(target.rfind('/') + 1);
+    // A placed or restored file's line, "Moved: name", is made where it stands: a run has one for
+    // each file.
+    if (kind == LogKind::placed || kind == LogKind::renamed || kind == LogKind::restored) {
+        const bool restored = kind == LogKind::restored;
+        const std::string_view verb = restored ? "Restored: " : run.mode == FlattenMode::move ? "Moved: " : "Copied: ";
+        const PathView named = restored ? source : target;
+        const std::string_view name = named.substr(named.rfind('/') + 1);
         char words[512];
         if (verb.size() + name.size() <= sizeof words && detail::isValidUtf8(name)) {
             std::copy(verb.begin(), verb.end(), words);
