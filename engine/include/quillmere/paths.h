@@ -59,6 +59,10 @@ std::string utf8FromPath(const std::filesystem::path& path);
 /// Never throws; separators are the platform's own.
 std::string displayText(const std::filesystem::path& path);
 
+/// displayText of the last name of the path whose native text is `path` (all of it without a
+/// separator), without making a path of it on POSIX.
+std::string displayNameOf(std::basic_string_view<std::filesystem::path::value_type> path);
+
 /// True when the path's native text is valid UTF-8 (always true on Windows).
 bool isValidUtf8Path(const std::filesystem::path& path);
 

@@ -161,12 +161,14 @@ void putFacts(std::string& out, const PlacedFacts& facts)
 }
 
 // `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
-// the order of members does not matter to anyone.
-void putPathWithRaw(std::string& out, std::string_view key, PathView native)
+// the order of members does not matter to anyone. True when no raw member was needed.
+bool putPathWithRaw(std::string& out, std::string_view key, PathView native)
 {
-    if (!putPathText(out, key, native)) {
-        putRawPathText(out, key, native);
+    if (putPathText(out, key, native)) {
+        return true;
     }
+    putRawPathText(out, key, native);
+    return false;
 }
 
 void putPathWithRaw(std::string& out, std::string_view key, const fs::path& path)
@@ -734,15 +736,9 @@ bool appendJournalEntry(std::string& out, PathView src, PathView dest, PathView 
 {
     out.reserve(out.size() + src.size() + dest.size() + part.size() + 32);
     out += '{';
-    const bool srcPlain = putPathText(out, "src", src);
-    if (!srcPlain) {
-        putRawPathText(out, "src", src);
-    }
+    const bool srcPlain = putPathWithRaw(out, "src", src);
     out += ',';
-    const bool destPlain = putPathText(out, "dest", dest);
-    if (!destPlain) {
-        putRawPathText(out, "dest", dest);
-    }
+    const bool destPlain = putPathWithRaw(out, "dest", dest);
     if (!part.empty()) {
         out += ',';
         putPathWithRaw(out, "part", part);
@@ -838,8 +834,7 @@ void appendJournalDone(std::string& out, std::string_view factsText)
 std::string encodeJournalFolder(const FolderRecord& folder)
 {
     std::string out = "{";
-    putPathText(out, "folder", folder.path);
-    putRawPathText(out, "folder", folder.path);
+    putPathWithRaw(out, "folder", PathView(folder.path));
     putNumber(out, "mode", folder.mode);
     putNumber(out, "mtime", folder.mtime);
     out += folder.removed ? ",\"removed\":true}\n" : "}\n";

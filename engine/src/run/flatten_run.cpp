@@ -550,7 +550,7 @@ private:
             }
             return simulated;
         }
-        if (auto ec = readyTargetFolder(targetFolder)) {
+        if (auto ec = readyTargetFolder(folderIndex)) {
             return {Outcome::failed, ec, finalPath};
         }
 
@@ -620,14 +620,8 @@ private:
         const fs::path& targetFolder = m_targetFolders[folderIndex];
         // A target folder that cannot be used (a link, a file in its place) is told by the full
         // way, in the order the dry run tells it too.
-        if (liesDirectlyIn(m_fileText, targetFolder)) {
+        if (liesDirectlyIn(m_fileText, targetFolder) || readyTargetFolder(folderIndex)) {
             return std::nullopt;
-        }
-        if (!m_targetFolderReady[folderIndex]) {
-            if (readyTargetFolder(targetFolder)) {
-                return std::nullopt;
-            }
-            m_targetFolderReady[folderIndex] = true;
         }
         const fileops::OpenFolder* from = m_sourceFolder.holding(m_fileText);
         fileops::OpenFolder& to = m_openTargetFolders[folderIndex];
@@ -793,13 +787,14 @@ private:
         return {Outcome::simulated, {}, finalPath, finalPath != target, overwriting, {}};
     }
 
-    // Creates a target folder on its first use; a category folder that is a link is never
-    // followed, wherever it leads.
-    std::error_code readyTargetFolder(const fs::path& folder)
+    // Creates target folder `folderIndex` on its first use; a category folder that is a link is
+    // never followed, wherever it leads.
+    std::error_code readyTargetFolder(std::size_t folderIndex)
     {
-        if (m_readyFolders.contains(folder.native())) {
+        if (m_targetFolderReady[folderIndex]) {
             return {};
         }
+        const fs::path& folder = m_targetFolders[folderIndex];
         if (folder != m_dest && fileops::linkKindOf(folder) == EntryKind::symlink) {
             return make_error_code(EngineErrc::linkInTheWay);
         }
@@ -808,7 +803,7 @@ private:
                 return ec;
             }
         }
-        m_readyFolders.insert(folder.native());
+        m_targetFolderReady[folderIndex] = true;
         if (isWithin(folder, m_root)) {
             m_folders.push_back(folder.native());
         }
@@ -989,9 +984,8 @@ private:
     std::vector<fileops::PathText> m_folders; ///< below the source, for the sweep
     std::vector<fs::path> m_targetFolders;
     std::vector<bool> m_targetInsideSource;
-    std::unordered_set<fs::path::string_type> m_readyFolders;
     std::vector<fileops::OpenFolder> m_openTargetFolders; ///< beside m_targetFolders, opened on first use
-    std::vector<bool> m_targetFolderReady;                ///< beside m_targetFolders: readyTargetFolder passed
+    std::vector<bool> m_targetFolderReady;                ///< beside m_targetFolders: made or found a folder
     fileops::RecentFolder m_sourceFolder;                 ///< the folder of the last file placed
     bool m_renamesCrossDevices = false;                   ///< a rename met another file system: no more tries
     std::vector<bool> m_nameTakenEarlier;                 ///< by file: an earlier file has its name

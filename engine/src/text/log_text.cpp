@@ -5,6 +5,7 @@
 #include "text/text_case.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -35,14 +36,29 @@ std::string shown(PathView path)
 #endif
 }
 
-// The last name of a path, as the line shows it.
 std::string nameOf(PathView path)
 {
-#ifdef _WIN32
-    return displayText(fs::path(path).filename());
-#else
-    return detail::replaceInvalidUtf8(path.substr(path.rfind('/') + 1)); // all of it without a '/'
-#endif
+    return displayNameOf(path);
+}
+
+// A line that tells a placed or restored file by its name: the words before the name, and
+// whether it is the name of the line's source (else of its target).
+struct NamedFileLine {
+    std::string_view words;
+    bool namesSource;
+};
+
+std::optional<NamedFileLine> namedFileLine(LogKind kind, FlattenMode mode)
+{
+    switch (kind) {
+    case LogKind::placed:
+    case LogKind::renamed:
+        return NamedFileLine{mode == FlattenMode::move ? "Moved: " : "Copied: ", false};
+    case LogKind::restored:
+        return NamedFileLine{"Restored: ", true};
+    default:
+        return std::nullopt;
+    }
 }
 
 std::string quoted(PathView path)
@@ -142,7 +158,10 @@ std::string wordsOf(const Facts& facts, const RunContext& run)
         return "Warning: could not save undo log: " + facts.error;
     case LogKind::placed:
     case LogKind::renamed:
-        return (run.mode == FlattenMode::move ? "Moved: " : "Copied: ") + nameOf(facts.target);
+    case LogKind::restored: {
+        const NamedFileLine line = *namedFileLine(facts.kind, run.mode);
+        return std::string(line.words) + nameOf(line.namesSource ? facts.source : facts.target);
+    }
     case LogKind::skippedDuplicate:
         return "Skipped duplicate: " + nameOf(facts.source);
     case LogKind::skippedIdentical:
@@ -173,8 +192,6 @@ std::string wordsOf(const Facts& facts, const RunContext& run)
         return "[SIMULATED] Would delete source folder: " + shown(facts.source);
     case LogKind::sourceNotDeleted:
         return "Could not delete source folder: " + facts.error;
-    case LogKind::restored:
-        return "Restored: " + nameOf(facts.source);
     case LogKind::undoFailed:
         return "Undo error for \"" + nameOf(facts.source) + "\": " + facts.error;
     case LogKind::sourceRestored:
@@ -210,17 +227,15 @@ void addLine(LogLines& lines, LogKind kind, PathView source, PathView target, co
 #ifndef _WIN32
     // A placed or restored file's line, "Moved: name", is made where it stands: a run has one for
     // each file.
-    if (kind == LogKind::placed || kind == LogKind::renamed || kind == LogKind::restored) {
-        const bool restored = kind == LogKind::restored;
-        const std::string_view verb = restored ? "Restored: " : run.mode == FlattenMode::move ? "Moved: " : "Copied: ";
-        const PathView named = restored ? source : target;
+    if (const auto line = namedFileLine(kind, run.mode)) {
+        const PathView named = line->namesSource ? source : target;
         const std::string_view name = named.substr(named.rfind('/') + 1);
         char words[512];
-        if (verb.size() + name.size() <= sizeof words && detail::isValidUtf8(name)) {
-            std::copy(verb.begin(), verb.end(), words);
-            std::copy(name.begin(), name.end(), words + verb.size());
-            lines.addAbout(std::string_view(words, verb.size() + name.size()), lineType(kind), kind, source, target,
-                           error);
+        if (line->words.size() + name.size() <= sizeof words && detail::isValidUtf8(name)) {
+            std::copy(line->words.begin(), line->words.end(), words);
+            std::copy(name.begin(), name.end(), words + line->words.size());
+            lines.addAbout(std::string_view(words, line->words.size() + name.size()), lineType(kind), kind, source,
+                           target, error);
             return;
         }
     }

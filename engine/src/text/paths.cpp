@@ -263,6 +263,15 @@ std::string displayText(const fs::path& path)
 #endif
 }
 
+std::string displayNameOf(std::basic_string_view<fs::path::value_type> path)
+{
+#ifdef _WIN32
+    return displayText(fs::path(path).filename());
+#else
+    return detail::replaceInvalidUtf8(path.substr(path.rfind('/') + 1)); // npos + 1: all of it
+#endif
+}
+
 bool isValidUtf8Path(const fs::path& path)
 {
 #ifdef _WIN32

@@ -37,15 +37,6 @@ using detail::RecordEntry;
 using detail::UndoRecord;
 using fileops::EntryKind;
 
-std::string entryName(const fileops::PathText& dest)
-{
-#ifdef _WIN32
-    return displayText(fs::path(dest).filename());
-#else
-    return sanitizeUtf8(fileops::nameAtEndOf(dest));
-#endif
-}
-
 // --- The log itself --------------------------------------------------------------------------------
 
 // Refuses a log that someone other than the user could have written or swapped.
@@ -317,7 +308,7 @@ private:
                 m_failed.push_back(i);
                 blockedTargets.insert(canonicalPath(fs::path(entry.dest)).native());
             }
-            report(++handled, total, entryName(entry.dest));
+            report(++handled, total, displayNameOf(entry.dest));
         }
     }
 
