@@ -15,6 +15,8 @@ std::string fileSortKey(const std::filesystem::path& relativeDir, const std::fil
 /// The same key from a file's path below the source as native text, without making a path of it
 /// (a run asks this of every file).
 std::string fileSortKeyOf(std::basic_string_view<std::filesystem::path::value_type> relativePath);
+/// The same key written into `key`, whose memory serves from file to file.
+void fileSortKeyOf(std::basic_string_view<std::filesystem::path::value_type> relativePath, std::string& key);
 
 /// The file list's order of two sort keys: natural, runs of digits compared by their value ("2"
 /// before "10"), all else byte by byte; negative, 0 (only for the same key) or positive.

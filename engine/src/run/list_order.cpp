@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -44,9 +45,11 @@ std::vector<std::uint32_t> listOrderOf(const PathList& files)
     std::vector<std::uint32_t> firstFileOf; // by folder: a file whose key gives the folder's key
     View lastFolder;
     std::uint32_t lastNumber = 0;
+    std::string keyText;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const View rest = files.rest(i);
-        keys.add(fileSortKeyOf(rest));
+        fileSortKeyOf(rest, keyText);
+        keys.add(keyText);
         const View folder = folderOf(rest);
         if (i == 0 || folder != lastFolder) {
             const auto [place, added] =
@@ -63,7 +66,10 @@ std::vector<std::uint32_t> listOrderOf(const PathList& files)
     // The folders in the order of their keys, and for each the last place whose key starts with
     // its own: the folders below it, which follow it directly. Files of two folders neither of
     // which holds the other are in the order of their folders, whatever their names.
-    const auto folderKey = [&](std::uint32_t folder) { return folderKeyOf(keys[firstFileOf[folder]]); };
+    std::vector<std::string_view> folderKeys(firstFileOf.size());
+    std::transform(firstFileOf.begin(), firstFileOf.end(), folderKeys.begin(),
+                   [&](std::uint32_t file) { return folderKeyOf(keys[file]); });
+    const auto folderKey = [&](std::uint32_t folder) { return folderKeys[folder]; };
     std::vector<std::uint32_t> byKey(firstFileOf.size());
     std::iota(byKey.begin(), byKey.end(), 0u);
     std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -82,24 +88,50 @@ std::vector<std::uint32_t> listOrderOf(const PathList& files)
         ranks[byKey[rank]] = {rank, static_cast<std::uint32_t>(after - byKey.begin() - 1)};
     }
 
-    std::vector<std::uint32_t> order(files.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::uint32_t folderA = folderOfFile[a];
-        const std::uint32_t folderB = folderOfFile[b];
-        if (folderA != folderB) {
-            const Rank& rankA = ranks[folderA];
-            const Rank& rankB = ranks[folderB];
-            if (rankA.rank < rankB.rank && rankB.rank > rankA.lastBelow) {
-                return true;
-            }
-            if (rankB.rank < rankA.rank && rankA.rank > rankB.lastBelow) {
-                return false;
-            }
-        }
+    // The files by their folders' ranks, each folder's own in the order of their keys.
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
         const int byKeys = compareFileSortKeys(keys[a], keys[b]);
         return byKeys != 0 ? byKeys < 0 : a < b;
-    });
+    };
+    std::vector<std::uint32_t> startOf(ranks.size() + 1, 0); // by rank: where its files start
+    for (const std::uint32_t folder : folderOfFile) {
+        ++startOf[ranks[folder].rank + 1];
+    }
+    std::partial_sum(startOf.begin(), startOf.end(), startOf.begin());
+    std::vector<std::uint32_t> order(files.size());
+    {
+        std::vector<std::uint32_t> next(startOf.begin(), startOf.end() - 1);
+        for (std::uint32_t i = 0; i < files.size(); ++i) {
+            order[next[ranks[folderOfFile[i]].rank]++] = i;
+        }
+    }
+    for (std::size_t rank = 0; rank < ranks.size(); ++rank) {
+        std::sort(order.begin() + startOf[rank], order.begin() + startOf[rank + 1], before);
+    }
+
+    // A folder's own files go among those of the folders below it, which already stand in order
+    // (the deepest are done first): each finds its place by halving, so a folder's few files do
+    // not compare against all that lies below it.
+    std::vector<std::uint32_t> merged;
+    for (std::size_t rank = ranks.size(); rank-- > 0;) {
+        const std::uint32_t lastBelow = ranks[byKey[rank]].lastBelow;
+        const auto own = order.begin() + startOf[rank];
+        const auto below = order.begin() + startOf[rank + 1];
+        const auto end = order.begin() + startOf[lastBelow + 1];
+        if (own == below || below == end) {
+            continue;
+        }
+        merged.clear();
+        auto from = below;
+        for (auto file = own; file != below; ++file) {
+            const auto place = std::lower_bound(from, end, *file, before);
+            merged.insert(merged.end(), from, place);
+            merged.push_back(*file);
+            from = place;
+        }
+        merged.insert(merged.end(), from, end);
+        std::copy(merged.begin(), merged.end(), own);
+    }
     return order;
 }
 

@@ -255,26 +255,34 @@ std::string fileSortKey(const fs::path& relativeDir, const fs::path& name)
     return folderKey(relativeDir) + nameKey(name.native());
 }
 
-std::string fileSortKeyOf(NativeView relativePath)
+void fileSortKeyOf(NativeView relativePath, std::string& key)
 {
 #ifdef _WIN32
     const fs::path relative(relativePath);
-    return fileSortKey(relative.parent_path(), relative.filename());
+    key = fileSortKey(relative.parent_path(), relative.filename());
 #else
     if (isAscii(relativePath)) {
         // Most paths: the key is the path with its letters lowered ("/" ahead of a name with no
         // folder), made in one go.
         const std::size_t start = relativePath.find('/') == NativeView::npos ? 1 : 0;
-        std::string key(start + relativePath.size(), '/');
+        key.resize(start + relativePath.size());
+        key[0] = '/';
         std::transform(relativePath.begin(), relativePath.end(), key.begin() + static_cast<std::ptrdiff_t>(start),
                        [](char c) { return static_cast<char>(lowerAscii(c)); });
-        return key;
+        return;
     }
     const std::size_t slash = relativePath.rfind('/');
     const NativeView folder = slash == NativeView::npos ? NativeView() : relativePath.substr(0, slash);
-    return detail::lowerUtf8(detail::replaceInvalidUtf8(folder)) + "/" +
-           nameKey(slash == NativeView::npos ? relativePath : relativePath.substr(slash + 1));
+    key = detail::lowerUtf8(detail::replaceInvalidUtf8(folder)) + "/" +
+          nameKey(slash == NativeView::npos ? relativePath : relativePath.substr(slash + 1));
 #endif
+}
+
+std::string fileSortKeyOf(NativeView relativePath)
+{
+    std::string key;
+    fileSortKeyOf(relativePath, key);
+    return key;
 }
 
 int compareFileSortKeys(std::string_view a, std::string_view b)
