@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -1077,9 +1078,9 @@ bool isLockedForAppend(const fs::path& path)
 namespace {
 
 // Reads the type the directory listing already carries, asking the disk only when it does not.
-EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
+EntryKind kindOfDirent(int folderFd, unsigned char type, const char* name)
 {
-    switch (entry->d_type) {
+    switch (type) {
     case DT_REG:
         return EntryKind::file;
     case DT_DIR:
@@ -1092,16 +1093,62 @@ EntryKind kindOfDirent(int folderFd, const struct dirent* entry)
         return EntryKind::other;
     }
     struct stat info {};
-    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return EntryKind::none;
     }
     return kindOfMode(info.st_mode);
 }
 
-struct ListedFolder {
-    DIR* handle;
+// A folder being walked: its entries come straight from getdents64 into a buffer of the walk's,
+// which spares every folder the checks and the buffer of a DIR stream (three calls and an
+// allocation a folder, on trees of many small folders).
+class ListedFolder {
+public:
+    static constexpr std::size_t bufferSize = 32 * 1024;
+
+    ListedFolder(Fd folder, PathText folderPath, char* buffer)
+        : path(std::move(folderPath))
+        , m_folder(std::move(folder))
+        , m_buffer(buffer)
+    {
+    }
+
     PathText path;
+
+    int handle() const { return m_folder.get(); }
+
+    /// The next entry, or nullptr at the end of the folder or when it cannot be read (then errno
+    /// says why; it is 0 at the end).
+    const struct dirent64* next()
+    {
+        if (m_at == m_end) {
+            const ssize_t got = ::getdents64(m_folder.get(), m_buffer, bufferSize);
+            if (got == 0) {
+                errno = 0;
+            }
+            if (got <= 0) {
+                return nullptr;
+            }
+            m_at = 0;
+            m_end = static_cast<std::size_t>(got);
+        }
+        const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer + m_at);
+        m_at += entry->d_reclen;
+        return entry;
+    }
+
+private:
+    Fd m_folder;
+    char* m_buffer;
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
 };
+
+// A folder of `parent` opened for the walk; through a link only when `followLink` allows it.
+Fd openWalkedFolder(int parent, const char* name, bool followLink = false)
+{
+    return Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+}
 
 // `folder`'s path, a separator and `name`, into `path`, whose room is used again entry by entry.
 void join(PathText& path, const PathText& folder, const char* name)
@@ -1124,26 +1171,32 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         }
     };
     std::vector<ListedFolder> stack;
-    DIR* top = nullptr;
+    // One buffer for each depth, used again by every folder listed at it.
+    std::vector<std::unique_ptr<char[]>> buffers;
+    const auto listed = [&](Fd folder, PathText path) {
+        if (buffers.size() == stack.size()) {
+            buffers.push_back(std::make_unique<char[]>(ListedFolder::bufferSize));
+        }
+        stack.emplace_back(std::move(folder), std::move(path), buffers[stack.size()].get());
+    };
+    Fd top;
     atPath(root, [&](int parent, const char* name) {
-        top = openListing(parent, name, /*followLink=*/true); // the root may be reached through a link
-        return top ? 0 : -1;
+        top = openWalkedFolder(parent, name, /*followLink=*/true); // the root may be reached through a link
+        return top.valid() ? 0 : -1;
     });
-    if (top) {
-        stack.push_back({top, root.native()});
+    if (top.valid()) {
+        listed(std::move(top), root.native());
     } else {
         report(root.native());
     }
     PathText path;
     while (!stack.empty()) {
-        errno = 0;
-        const struct dirent* entry = ::readdir(stack.back().handle);
+        const struct dirent64* entry = stack.back().next();
         if (!entry) {
             // The end of the folder, or the rest of it cannot be read: go on with its parent.
             if (errno != 0) {
                 report(stack.back().path);
             }
-            ::closedir(stack.back().handle);
             stack.pop_back();
             continue;
         }
@@ -1151,14 +1204,14 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         if (isDotOrDotDot(name)) {
             continue;
         }
-        const int folderHandle = ::dirfd(stack.back().handle);
-        const EntryKind kind = kindOfDirent(folderHandle, entry);
+        const int folderHandle = stack.back().handle();
+        const EntryKind kind = kindOfDirent(folderHandle, entry->d_type, name);
         join(path, stack.back().path, name);
         const bool descend = visit(WalkEntry{path, path.size() - std::strlen(name), kind, folderHandle});
         if (kind == EntryKind::directory && descend) {
             // Opened relative to its parent's handle: no path length limit, and no link followed.
-            if (DIR* child = openListing(folderHandle, name)) {
-                stack.push_back({child, path});
+            if (Fd child = openWalkedFolder(folderHandle, name); child.valid()) {
+                listed(std::move(child), path);
             } else {
                 report(path);
             }
