@@ -96,8 +96,7 @@ int runFlatten(const FlattenCommand& command)
     std::optional<FlattenResult> result;
     {
         ProgressBar progress(stderrIsTerminal());
-        result =
-            FlattenService::flatten(options, [&progress](const FlattenProgress& report) { progress.update(report); });
+        result = FlattenService::flatten(options, progress.reports());
     }
     // A request that came after the last file changed nothing: the run was not stopped.
     const bool stoppedBySignal = result->details().cancelled;
@@ -163,8 +162,7 @@ int runUndo(const UndoCommand& command)
     {
         InterruptGuard guard(InterruptGuard::FirstInterrupt::refuse);
         ProgressBar progress(stderrIsTerminal());
-        result =
-            FlattenService::undo({logPath}, [&progress](const FlattenProgress& report) { progress.update(report); });
+        result = FlattenService::undo({logPath}, progress.reports());
     }
 
     if (command.json) {

@@ -76,6 +76,14 @@ ProgressBar::~ProgressBar()
     clear();
 }
 
+std::function<void(const FlattenProgress&)> ProgressBar::reports()
+{
+    if (!m_enabled) {
+        return {};
+    }
+    return [this](const FlattenProgress& progress) { update(progress); };
+}
+
 void ProgressBar::update(const FlattenProgress& progress)
 {
     if (!m_enabled) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ public:
 
     /// Takes a report; redraws when the last draw is at least 100 ms old.
     void update(const FlattenProgress& progress);
+    /// What a run reports its progress to: nothing at all when the bar is not drawn, so a run
+    /// spares itself a report for every file.
+    std::function<void(const FlattenProgress&)> reports();
     /// Erases the line, if one is shown. Further updates draw again.
     void clear();
 

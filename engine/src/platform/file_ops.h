@@ -159,6 +159,8 @@ bool isTemporarySiblingName(const fs::path& path);
 std::error_code removeFile(const fs::path& path);
 /// Deletes an empty folder.
 std::error_code removeEmptyDirectory(const fs::path& path);
+/// removeEmptyDirectory for a path's text: a sweep asks it of every folder of a run.
+std::error_code removeEmptyDirectory(const PathText& path);
 /// Deletes a folder with all it holds, never following links; reaches paths of any length.
 std::error_code removeAll(const fs::path& path);
 

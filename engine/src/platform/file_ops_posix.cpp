@@ -747,6 +747,14 @@ std::error_code removeEmptyDirectory(const fs::path& path)
     return {};
 }
 
+std::error_code removeEmptyDirectory(const PathText& path)
+{
+    if (::unlinkat(AT_FDCWD, path.c_str(), AT_REMOVEDIR) == 0) {
+        return {};
+    }
+    return errno == ENAMETOOLONG ? removeEmptyDirectory(fs::path(path)) : lastError();
+}
+
 namespace {
 
 bool isDotOrDotDot(const char* name)

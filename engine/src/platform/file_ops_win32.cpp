@@ -671,6 +671,11 @@ std::error_code removeEmptyDirectory(const fs::path& path)
     return ::RemoveDirectoryW(name.c_str()) ? std::error_code() : lastError();
 }
 
+std::error_code removeEmptyDirectory(const PathText& path)
+{
+    return removeEmptyDirectory(fs::path(path));
+}
+
 namespace {
 
 bool isDotOrDotDot(const wchar_t* name)

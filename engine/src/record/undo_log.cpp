@@ -141,23 +141,53 @@ void putIdentity(std::string& out, std::string_view device, std::string_view ino
     }
 }
 
+// Number members gathered in one buffer and appended to the text at once: a placed file has up
+// to eight of them, and one append of them all is a good part cheaper than eight.
+class NumberMembers {
+public:
+    template <class Number>
+    void put(std::string_view key, Number value)
+    {
+        *m_at++ = ',';
+        *m_at++ = '"';
+        m_at = std::copy(key.begin(), key.end(), m_at);
+        *m_at++ = '"';
+        *m_at++ = ':';
+        m_at = std::to_chars(m_at, std::end(m_text), value).ptr;
+    }
+    void put(std::string_view device, std::string_view inode, const std::optional<fileops::Identity>& identity)
+    {
+        if (identity) {
+            put(device, identity->device);
+            put(inode, identity->inode);
+        }
+    }
+    void appendTo(std::string& out) const { out.append(m_text, static_cast<std::size_t>(m_at - m_text)); }
+
+private:
+    char m_text[8 * 40]; // eight members of keys up to 12 letters and numbers up to 20 digits
+    char* m_at = m_text;
+};
+
 // The members of an entry's facts beyond "src", "dest" and "mode", each only when known.
 void putFacts(std::string& out, const PlacedFacts& facts)
 {
+    NumberMembers members;
     if (facts.size) {
-        putNumber(out, "size", *facts.size);
+        members.put("size", *facts.size);
     }
     if (facts.mtime) {
-        putNumber(out, "mtime", *facts.mtime);
+        members.put("mtime", *facts.mtime);
     }
-    putIdentity(out, "dev", "ino", facts.identity);
+    members.put("dev", "ino", facts.identity);
     if (facts.btime) {
-        putNumber(out, "btime", *facts.btime);
+        members.put("btime", *facts.btime);
     }
     if (facts.ctime) {
-        putNumber(out, "ctime", *facts.ctime);
+        members.put("ctime", *facts.ctime);
     }
-    putIdentity(out, "replacedDev", "replacedIno", facts.replacedIdentity);
+    members.put("replacedDev", "replacedIno", facts.replacedIdentity);
+    members.appendTo(out);
 }
 
 // `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where

@@ -120,10 +120,10 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<
 
     int removed = 0;
     for (const auto& candidateText : folders) {
-        const fs::path candidate(candidateText);
         std::error_code ec;
         if (simulated) {
             // Nothing may change: count the folders the run would have emptied.
+            const fs::path candidate(candidateText);
             if (!simulated->wouldBeEmpty(candidate)) {
                 continue;
             }
@@ -131,20 +131,20 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<
         } else {
             // Removing only ever succeeds on an empty folder, so the attempt is the test; a refusal
             // of another kind is a failure only if the folder really is empty.
-            ec = fileops::removeEmptyDirectory(candidate);
+            ec = fileops::removeEmptyDirectory(candidateText);
             if (ec == std::errc::no_such_file_or_directory || ec == std::errc::directory_not_empty ||
                 ec == std::errc::file_exists) {
                 continue;
             }
             if (ec) {
                 std::error_code listError;
-                if (fileops::hasEntries(candidate, listError) && !listError) {
+                if (fileops::hasEntries(fs::path(candidateText), listError) && !listError) {
                     continue;
                 }
             }
         }
         if (ec) {
-            say({LogKind::folderNotRemoved, candidate, {}, fileops::describe(ec)});
+            say({LogKind::folderNotRemoved, fs::path(candidateText), {}, fileops::describe(ec)});
             continue;
         }
         ++removed;

@@ -8,11 +8,6 @@ namespace quillmere::detail {
 std::vector<bool> namesTakenEarlier(const PathList& files)
 {
     using View = PathList::View;
-#ifdef _WIN32
-    const View separators = L"\\/";
-#else
-    const View separators = "/";
-#endif
     // The hashes of the names met so far, in a table of twice as many places as there are files
     // (linear probing, zero for a free place): a million names side by side would cost more than
     // the run saves.
@@ -24,7 +19,11 @@ std::vector<bool> namesTakenEarlier(const PathList& files)
     std::vector<bool> taken(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const View rest = files.rest(i);
-        const std::size_t slash = rest.find_last_of(separators);
+#ifdef _WIN32
+        const std::size_t slash = rest.find_last_of(L"\\/");
+#else
+        const std::size_t slash = rest.rfind('/'); // one pass, not a search of a set per letter
+#endif
         std::uint64_t hash = std::hash<View>{}(slash == View::npos ? rest : rest.substr(slash + 1));
         hash += hash == 0;
         for (std::size_t place = hash & (places - 1);; place = (place + 1) & (places - 1)) {
