@@ -19,6 +19,8 @@ namespace quillmere::cli {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::string_view resetStyle = "\x1b[0m";
 
 // Hands a streamed output on once it has grown past a few pages, and starts the next piece.
@@ -69,26 +71,27 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
             out += ',';
         }
         const LogLine line = logs[i];
-        // The type's and kind's names are plain words: they go in as they are.
-        out += "{\"type\":\"";
+        // The type's and kind's names are plain words: they go in as they are. The member names
+        // are views, so no line measures them again.
+        out += R"({"type":")"sv;
         out += logTypeName(line.type());
-        out += "\",\"message\":";
+        out += R"(","message":)"sv;
         appendJsonString(out, line.message());
-        out += ",\"kind\":\"";
+        out += R"(,"kind":")"sv;
         out += logKindName(line.kind());
         out += '"';
         if (logs.pathTextsOf(i, paths)) {
             if (!paths.source.empty()) {
-                out += ",\"src\":";
+                out += R"(,"src":)"sv;
                 appendPathJson(out, paths.source);
             }
             if (!paths.target.empty()) {
-                out += ",\"dest\":";
+                out += R"(,"dest":)"sv;
                 appendPathJson(out, paths.target);
             }
         }
         if (const std::string_view error = logs.errorOf(i); !error.empty()) {
-            out += ",\"error\":";
+            out += R"(,"error":)"sv;
             appendJsonString(out, error);
         }
         out += '}';

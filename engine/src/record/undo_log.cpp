@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace quillmere::detail {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr char hexDigits[] = "0123456789abcdef";
 
 std::string toHex(PathView native)
@@ -65,7 +67,7 @@ bool putPathText(std::string& out, std::string_view key, PathView native)
 {
     out += '"';
     out += key;
-    out += "\":";
+    out += "\":"sv;
 #ifdef _WIN32
     appendJsonString(out, displayText(fs::path(native)));
     return true; // UTF-16 names always have a readable form
@@ -105,9 +107,9 @@ void putRawPath(std::string& out, std::string_view key, const fs::path& path)
 // are, as every entry has several.
 void putKey(std::string& out, std::string_view key)
 {
-    out += ",\"";
+    out += ",\""sv;
     out += key;
-    out += "\":";
+    out += "\":"sv;
 }
 
 // `,"key":value` in one append, as every entry has several.
@@ -211,13 +213,13 @@ std::string journalPathLine(std::string_view key, const fs::path& path)
 {
     std::string out = "{";
     putPathWithRaw(out, key, path);
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
 void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
 {
-    out += ",\"folders\":[";
+    out += ",\"folders\":["sv;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         if (i > 0) {
             out += ',';
@@ -226,7 +228,7 @@ void putFolders(std::string& out, const std::vector<FolderRecord>& folders)
         putPathText(out, "path", folders[i].path);
         putNumber(out, "mode", folders[i].mode);
         putNumber(out, "mtime", folders[i].mtime);
-        out += ",\"removed\":";
+        out += ",\"removed\":"sv;
         out += folders[i].removed ? "true" : "false";
         putRawPathText(out, "path", folders[i].path);
         out += '}';
@@ -261,7 +263,7 @@ void putRunFacts(std::string& out, const RunFacts& facts)
         putNumber(inner, "identical", facts.identical);
     }
     if (facts.partlyUndone) {
-        inner += ",\"partlyUndone\":true";
+        inner += ",\"partlyUndone\":true"sv;
     }
     out += ",\"run\":{" + inner.substr(1) + "}";
 }
@@ -346,7 +348,7 @@ std::optional<fs::path::string_type> pathTextMember(const Members& object, std::
         return std::nullopt;
     }
     std::string rawKey(key);
-    rawKey += "Raw";
+    rawKey += "Raw"sv;
     if (const auto raw = object.text(rawKey)) {
         if (auto exact = fromHex(*raw); exact && displayText(*exact) == *readable) {
             return std::move(*exact).native();
@@ -631,7 +633,7 @@ void putEntryHead(std::string& out, FlattenMode mode, PathView src, PathView des
     const bool srcPlain = putPathText(out, "src", src);
     out += ',';
     const bool destPlain = putPathText(out, "dest", dest);
-    out += ",\"mode\":\""; // the mode's name is a plain word
+    out += ",\"mode\":\""sv; // the mode's name is a plain word
     out += modeName(mode);
     out += '"';
     if (!srcPlain) {
@@ -697,7 +699,7 @@ std::string encodeUndoLogHead(FlattenMode mode, const fs::path& root, const fs::
     putPath(out, "root", root);
     out += ',';
     putPath(out, "dest", dest);
-    out += ",\"entries\":[";
+    out += ",\"entries\":["sv;
     return out;
 }
 
@@ -749,9 +751,9 @@ std::string encodeJournalHead(FlattenMode mode, const fs::path& root, const fs::
     out += ',';
     putPathWithRaw(out, "dest", dest);
     if (byCategory) {
-        out += ",\"byCategory\":true";
+        out += ",\"byCategory\":true"sv;
     }
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
@@ -773,14 +775,14 @@ bool appendJournalEntry(std::string& out, PathView src, PathView dest, PathView 
         out += ',';
         putPathWithRaw(out, "part", part);
     }
-    out += "}\n";
+    out += "}\n"sv;
     return srcPlain && destPlain && part.empty();
 }
 
 void appendLogEntryAfter(std::string& out, std::string_view journalLine, FlattenMode mode, std::string_view factsText)
 {
     out += journalLine.substr(0, journalLine.size() - 2); // all but its "}\n"
-    out += ",\"mode\":\"";
+    out += ",\"mode\":\""sv;
     out += modeName(mode);
     out += '"';
     out += factsText;
@@ -797,10 +799,10 @@ std::string encodeJournalIdentical(const fs::path& src, const fs::path& identica
 {
     std::string out = "{";
     putPathWithRaw(out, "src", src);
-    out += ",\"dest\":\"\",";
+    out += ",\"dest\":\"\","sv;
     putPathWithRaw(out, "identicalTo", identicalTo);
     putIdentity(out, "dev", "ino", identity);
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
@@ -809,7 +811,7 @@ std::string encodeJournalIdenticalTrashed(const fs::path& trashed, const std::op
     std::string out = "{\"done\":true,";
     putPathWithRaw(out, "dest", trashed);
     putIdentity(out, "dev", "ino", identity);
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
@@ -818,7 +820,7 @@ std::string encodeJournalReplaced(const fs::path& trashed, const std::optional<f
     std::string out = "{";
     putPathWithRaw(out, "replacedInTrash", trashed);
     putIdentity(out, "replacedDev", "replacedIno", identity);
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
@@ -826,7 +828,7 @@ std::string encodeJournalReplacing(const std::optional<fileops::Identity>& ident
 {
     std::string out = "{\"replacing\":true";
     putIdentity(out, "replacedDev", "replacedIno", identity);
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
@@ -851,14 +853,14 @@ void appendJournalOutcome(std::string& out, bool done, const PlacedFacts& facts)
         placed.replacedIdentity.reset(); // told with the replaced file's own line
         putFacts(out, placed);
     }
-    out += "}\n";
+    out += "}\n"sv;
 }
 
 void appendJournalDone(std::string& out, std::string_view factsText)
 {
-    out += "{\"done\":true";
+    out += "{\"done\":true"sv;
     out += factsText;
-    out += "}\n";
+    out += "}\n"sv;
 }
 
 std::string encodeJournalFolder(const FolderRecord& folder)
@@ -876,7 +878,7 @@ std::string encodeJournalSourceTrashed(const TrashedSource& source)
     std::string out = "{";
     putSource(out, source);
     out.erase(1, 1); // the comma putSource begins with
-    out += "}\n";
+    out += "}\n"sv;
     return out;
 }
 
