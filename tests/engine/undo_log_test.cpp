@@ -283,6 +283,30 @@ TEST_F(UndoLogFile, FoldersReadInPlaceAreTheParsersInTheirOrder)
 
 // A log is checked whole before its entries are read one by one: the check refuses exactly what
 // reading the entry would, with the same words.
+TEST(UndoLogEntryPlaces, AreTheWholeEntrysPlacesWhateverItsShape)
+{
+    const std::string cases[] = {
+        R"({"src":"/r/a/x.jpg","dest":"/r/x.jpg","mode":"move","dev":1,"ino":2,"btime":3})",
+        R"({"src":"/r/a","dest":"/r/b","mode":"copy","part":"/r/.quillmere-1.part"})",
+        R"({"dest":"/r/b","src":"/r/a","mode":"move"})",
+        R"({"src":"/r/\"q\"","dest":"/r/b\\c","mode":"move"})",
+        R"({"src":"/r/a","dest":"/r/b","mode":"move","src":"/r/later"})",
+        R"({"src":"/r/a","dest":"/r/b","mode":"move","dest":"/r/later"})",
+        R"({"src":"/r/?","dest":"/r/b","mode":"move","srcRaw":"2f722fff"})",
+        R"({"src":"/r/a","dest":"/r/?","mode":"move","destRaw":"2f722fff"})",
+        R"({"src":"/r/a","dest":"/r/b","mode":"move","replacedInTrash":"/t/\"src\":x"})",
+        R"({"src":"/r/\u00e9","dest":"/r/\u00e9","mode":"move"})",
+        "{\"src\":\"/r/\xc3\xa9t\xc3\xa9\",\"dest\":\"/r/b\",\"mode\":\"move\"}",
+        R"({"src":"","dest":"/r/b","mode":"move"})",
+    };
+    for (const std::string& text : cases) {
+        const detail::RecordEntry whole = detail::parseLogEntry(text, "undo_1.json");
+        const detail::RecordEntry places = detail::parseLogEntryPlaces(text, "undo_1.json");
+        EXPECT_EQ(places.src, whole.src) << text;
+        EXPECT_EQ(places.dest, whole.dest) << text;
+    }
+}
+
 TEST(UndoLogEntryCheck, RefusesExactlyWhatReadingWould)
 {
     const std::string cases[] = {

@@ -948,8 +948,62 @@ std::optional<std::optional<FolderRecord>> readFlatFolder(std::string_view text,
     return folderOf(*flat, flat->contains("folder"));
 }
 
+namespace {
+
+// The text of the plain string that `text` starts with after `opening` (`{"src":"` or `","dest":"`):
+// nothing when it does not start so, or the string holds an escape.
+std::optional<std::string_view> plainStringAfter(std::string_view text, std::string_view opening)
+{
+    if (!text.starts_with(opening)) {
+        return std::nullopt;
+    }
+    const std::size_t end = text.find('"', opening.size());
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view value = text.substr(opening.size(), end - opening.size());
+    if (value.find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// An entry as the log writes it, checked when the log was opened, starts with its "src" and
+// "dest": when both are plain strings and the entry names no other (no second "src" or "dest",
+// no raw member), they are its places, taken without reading the rest of it.
+std::optional<RecordEntry> leadingPlaces(std::string_view text)
+{
+    const auto src = plainStringAfter(text, R"({"src":")"sv);
+    if (!src) {
+        return std::nullopt;
+    }
+    const std::string_view afterSrc = text.substr(src->size() + 8);
+    const auto dest = plainStringAfter(afterSrc, R"(","dest":")"sv);
+    if (!dest) {
+        return std::nullopt;
+    }
+    const std::string_view rest = afterSrc.substr(dest->size() + 10);
+    if (rest.find(R"("src)"sv) != std::string_view::npos || rest.find(R"("dest)"sv) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    RecordEntry entry;
+#ifdef _WIN32
+    entry.src = pathFromUtf8(*src).native();
+    entry.dest = pathFromUtf8(*dest).native();
+#else
+    entry.src.assign(*src);
+    entry.dest.assign(*dest);
+#endif
+    return entry;
+}
+
+} // namespace
+
 RecordEntry parseLogEntryPlaces(std::string_view text, const fs::path& path)
 {
+    if (auto places = leadingPlaces(text)) {
+        return std::move(*places);
+    }
     std::size_t length = 0;
     if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size()) {
         auto src = pathTextMember(*flat, "src");

@@ -216,7 +216,7 @@ RecordEntry parseLogEntry(std::string_view text, const std::filesystem::path& pa
 /// object has another shape: the full parser reads it then.
 std::optional<std::optional<FolderRecord>> readFlatFolder(std::string_view text, std::size_t& length);
 /// parseLogEntry with only "src" and "dest" read, the rest of the entry left empty: for an entry
-/// whose line alone is still wanted.
+/// of a log already checked (checkLogEntry) whose line alone is still wanted.
 RecordEntry parseLogEntryPlaces(std::string_view text, const std::filesystem::path& path);
 
 /// Throws exactly as parseLogEntry would for the same text, without making the entry: a log is
