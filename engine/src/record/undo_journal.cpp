@@ -19,6 +19,9 @@ using fileops::EntryKind;
 
 // A run's journal may lose at most this much of its end to a power cut.
 constexpr auto syncInterval = std::chrono::seconds(1);
+// The clock is read at every this many calls that may sync: reading it for every file cost a run
+// more than its flushes, and a few quick calls more make no difference to a second.
+constexpr unsigned callsPerClockRead = 16;
 
 fs::path freshJournalPathOf(const fs::path& journal)
 {
@@ -114,9 +117,10 @@ void UndoJournal::syncIfDue()
 {
     // Flushing from the run's own thread: a helper thread would turn every allocation of the
     // process into a locked one, which costs more than the flushes.
-    if (!m_unsynced) {
+    if (!m_unsynced || ++m_callsSinceClock < callsPerClockRead) {
         return;
     }
+    m_callsSinceClock = 0;
     if (std::chrono::steady_clock::now() - m_lastSync >= syncInterval) {
         sync();
     }

@@ -62,6 +62,7 @@ private:
     std::filesystem::path m_logPath;
     std::string m_pending;
     bool m_unsynced = false;
+    unsigned m_callsSinceClock = 0;
     std::chrono::steady_clock::time_point m_lastSync;
 };
 

@@ -982,9 +982,14 @@ std::optional<RecordEntry> leadingPlaces(std::string_view text)
     if (!dest) {
         return std::nullopt;
     }
+    // Any later text that starts "src" or "dest" after a quote may be such a member: the full
+    // read decides then. The quotes are found a word at a time.
     const std::string_view rest = afterSrc.substr(dest->size() + 10);
-    if (rest.find(R"("src)"sv) != std::string_view::npos || rest.find(R"("dest)"sv) != std::string_view::npos) {
-        return std::nullopt;
+    for (std::size_t quote = rest.find('"'); quote != std::string_view::npos; quote = rest.find('"', quote + 1)) {
+        const std::string_view after = rest.substr(quote + 1);
+        if (after.starts_with("src"sv) || after.starts_with("dest"sv)) {
+            return std::nullopt;
+        }
     }
     RecordEntry entry;
 #ifdef _WIN32
