@@ -67,7 +67,8 @@ public:
     OpenFolder& operator=(const OpenFolder&) = delete;
 
     /// Opens the folder at `path` (a link to a folder is followed), letting go of the one held.
-    std::error_code open(const fs::path& path);
+    /// Taken by value: a path made for the call moves in, its parts not copied one by one.
+    std::error_code open(fs::path path);
     /// Lets go of the folder.
     void close();
     /// True while a folder is held.

@@ -465,7 +465,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
     return *this;
 }
 
-std::error_code OpenFolder::open(const fs::path& path)
+std::error_code OpenFolder::open(fs::path path)
 {
     close();
     Fd folder = openAt(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -473,7 +473,7 @@ std::error_code OpenFolder::open(const fs::path& path)
         return lastError();
     }
     m_fd = folder.release();
-    m_path = path;
+    m_path = std::move(path);
     return {};
 }
 

@@ -504,13 +504,13 @@ OpenFolder::~OpenFolder() = default;
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept = default;
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept = default;
 
-std::error_code OpenFolder::open(const fs::path& path)
+std::error_code OpenFolder::open(fs::path path)
 {
     close();
     if (kindOf(path) != EntryKind::directory) {
         return std::make_error_code(std::errc::not_a_directory);
     }
-    m_path = path;
+    m_path = std::move(path);
     return {};
 }
 
