@@ -84,13 +84,13 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
     }
 }
 
-// Strings are looked at eight bytes at a time: what ends a plain one, or sends it to the full
-// parser, is found at every place in a word and in the tail after the last whole word.
+// Strings are looked at sixteen and eight bytes at a time: what ends a plain one, or sends it to
+// the full parser, is found at every place of a block, a word and the tail after them.
 TEST(FlatJsonObject, FindsTheEndOfAStringAnywhereInLongText)
 {
-    for (std::size_t at = 0; at < 21; ++at) {
+    for (std::size_t at = 0; at < 41; ++at) {
         const std::string before(at, 'a');
-        const std::string after(20 - at, 'a');
+        const std::string after(40 - at, 'a');
         std::size_t length = 0;
         const std::string quoted = "{\"k\":\"" + before + "\",\"n\":1}";
         const auto flat = FlatJsonObject::read(quoted, length);

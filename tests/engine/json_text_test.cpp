@@ -40,13 +40,13 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsTheRest)
     }
 }
 
-// Long text is looked at eight bytes at a time: a byte that needs escaping is found in every
-// place of a word and of the tail after the last whole word.
+// Long text is looked at sixteen and eight bytes at a time: a byte that needs escaping is found
+// in every place of a block, of a word and of the tail after them.
 TEST(JsonText, FindsWhatNeedsEscapingAnywhereInLongText)
 {
     const std::pair<char, std::string> specials[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}};
-    // Texts of every length around the eight bytes looked at a time, the special byte anywhere.
-    for (const std::size_t length : {1, 7, 8, 9, 16, 21}) {
+    // Texts of every length around the bytes looked at a time, the special byte anywhere.
+    for (const std::size_t length : {1, 7, 8, 9, 15, 16, 17, 21, 31, 32, 33, 40}) {
         for (std::size_t at = 0; at < length; ++at) {
             for (const auto& [special, escaped] : specials) {
                 std::string text(length, 'a');

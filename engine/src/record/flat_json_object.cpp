@@ -1,5 +1,6 @@
 #include "record/flat_json_object.h"
 
+#include "text/json_bytes.h"
 #include "text/text_case.h"
 
 #include <bit>
@@ -10,34 +11,6 @@
 
 namespace quillmere::detail {
 namespace {
-
-// The first place from `i` on that holds a quote, a backslash, a control character or a byte
-// outside ASCII; the text's size when there is none. Paths are most of a log, so eight bytes are
-// looked at a time: of the bytes a test flags in a word, the lowest is always one it is after.
-std::size_t firstSpecialByte(std::string_view text, std::size_t i)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull;
-        constexpr std::uint64_t highs = 0x8080808080808080ull;
-        const auto zeroBytes = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            const std::uint64_t flagged = (word & highs) | ((word - 0x20 * ones) & ~word & highs) |
-                                          zeroBytes(word ^ ('"' * ones)) | zeroBytes(word ^ ('\\' * ones));
-            if (flagged != 0) {
-                return i + static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-            }
-        }
-    }
-    for (; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
-            break;
-        }
-    }
-    return i;
-}
 
 // A string without escapes from just after its opening quote: its text, and `i` past the closing
 // quote. Nothing for an escape or a control character (left to the full parser), or for bytes

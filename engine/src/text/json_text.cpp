@@ -1,5 +1,6 @@
 #include "quillmere/json_text.h"
 
+#include "text/json_bytes.h"
 #include "text/text_case.h"
 
 #include <cstdint>
@@ -9,37 +10,10 @@ namespace quillmere {
 
 namespace {
 
-// True when the text goes into JSON as it is: printable ASCII without quote or backslash. Paths
-// are most of what a run writes, so eight bytes are looked at a time.
+// True when the text goes into JSON as it is: printable ASCII without quote or backslash.
 bool needsNoEscaping(std::string_view text)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    // Nonzero when some byte of `word` is zero (exact as a yes or no).
-    const auto hasZeroByte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
-    const auto plainWord = [&](std::size_t at) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        const bool belowSpace = ((word - 0x20 * ones) & ~word & highs) != 0;
-        return (word & highs) == 0 && !belowSpace && hasZeroByte(word ^ ('"' * ones)) == 0 &&
-               hasZeroByte(word ^ ('\\' * ones)) == 0;
-    };
-    if (text.size() >= 8) {
-        // The last word is read where it ends, overlapping the one before: no byte is left over.
-        for (std::size_t i = 0; i + 8 < text.size(); i += 8) {
-            if (!plainWord(i)) {
-                return false;
-            }
-        }
-        return plainWord(text.size() - 8);
-    }
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') {
-            return false;
-        }
-    }
-    return true;
+    return detail::firstSpecialByte(text, 0) == text.size();
 }
 
 } // namespace
