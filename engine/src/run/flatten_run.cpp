@@ -184,7 +184,7 @@ struct Outcome {
     enum Kind { inPlace, skipped, identical, simulated, placed, failed, stopped, unrecorded };
     Outcome() = default;
     Outcome(Kind what, std::error_code why, fileops::PathText at, bool newName = false, bool overWhatWasThere = false,
-            fs::path whatWasThereInTrash = {})
+            fileops::PathText whatWasThereInTrash = {})
         : kind(what)
         , error(why)
         , finalPath(std::move(at))
@@ -199,7 +199,7 @@ struct Outcome {
                                  ///< when in place or stopped
     bool renamed = false;        ///< placed or simulated under a new name
     bool replacing = false;      ///< placed or simulated over the file at its target
-    fs::path replacedInTrash;    ///< placed over a file: where that file is in the trash; empty when gone
+    fileops::PathText replacedInTrash; ///< placed over a file: where that file is in the trash; empty when gone
 };
 
 class FlattenRun {
@@ -593,7 +593,7 @@ private:
         detail::appendLogEntry(m_entryText, m_options.mode, file.native(), finalPath.native(),
                                replaced.trashed.native(), facts);
         return placed(file.native(), target.native(), fileops::PathText(finalPath.native()), folderIndex, renamed,
-                      replace, std::move(replaced.trashed));
+                      replace, replaced.trashed.native());
     }
 
     // Which of m_targetFolders a file of this name goes to.
@@ -699,7 +699,7 @@ private:
     // entry in the log, and what later files and the deletion of the source need to know of it.
     // `finalPath` moves into the outcome last, so it may be `target` itself.
     Outcome placed(PathView file, PathView target, fileops::PathText&& finalPath, std::size_t folderIndex, bool renamed,
-                   bool replacing, fs::path replacedInTrash)
+                   bool replacing, fileops::PathText replacedInTrash)
     {
         if (m_targetInsideSource[folderIndex]) {
             m_placedInsideSource = true;
@@ -839,7 +839,7 @@ private:
             sayAbout(outcome.renamed ? LogKind::renamed : LogKind::placed, file, outcome.finalPath);
             if (outcome.replacing) {
                 say({outcome.replacedInTrash.empty() ? LogKind::replacedGone : LogKind::replaced, outcome.finalPath,
-                     outcome.replacedInTrash});
+                     fs::path(outcome.replacedInTrash)});
             }
             ++m_counts.processed;
             return;
