@@ -762,17 +762,23 @@ bool isDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Opens the folder `name` inside the open folder `parent` for listing; through a link only when
-// `followLink` allows it.
-DIR* openListing(int parent, const char* name, bool followLink = false)
+// Opens the folder `name` inside the open folder `parent` to read its entries; through a link
+// only when `followLink` allows it.
+Fd openFolderToList(int parent, const char* name, bool followLink = false)
 {
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
+    return Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
+}
+
+// openFolderToList as a DIR stream, for the callers that read a folder once.
+DIR* openListing(int parent, const char* name)
+{
+    Fd folder = openFolderToList(parent, name);
+    if (!folder.valid()) {
         return nullptr;
     }
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
+    DIR* listing = ::fdopendir(folder.get());
+    if (listing) {
+        folder.release(); // the stream owns it now
     }
     return listing;
 }
@@ -1152,12 +1158,6 @@ private:
     std::size_t m_end = 0;
 };
 
-// A folder of `parent` opened for the walk; through a link only when `followLink` allows it.
-Fd openWalkedFolder(int parent, const char* name, bool followLink = false)
-{
-    return Fd(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW)));
-}
-
 // `folder`'s path, a separator and `name`, into `path`, whose room is used again entry by entry.
 void join(PathText& path, const PathText& folder, const char* name)
 {
@@ -1189,7 +1189,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
     };
     Fd top;
     atPath(root, [&](int parent, const char* name) {
-        top = openWalkedFolder(parent, name, /*followLink=*/true); // the root may be reached through a link
+        top = openFolderToList(parent, name, /*followLink=*/true); // the root may be reached through a link
         return top.valid() ? 0 : -1;
     });
     if (top.valid()) {
@@ -1218,7 +1218,7 @@ void walkTree(const fs::path& root, const std::function<bool(const WalkEntry&)>&
         const bool descend = visit(WalkEntry{path, path.size() - std::strlen(name), kind, folderHandle});
         if (kind == EntryKind::directory && descend) {
             // Opened relative to its parent's handle: no path length limit, and no link followed.
-            if (Fd child = openWalkedFolder(folderHandle, name); child.valid()) {
+            if (Fd child = openFolderToList(folderHandle, name); child.valid()) {
                 listed(std::move(child), path);
             } else {
                 report(path);

@@ -3,10 +3,8 @@
 #include "text/json_bytes.h"
 #include "text/text_case.h"
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace quillmere::detail {

@@ -1,8 +1,8 @@
 #pragma once
 // The objects a log writes for its entries and folders, read without building a document: one
-// compact JSON object whose members are strings, whole numbers and true or false. Anything else (an escape, white space, a
-// nested value, a fraction, a number too large) is left to the full JSON parser, so a text reads
-// the same either way; only the common shape is fast.
+// compact JSON object whose members are strings, whole numbers and true or false. Anything else
+// (an escape, white space, a nested value, a fraction, a number too large) is left to the full
+// JSON parser, so a text reads the same either way; only the common shape is fast.
 
 #include <array>
 #include <cstddef>

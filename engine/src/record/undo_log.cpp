@@ -112,44 +112,28 @@ void putKey(std::string& out, std::string_view key)
     out += "\":"sv;
 }
 
-// `,"key":value` in one append, as every entry has several.
-template <class Number>
-void putNumber(std::string& out, std::string_view key, Number value)
-{
-    char text[80];
-    if (key.size() > 48) {
-        putKey(out, key);
-        out += std::to_string(value);
-        return;
-    }
-    char* at = text;
-    *at++ = ',';
-    *at++ = '"';
-    at = std::copy(key.begin(), key.end(), at);
-    *at++ = '"';
-    *at++ = ':';
-    at = std::to_chars(at, std::end(text), value).ptr;
-    out.append(text, at);
-}
-
-// The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known; the
-// reading side is identityMember.
-void putIdentity(std::string& out, std::string_view device, std::string_view inode,
-                 const std::optional<fileops::Identity>& identity)
-{
-    if (identity) {
-        putNumber(out, device, identity->device);
-        putNumber(out, inode, identity->inode);
-    }
-}
-
-// Number members gathered in one buffer and appended to the text at once: a placed file has up
-// to eight of them, and one append of them all is a good part cheaper than eight.
+// Number members such as `,"size":123`, gathered in a buffer and appended to `out` at once when
+// the buffer is full or goes: a placed file has up to eight of them, and one append of them all is
+// a good part cheaper than eight.
 class NumberMembers {
 public:
+    explicit NumberMembers(std::string& out) : m_out(out) {}
+    ~NumberMembers() { flush(); }
+    NumberMembers(const NumberMembers&) = delete;
+    NumberMembers& operator=(const NumberMembers&) = delete;
+
     template <class Number>
     void put(std::string_view key, Number value)
     {
+        constexpr std::size_t beyondKey = 25; // the quotes, comma and colon, and up to 21 characters of number
+        if (static_cast<std::size_t>(std::end(m_text) - m_at) < key.size() + beyondKey) {
+            flush();
+            if (sizeof m_text < key.size() + beyondKey) {
+                putKey(m_out, key);
+                m_out += std::to_string(value);
+                return;
+            }
+        }
         *m_at++ = ',';
         *m_at++ = '"';
         m_at = std::copy(key.begin(), key.end(), m_at);
@@ -157,6 +141,8 @@ public:
         *m_at++ = ':';
         m_at = std::to_chars(m_at, std::end(m_text), value).ptr;
     }
+    // The two members that name a file, such as `,"dev":…,"ino":…`, when its identity is known;
+    // the reading side is identityMember.
     void put(std::string_view device, std::string_view inode, const std::optional<fileops::Identity>& identity)
     {
         if (identity) {
@@ -164,17 +150,35 @@ public:
             put(inode, identity->inode);
         }
     }
-    void appendTo(std::string& out) const { out.append(m_text, static_cast<std::size_t>(m_at - m_text)); }
 
 private:
-    char m_text[8 * 40]; // eight members of keys up to 12 letters and numbers up to 20 digits
+    void flush()
+    {
+        m_out.append(m_text, static_cast<std::size_t>(m_at - m_text));
+        m_at = m_text;
+    }
+
+    std::string& m_out;
+    char m_text[320]; // room for the eight members a placed file has at most
     char* m_at = m_text;
 };
+
+template <class Number>
+void putNumber(std::string& out, std::string_view key, Number value)
+{
+    NumberMembers(out).put(key, value);
+}
+
+void putIdentity(std::string& out, std::string_view device, std::string_view inode,
+                 const std::optional<fileops::Identity>& identity)
+{
+    NumberMembers(out).put(device, inode, identity);
+}
 
 // The members of an entry's facts beyond "src", "dest" and "mode", each only when known.
 void putFacts(std::string& out, const PlacedFacts& facts)
 {
-    NumberMembers members;
+    NumberMembers members(out);
     if (facts.size) {
         members.put("size", *facts.size);
     }
@@ -189,7 +193,6 @@ void putFacts(std::string& out, const PlacedFacts& facts)
         members.put("ctime", *facts.ctime);
     }
     members.put("replacedDev", "replacedIno", facts.replacedIdentity);
-    members.appendTo(out);
 }
 
 // `"key":"text"` and, after it, `,"keyRaw":"hex"` when needed: for one-line journal objects, where
@@ -1008,17 +1011,6 @@ RecordEntry parseLogEntryPlaces(std::string_view text, const fs::path& path)
 {
     if (auto places = leadingPlaces(text)) {
         return std::move(*places);
-    }
-    std::size_t length = 0;
-    if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size()) {
-        auto src = pathTextMember(*flat, "src");
-        auto dest = pathTextMember(*flat, "dest");
-        if (src && dest) {
-            RecordEntry entry;
-            entry.src = std::move(*src);
-            entry.dest = std::move(*dest);
-            return entry;
-        }
     }
     RecordEntry whole = parseLogEntry(text, path);
     RecordEntry entry;

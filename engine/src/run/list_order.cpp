@@ -18,12 +18,8 @@ using View = PathList::View;
 // directly in the shared folder).
 View folderOf(View rest)
 {
-#ifdef _WIN32
-    const std::size_t separator = rest.find_last_of(L"\\/");
-#else
-    const std::size_t separator = rest.rfind('/');
-#endif
-    return separator == View::npos ? View() : rest.substr(0, separator);
+    const std::size_t nameStart = nameStartOf(rest);
+    return nameStart == 0 ? View() : rest.substr(0, nameStart - 1);
 }
 
 // A key's folder part: everything up to its last "/" (a key always has one).

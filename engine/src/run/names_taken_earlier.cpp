@@ -21,12 +21,7 @@ std::vector<bool> namesTakenEarlier(const PathList& files)
     std::vector<bool> taken(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const View rest = files.rest(i);
-#ifdef _WIN32
-        const std::size_t slash = rest.find_last_of(L"\\/");
-#else
-        const std::size_t slash = rest.rfind('/'); // one pass, not a search of a set per letter
-#endif
-        const std::uint64_t hash = std::hash<View>{}(slash == View::npos ? rest : rest.substr(slash + 1));
+        const std::uint64_t hash = std::hash<View>{}(rest.substr(nameStartOf(rest)));
         const std::uint32_t check = static_cast<std::uint32_t>(hash >> 32) | 1u;
         for (std::size_t place = hash & (places - 1);; place = (place + 1) & (places - 1)) {
             if (seen[place] == 0) {

@@ -11,6 +11,17 @@
 
 namespace quillmere::detail {
 
+/// Where the last name of a path's native text begins: just after its last separator, or 0.
+inline std::size_t nameStartOf(std::basic_string_view<std::filesystem::path::value_type> path)
+{
+#ifdef _WIN32
+    const std::size_t separator = path.find_last_of(L"\\/");
+#else
+    const std::size_t separator = path.rfind('/'); // one pass, not a search of a set per letter
+#endif
+    return separator == path.npos ? 0 : separator + 1;
+}
+
 class PathList {
 public:
     using Text = std::filesystem::path::string_type;

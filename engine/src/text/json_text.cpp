@@ -3,9 +3,6 @@
 #include "text/json_bytes.h"
 #include "text/text_case.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace quillmere {
 
 namespace {
