@@ -222,6 +222,48 @@ TEST_F(UndoIdentity, UndoRunAgainTakesTheEntriesItRestoredFromItsRecord)
     EXPECT_TRUE(logFiles().empty()) << "nothing is left to undo, and no record of the undo stays";
 }
 
+// A folder the killed undo made again for the files it put back is left as that undo made it:
+// owner-only, with the time of its making. Run again, the undo gives it the mode and time the run
+// found it with, though none of the files still to go back goes into it.
+TEST_F(UndoIdentity, FolderTheKilledUndoMadeGetsItsModeAndTimeWhenRunAgain)
+{
+    QM_SKIP_ON_WINDOWS("folder modes are POSIX permission bits");
+    write("sub/deep/c.txt", "C");
+    write("other/a.txt", "A");
+    fs::permissions(root / "sub" / "deep", fs::perms(0750));
+    const auto foundTime = fs::last_write_time(root / "sub" / "deep") - std::chrono::hours(24);
+    fs::last_write_time(root / "sub" / "deep", foundTime);
+    RunOutcome run = runFlatten(options());
+    ASSERT_EQ(run.result.processed(), 2);
+    ASSERT_FALSE(fs::exists(root / "sub"));
+    const fs::path log = *run.result.undoLogPath();
+    const auto entries = readJson(log)["entries"];
+    std::size_t c = 0;
+    while (c < entries.size() && !entries[c]["src"].get<std::string>().ends_with("c.txt")) {
+        ++c;
+    }
+    ASSERT_LT(c, entries.size());
+    // The killed undo made sub/deep again, owner-only, put c.txt back, and said so.
+    fs::create_directories(root / "sub" / "deep");
+    fs::permissions(root / "sub" / "deep", fs::perms(0700));
+    fs::rename(root / "c.txt", root / "sub" / "deep" / "c.txt");
+    {
+        std::unique_ptr<detail::UndoProgress> progress;
+        ASSERT_FALSE(detail::UndoProgress::open(log, progress));
+        progress->begin(c);
+        progress->restored(c);
+    } // killed: the record stays
+
+    UndoOutcome undo = runUndo(log);
+
+    EXPECT_EQ(undo.result.restored(), 2) << ::testing::PrintToString(undo.messages());
+    EXPECT_EQ(undo.result.errors(), 0);
+    EXPECT_EQ(readFile(root / "other" / "a.txt"), "A");
+    EXPECT_EQ(fs::status(root / "sub" / "deep").permissions(), fs::perms(0750));
+    EXPECT_EQ(fs::last_write_time(root / "sub" / "deep"), foundTime);
+    EXPECT_TRUE(logFiles().empty());
+}
+
 TEST_F(UndoIdentity, SecondUndoOfTheSameLogWhileOneIsGoingIsRefused)
 {
     write("sub/a.txt", "A");

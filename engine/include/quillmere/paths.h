@@ -39,6 +39,11 @@ std::filesystem::path normalisedPath(const std::filesystem::path& path);
 std::optional<std::filesystem::path> normalisedAbsolutePath(
     std::basic_string_view<std::filesystem::path::value_type> native);
 
+/// True when `native` is a path's text that normalisedPath and canonicalPath give back as it is:
+/// on POSIX an absolute path in canonical form, as the engine writes the paths it records. Always
+/// false on Windows, where callers take the full way.
+bool isNormalisedText(std::basic_string_view<std::filesystem::path::value_type> native);
+
 /// True when two paths name the same place after canonicalisation.
 bool pathEquals(const std::filesystem::path& a, const std::filesystem::path& b);
 

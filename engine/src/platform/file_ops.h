@@ -26,6 +26,9 @@ enum class EntryKind { none, file, directory, symlink, other };
 EntryKind kindOf(const fs::path& path);
 /// The kind of entry at `path` itself, not following links.
 EntryKind linkKindOf(const fs::path& path);
+/// linkKindOf `path`, with the entry's own permission bits in `permissions` from the same look
+/// (left as they are when nothing is there).
+EntryKind linkKindOf(const fs::path& path, std::uint32_t& permissions);
 
 /// Which file an entry is, whatever name reaches it.
 struct Identity {

@@ -392,6 +392,18 @@ EntryKind linkKindOf(const fs::path& path)
     return statKind(path, AT_SYMLINK_NOFOLLOW);
 }
 
+EntryKind linkKindOf(const fs::path& path, std::uint32_t& permissions)
+{
+    struct stat info {};
+    if (atPath(path, [&](int folder, const char* name) {
+            return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW);
+        }) != 0) {
+        return EntryKind::none;
+    }
+    permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
+    return kindOfMode(info.st_mode);
+}
+
 std::optional<Identity> identityOf(const fs::path& path)
 {
     struct stat info {};

@@ -413,6 +413,21 @@ EntryKind linkKindOf(const fs::path& path)
     return kindOfAttributes(attributes, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTagOf(name) : 0);
 }
 
+EntryKind linkKindOf(const fs::path& path, std::uint32_t& permissions)
+{
+    std::error_code ec;
+    const std::wstring name = extendedPath(path, ec);
+    if (ec) {
+        return EntryKind::none;
+    }
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return EntryKind::none;
+    }
+    permissions = modeFrom(attributes);
+    return kindOfAttributes(attributes, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTagOf(name) : 0);
+}
+
 std::optional<Identity> identityOf(const fs::path& path)
 {
     const Handle file = openForInfo(path, /*followLink=*/true);

@@ -201,6 +201,16 @@ std::optional<fs::path> normalisedAbsolutePath(std::basic_string_view<fs::path::
     return fs::path(canonicalTextImpl<fs::path::value_type>(native, hostPathStyle(), false));
 }
 
+bool isNormalisedText(std::basic_string_view<fs::path::value_type> native)
+{
+#ifdef _WIN32
+    (void)native;
+    return false;
+#else
+    return isCanonicalPosixText(native);
+#endif
+}
+
 bool pathEquals(const fs::path& a, const fs::path& b)
 {
     return canonicalPath(a).native() == canonicalPath(b).native();

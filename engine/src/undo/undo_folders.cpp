@@ -55,21 +55,19 @@ FolderMaker::FolderMaker(const UndoRecord& record, bool resuming)
     , m_resuming(resuming)
 {
     for (const FolderRecord& folder : record.folders) {
-        const fs::path key = canonicalPath(folder.path);
         // The record's own text when it is the canonical one already, as a run writes it.
-        const View text = key.native() == folder.path ? View(folder.path) : m_texts[m_texts.add(key.native())];
-        m_recorded.emplace(text, &folder);
+        if (isNormalisedText(folder.path)) {
+            m_recorded.emplace(View(folder.path), &folder);
+            continue;
+        }
+        const fs::path key = canonicalPath(folder.path);
+        m_recorded.emplace(m_texts[m_texts.add(key.native())], &folder);
     }
 }
 
 bool FolderMaker::mayMake(const fs::path& folder) const
 {
-    return folder.is_absolute() && mayMakeNormalised(normalisedPath(folder));
-}
-
-bool FolderMaker::mayMakeNormalised(const fs::path& target) const
-{
-    return !m_root.empty() && target.is_absolute() && normalisedAtOrWithin(target, m_root);
+    return !m_root.empty() && folder.is_absolute() && normalisedAtOrWithin(folder, m_root);
 }
 
 std::error_code FolderMaker::ensure(const fs::path& folder)
@@ -87,7 +85,7 @@ std::error_code FolderMaker::ensureNormalised(const fs::path& target)
     if (m_ready.contains(target.native())) {
         return {};
     }
-    if (!mayMakeNormalised(target)) {
+    if (!mayMake(target)) {
         m_failedAt = target;
         return std::make_error_code(std::errc::operation_not_permitted);
     }
@@ -107,13 +105,25 @@ std::error_code FolderMaker::ensureNormalised(const fs::path& target)
             m_failedAt = *step;
             return ec;
         }
-        const View text = m_texts[m_texts.add(step->native())];
-        m_ready.insert(text);
-        if (made) {
-            m_made.push_back(text);
-        }
+        noteReady(*step, made);
     }
     return {};
+}
+
+void FolderMaker::noteReady(const fs::path& folder, bool made)
+{
+    const View text = m_texts[m_texts.add(folder.native())];
+    m_ready.insert(text);
+    if (made) {
+        m_made.push_back(text);
+    }
+}
+
+void FolderMaker::found(const fs::path& folder, std::uint32_t mode)
+{
+    if (!isReady(folder.native()) && mayMake(folder)) {
+        noteReady(folder, takeExisting(folder, mode));
+    }
 }
 
 std::error_code FolderMaker::ensureFolderOf(const fs::path& path)
@@ -131,33 +141,32 @@ std::error_code FolderMaker::ensureFolderOf(const fs::path& path)
 
 void FolderMaker::restoreTimes() const
 {
-    std::vector<const FolderRecord*> timed;
+    struct Timed {
+        std::size_t depth; ///< separators in the folder's normalised text
+        View folder;
+        std::int64_t mtime;
+    };
+    std::vector<Timed> timed;
     for (const View made : m_made) {
-        const FolderRecord* folder = recorded(fs::path(made));
+        const FolderRecord* folder = recorded(made);
         if (folder && folder->mtime != 0) {
-            timed.push_back(folder);
+            timed.push_back(
+                {static_cast<std::size_t>(std::count(made.begin(), made.end(), fs::path::preferred_separator)), made,
+                 folder->mtime});
         }
     }
-    std::sort(timed.begin(), timed.end(), [](const FolderRecord* a, const FolderRecord* b) {
-        return std::distance(a->path.begin(), a->path.end()) > std::distance(b->path.begin(), b->path.end());
-    });
-    for (const FolderRecord* folder : timed) {
-        fileops::setModificationTime(normalisedPath(folder->path), folder->mtime);
+    std::sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) { return a.depth > b.depth; });
+    for (const Timed& folder : timed) {
+        fileops::setModificationTime(fs::path(folder.folder), folder.mtime);
     }
 }
 
 std::error_code FolderMaker::ensureOne(const fs::path& folder, bool& made)
 {
-    const EntryKind kind = fileops::linkKindOf(folder);
+    std::uint32_t mode = 0;
+    const EntryKind kind = fileops::linkKindOf(folder, mode);
     if (kind == EntryKind::directory) {
-        // An undo killed between making a folder and giving it its mode left it owner-only.
-        const FolderRecord* known = m_resuming ? recorded(folder) : nullptr;
-        if (known && known->removed) { // met once: ensure() knows the folders it has seen
-            if (fileops::permissionsOf(folder) != known->mode) {
-                fileops::setFolderPermissions(folder, known->mode);
-            }
-            made = true;
-        }
+        made = takeExisting(folder, mode);
         return {};
     }
     // The root itself may be reached through a link, as the run reached it.
@@ -167,22 +176,34 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder, bool& made)
     if (kind != EntryKind::none) {
         return std::make_error_code(std::errc::not_a_directory);
     }
-    const FolderRecord* known = recorded(folder);
-    const std::uint32_t mode = known ? known->mode : inheritedMode(folder.parent_path());
-    if (auto ec = fileops::createDirectoryWithMode(folder, mode)) {
+    const FolderRecord* known = recorded(folder.native());
+    if (auto ec = fileops::createDirectoryWithMode(folder, known ? known->mode : inheritedMode(folder.parent_path()))) {
         return ec;
     }
     made = true;
     return {};
 }
 
-const FolderRecord* FolderMaker::recorded(const fs::path& folder) const
+bool FolderMaker::takeExisting(const fs::path& folder, std::uint32_t mode)
+{
+    // An undo killed between making a folder and giving it its mode left it owner-only.
+    const FolderRecord* known = m_resuming ? recorded(folder.native()) : nullptr;
+    if (!known || !known->removed) {
+        return false;
+    }
+    if (mode != known->mode) { // met once: ensure() knows the folders it has seen
+        fileops::setFolderPermissions(folder, known->mode);
+    }
+    return true;
+}
+
+const FolderRecord* FolderMaker::recorded(View folder) const
 {
 #ifdef _WIN32
-    const fs::path key = canonicalPath(folder);
+    const fs::path key = canonicalPath(fs::path(folder));
     const auto found = m_recorded.find(View(key.native()));
 #else
-    const auto found = m_recorded.find(View(folder.native()));
+    const auto found = m_recorded.find(folder);
 #endif
     return found == m_recorded.end() ? nullptr : found->second;
 }
@@ -198,12 +219,21 @@ void remakeRecordedFolders(const UndoRecord& record, FolderMaker& folders, LogLi
         if (!folder.removed && !record.unfinished) {
             continue;
         }
+        // Most are made or met already by the files that went back into them.
+        if (folders.isReady(folder.path)) {
+            continue;
+        }
         const fs::path path = normalisedPath(folder.path);
         if (!folders.mayMake(path)) {
             continue;
         }
-        const EntryKind kind = fileops::linkKindOf(path);
-        if (kind != EntryKind::none && kind != EntryKind::directory) {
+        std::uint32_t mode = 0;
+        const EntryKind kind = fileops::linkKindOf(path, mode);
+        if (kind == EntryKind::directory) {
+            folders.found(path, mode); // an earlier undo of the run, killed later, made it
+            continue;
+        }
+        if (kind != EntryKind::none) {
             continue;
         }
         if (auto ec = folders.ensure(path)) {

@@ -25,7 +25,7 @@ public:
     /// removed that exist now are taken for ones it made (their modes and times are set again).
     FolderMaker(const UndoRecord& record, bool resuming);
 
-    /// True when folders may be made at `folder`: the root or below it.
+    /// True when folders may be made at the normalised `folder`: the root or below it.
     bool mayMake(const std::filesystem::path& folder) const;
 
     /// Makes `folder` and its missing parents from the root down. A link or a file below the root
@@ -33,6 +33,16 @@ public:
     std::error_code ensure(const std::filesystem::path& folder);
     /// ensure() of the folder holding `path`, without making a path of it when it is known.
     std::error_code ensureFolderOf(const std::filesystem::path& path);
+
+    /// Takes the folder found at `folder` (normalised, with the permission bits `mode`) for one
+    /// ensure() made or met, without looking at the disk again; its parents are there, as it is.
+    void found(const std::filesystem::path& folder, std::uint32_t mode);
+    /// True when the folder of the normalised text `folder` is known to be a folder now (a text
+    /// that is not normalised is never found).
+    bool isReady(std::basic_string_view<std::filesystem::path::value_type> folder) const
+    {
+        return m_ready.contains(folder);
+    }
 
     /// The folder that the last failed ensure() could not make.
     const std::filesystem::path& failedAt() const { return m_failedAt; }
@@ -44,11 +54,13 @@ public:
 private:
     using View = std::basic_string_view<std::filesystem::path::value_type>;
 
-    bool mayMakeNormalised(const std::filesystem::path& target) const;
     std::error_code ensureNormalised(const std::filesystem::path& target);
     std::error_code ensureOne(const std::filesystem::path& folder, bool& made);
+    /// What ensureOne() does with a folder that is there: true when it counts as made.
+    bool takeExisting(const std::filesystem::path& folder, std::uint32_t mode);
+    void noteReady(const std::filesystem::path& folder, bool made);
     /// The record of the normalised `folder`, if the run recorded it.
-    const FolderRecord* recorded(const std::filesystem::path& folder) const;
+    const FolderRecord* recorded(View folder) const;
 
     // An undo of a million files may make a hundred thousand folders: their texts are kept once,
     // back to back, and the lookups hold views of them.

@@ -267,7 +267,7 @@ private:
     void takeBackEach()
     {
         const auto total = static_cast<std::int64_t>(m_reader->size());
-        report(0, total, "");
+        report(0, total, {});
         // Targets where a later entry of the run could not be undone: what is there is not an
         // earlier entry's file.
         std::set<fs::path::string_type> blockedTargets;
@@ -308,7 +308,7 @@ private:
                 m_failed.push_back(i);
                 blockedTargets.insert(canonicalPath(fs::path(entry.dest)).native());
             }
-            report(++handled, total, displayNameOf(entry.dest));
+            report(++handled, total, entry.dest);
         }
     }
 
@@ -343,10 +343,11 @@ private:
 
     void say(const LineFacts& facts) { addLine(m_lines, facts, {}); }
 
-    void report(std::int64_t handled, std::int64_t total, const std::string& name) const
+    // `file`: the path of the entry just handled, whose name is made only when someone listens.
+    void report(std::int64_t handled, std::int64_t total, std::basic_string_view<fs::path::value_type> file) const
     {
         if (m_onProgress) {
-            m_onProgress(FlattenProgress(handled, total, name));
+            m_onProgress(FlattenProgress(handled, total, file.empty() ? std::string() : displayNameOf(file)));
         }
     }
 
