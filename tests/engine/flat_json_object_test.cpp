@@ -26,7 +26,8 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
         {R"({"src":"/r/é 写真.jpg","dest":"/r/b","mode":"copy","size":0,"mtime":-1700000000000000000,"dev":18446744073709551615,"ino":9223372036854775808})",
          true},
         {R"({"mtime":-9223372036854775808,"size":-0,"x":"","":"empty key"})", true},
-        {R"({"src":"/r/a","src":"/r/second","dest":7,"dest":"/r/b"})", true}, // the last one counts
+        {R"({"ino":9999999999999999999,"size":10000000000000000000,"dev":0})", true}, // 19 and 20 digits
+        {R"({"src":"/r/a","src":"/r/second","dest":7,"dest":"/r/b"})", true},         // the last one counts
         {R"({})", true},
         {R"({"path":"/r/a","mode":493,"mtime":5,"removed":true,"x":false})", true}, // a folder's record
         // Left to the full parser: escapes, white space, other values, numbers it holds otherwise.

@@ -46,7 +46,11 @@ bool plainNumber(std::string_view text, std::size_t& i, bool& negative, std::uin
         ++i;
     }
     const std::size_t start = i;
+    // Read as they are met: nineteen digits always fit in 64 bits; a longer number is read again
+    // by the library, which says whether it fits.
+    std::uint64_t value = 0;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
         ++i;
     }
     if (i == start || (text[start] == '0' && i - start > 1)) {
@@ -55,9 +59,13 @@ bool plainNumber(std::string_view text, std::size_t& i, bool& negative, std::uin
     if (i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E')) {
         return false;
     }
-    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + i, magnitude);
-    if (ec != std::errc() || end != text.data() + i) {
-        return false; // too large: a document holds it as a fraction
+    constexpr std::size_t digitsThatAlwaysFit = 19;
+    magnitude = value;
+    if (i - start > digitsThatAlwaysFit) {
+        const auto [end, ec] = std::from_chars(text.data() + start, text.data() + i, magnitude);
+        if (ec != std::errc() || end != text.data() + i) {
+            return false; // too large: a document holds it as a fraction
+        }
     }
     constexpr auto lowest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
     return !negative || magnitude <= lowest;
@@ -88,19 +96,19 @@ std::optional<FlatJsonObject> FlatJsonObject::read(std::string_view text, std::s
         if (!key || i >= text.size() || text[i] != ':') {
             break;
         }
-        member.key = *key;
+        member.key = {key->data(), key->size()};
         ++i;
         member.isText = i < text.size() && text[i] == '"';
         member.isBoolean = false;
         member.negative = false;
         member.magnitude = 0;
-        member.text = {};
+        member.text = {nullptr, 0};
         if (member.isText) {
             auto value = plainString(text, ++i);
             if (!value) {
                 break;
             }
-            member.text = *value;
+            member.text = {value->data(), value->size()};
         } else if (const std::string_view rest = text.substr(i);
                    rest.starts_with("true") || rest.starts_with("false")) {
             member.isBoolean = true;
@@ -129,7 +137,7 @@ const FlatJsonObject::Member* FlatJsonObject::find(std::string_view key) const
 {
     // The size and the first letter tell most keys apart before their texts are compared.
     for (std::size_t i = m_count; i-- > 0;) {
-        const std::string_view candidate = m_members[i].key;
+        const std::string_view candidate = m_members[i].key.view();
         if (candidate.size() == key.size() && (key.empty() || candidate[0] == key[0]) && candidate == key) {
             return &m_members[i];
         }
@@ -143,7 +151,7 @@ std::optional<std::string_view> FlatJsonObject::text(std::string_view key) const
     if (!member || !member->isText) {
         return std::nullopt;
     }
-    return member->text;
+    return member->text.view();
 }
 
 std::optional<std::int64_t> FlatJsonObject::integer(std::string_view key) const

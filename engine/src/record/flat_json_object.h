@@ -35,9 +35,15 @@ public:
     FlatJsonObject() {}
 
 private:
+    // A view without a default value, so that the room for the members costs nothing to make.
+    struct Text {
+        const char* data;
+        std::size_t size;
+        std::string_view view() const { return {data, size}; }
+    };
     struct Member {
-        std::string_view key;
-        std::string_view text; ///< empty for a number
+        Text key;
+        Text text; ///< empty for a number
         bool isText;
         bool isBoolean; ///< true or false, told by `magnitude` (1 or 0)
         bool negative;

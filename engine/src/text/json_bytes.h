@@ -19,26 +19,32 @@ inline std::size_t firstSpecialByte(std::string_view text, std::size_t i)
     // Sixteen bytes a time: the compiler turns each comparison into one instruction where the
     // machine has them (SSE2 on every x86-64), and into plain code where it has not.
     if (size >= 16 && i <= size - 16) {
-        // As signed bytes, those outside ASCII are below zero: one comparison takes them and the
-        // control characters together.
         using Bytes = signed char __attribute__((vector_size(16)));
-        const auto holdsSpecial = [&](std::size_t at) {
+        for (;;) {
+            // The last block is read where the text ends, overlapping the one before: no byte is
+            // left to look at one by one.
+            const std::size_t at = i + 16 <= size ? i : size - 16;
             Bytes bytes;
             std::memcpy(&bytes, text.data() + at, sizeof bytes);
+            // As signed bytes, those outside ASCII are below zero: one comparison takes them and
+            // the control characters together. Each lane is all ones where its byte is special.
             const auto special = (bytes == '"') | (bytes == '\\') | (bytes < 0x20);
             std::uint64_t halves[2];
             std::memcpy(halves, &special, sizeof halves);
-            return (halves[0] | halves[1]) != 0;
-        };
-        while (i + 16 <= size && !holdsSpecial(i)) {
-            i += 16;
+            if ((halves[0] | halves[1]) != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    // The lowest lane is the first byte: the special one is told by the lanes.
+                    return at + static_cast<std::size_t>(halves[0] != 0 ? std::countr_zero(halves[0]) / 8
+                                                                        : 8 + std::countr_zero(halves[1]) / 8);
+                }
+                i = at; // the bytes one by one below find it
+                break;
+            }
+            if (at + 16 >= size) {
+                return size;
+            }
+            i = at + 16;
         }
-        // The last block is read where the text ends, overlapping the one before: no byte is left
-        // to look at one by one when none of them is special.
-        if (i + 16 > size && (i == size || !holdsSpecial(size - 16))) {
-            return size;
-        }
-        // A special byte lies in the sixteen from `i` on (or before the end): the words find it.
     }
 #endif
     if constexpr (std::endian::native == std::endian::little) {
