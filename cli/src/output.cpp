@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "log_lines_json.h"
+
 #include "printable_text.h"
 #include "standard_output.h"
 #include "terminal.h"
@@ -23,27 +25,6 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view resetStyle = "\x1b[0m";
 
-// Hands a streamed output on once it has grown past a few pages, and starts the next piece.
-void flushWhenFull(std::string& chunk, const TextSink& sink)
-{
-    constexpr std::size_t pieceSize = 64 * 1024;
-    if (chunk.size() >= pieceSize) {
-        sink(chunk);
-        chunk.clear();
-    }
-}
-
-// A native path text as a JSON string of what displayText shows, without making a path of it on
-// POSIX (a run's log has a line for each of its files).
-void appendPathJson(std::string& out, const std::filesystem::path::string_type& native)
-{
-#ifdef _WIN32
-    appendJsonString(out, displayText(std::filesystem::path(native)));
-#else
-    appendJsonString(out, native); // bytes that are not UTF-8 become U+FFFD, as displayText shows them
-#endif
-}
-
 std::string_view colourOf(LogType type)
 {
     switch (type) {
@@ -57,47 +38,6 @@ std::string_view colourOf(LogType type)
         break;
     }
     return {};
-}
-
-// The run's lines are written straight as text: a run over 100,000 files has as many lines, and
-// a JSON document of them would cost several times their size in memory.
-// Appends the log lines as a JSON list to `out`, handing full pieces on to `sink`.
-void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
-{
-    out += '[';
-    LinePathTexts paths; // one line's paths, their memory kept from line to line
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-        if (i > 0) {
-            out += ',';
-        }
-        const LogLine line = logs[i];
-        // The type's and kind's names are plain words: they go in as they are. The member names
-        // are views, so no line measures them again.
-        out += R"({"type":")"sv;
-        out += logTypeName(line.type());
-        out += R"(","message":)"sv;
-        appendJsonString(out, line.message());
-        out += R"(,"kind":")"sv;
-        out += logKindName(line.kind());
-        out += '"';
-        if (logs.pathTextsOf(i, paths)) {
-            if (!paths.source.empty()) {
-                out += R"(,"src":)"sv;
-                appendPathJson(out, paths.source);
-            }
-            if (!paths.target.empty()) {
-                out += R"(,"dest":)"sv;
-                appendPathJson(out, paths.target);
-            }
-        }
-        if (const std::string_view error = logs.errorOf(i); !error.empty()) {
-            out += R"(,"error":)"sv;
-            appendJsonString(out, error);
-        }
-        out += '}';
-        flushWhenFull(out, sink);
-    }
-    out += ']';
 }
 
 std::string padLeft(std::string text, std::size_t width)
@@ -117,6 +57,15 @@ std::string padRight(std::string text, std::size_t width)
 }
 
 } // namespace
+
+void flushWhenFull(std::string& chunk, const TextSink& sink)
+{
+    constexpr std::size_t pieceSize = 64 * 1024;
+    if (chunk.size() >= pieceSize) {
+        sink(chunk);
+        chunk.clear();
+    }
+}
 
 bool colourWanted(bool isTerminal, const char* noColorValue)
 {

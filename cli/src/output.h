@@ -27,6 +27,8 @@ std::string formatLogLine(const LogLine& entry, bool colour);
 
 /// Takes a long output piece by piece, so that it is never held whole.
 using TextSink = std::function<void(std::string_view)>;
+/// Hands `chunk` to `sink` and empties it once it has grown past a few pages.
+void flushWhenFull(std::string& chunk, const TextSink& sink);
 
 /// {"processed","skipped","errors","undoLogPath","logs"} in this order, with a line break,
 /// handed to `sink` in pieces of a few kilobytes.

@@ -95,11 +95,22 @@ TEST(LogLines, GivesBackTheKindPathsAndErrorOfEachLineAcrossRunsAndCopies)
         {LogKind::placed, LinePaths{"/src/f", "/dst/f"}, ""},
         {LogKind::cancelled, std::nullopt, ""},
     };
+    // The places as kept, a folder and a part, join to the same paths.
+    const auto joined = [](LinePathParts::View folder, LinePathParts::View part) {
+        return folder.empty() ? fs::path(part) : fs::path(folder) / fs::path(part);
+    };
     ASSERT_EQ(copy.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(copy[i].kind(), expected[i].kind) << copy[i].message();
         EXPECT_EQ(copy.pathsOf(i), expected[i].paths) << copy[i].message();
         EXPECT_EQ(copy.errorOf(i), expected[i].error) << copy[i].message();
+        LinePathParts parts;
+        ASSERT_EQ(copy.pathPartsOf(i, parts), expected[i].paths.has_value()) << copy[i].message();
+        if (expected[i].paths) {
+            EXPECT_EQ((LinePaths{joined(parts.sourceFolder, parts.source), joined(parts.targetFolder, parts.target)}),
+                      *expected[i].paths)
+                << copy[i].message();
+        }
     }
     all.clear();
     all.add("Moved: g", LogType::success, LogKind::placed, "/g", "/h/g");

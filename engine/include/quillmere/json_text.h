@@ -12,4 +12,8 @@ namespace quillmere {
 /// text went in as it is: printable ASCII without quote or backslash (so valid UTF-8 too).
 bool appendJsonString(std::string& out, std::string_view text);
 
+/// True when `text` goes into a JSON string as it is, as appendJsonString would put it: printable
+/// ASCII without quote or backslash.
+bool isPlainJsonText(std::string_view text);
+
 } // namespace quillmere

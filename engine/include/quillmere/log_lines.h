@@ -117,6 +117,16 @@ struct LinePathTexts {
     std::filesystem::path::string_type target;
 };
 
+/// The places of a line as they are kept, views into the lines: each a folder and the part below
+/// it, which pathsOf joins as operator/ joins them; the folder is empty where the part is the whole.
+struct LinePathParts {
+    using View = std::basic_string_view<std::filesystem::path::value_type>;
+    View sourceFolder;
+    View source;
+    View targetFolder;
+    View target;
+};
+
 /// The lines of an output log, oldest first. Adding a line never moves the text of earlier ones,
 /// so a LogLine read from it stays valid until the LogLines is cleared or gone.
 class LogLines {
@@ -209,6 +219,9 @@ public:
     /// pathTextsOf into `texts`, whose memory is reused: for writing out many lines; false (and
     /// `texts` as it was) for a line about no place.
     bool pathTextsOf(std::size_t index, LinePathTexts& texts) const;
+    /// The places of line `index` as kept, not joined: for writing out many lines; false for a
+    /// line about no place.
+    bool pathPartsOf(std::size_t index, LinePathParts& parts) const;
     /// The oldest line; the LogLines must not be empty.
     LogLine front() const { return (*this)[0]; }
     /// The newest line; the LogLines must not be empty.

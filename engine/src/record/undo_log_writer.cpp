@@ -21,6 +21,9 @@ UndoLogWriter::UndoLogWriter(fs::path logPath, std::string head)
     , m_buffer(std::move(head))
     , m_file(std::make_unique<File>())
 {
+    // Room for what gathers before a spill, so the entries are not copied again as it grows (the
+    // pages a small run does not fill are never touched).
+    m_buffer.reserve(spillSize + m_buffer.size() + 4096);
 }
 
 UndoLogWriter::~UndoLogWriter()

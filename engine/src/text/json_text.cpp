@@ -5,20 +5,15 @@
 
 namespace quillmere {
 
-namespace {
-
-// True when the text goes into JSON as it is: printable ASCII without quote or backslash.
-bool needsNoEscaping(std::string_view text)
+bool isPlainJsonText(std::string_view text)
 {
     return detail::firstSpecialByte(text, 0) == text.size();
 }
 
-} // namespace
-
 bool appendJsonString(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    if (needsNoEscaping(text)) {
+    if (isPlainJsonText(text)) {
         out.reserve(out.size() + text.size() + 2);
         out += '"';
         out += text;

@@ -324,6 +324,24 @@ bool LogLines::pathTextsOf(std::size_t index, LinePathTexts& texts) const
     return true;
 }
 
+bool LogLines::pathPartsOf(std::size_t index, LinePathParts& parts) const
+{
+    const std::uint32_t paths = m_lines[index].paths;
+    if (paths == 0) {
+        return false;
+    }
+    const std::size_t pair = paths - 1;
+    const auto [source, target] = pairOf(m_paths[pair]);
+    const FileFolders* folders = hasFolders(pair) ? &foldersOfPair(pair) : nullptr;
+    // As joinInto takes them: a part that is empty or a whole path has no folder before it.
+    const auto folderBefore = [](const PathText* folder, PathView part) {
+        return folder == nullptr || part.empty() || hasRoot(part) ? PathView() : PathView(*folder);
+    };
+    parts = {folderBefore(folders ? &folders->source : nullptr, source), source,
+             folderBefore(folders ? &folders->target : nullptr, target), target};
+    return true;
+}
+
 std::optional<LinePaths> LogLines::pathsOf(std::size_t index) const
 {
     auto texts = pathTextsOf(index);
