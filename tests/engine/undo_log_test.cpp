@@ -304,6 +304,13 @@ TEST(UndoLogEntryPlaces, AreTheWholeEntrysPlacesWhateverItsShape)
         const detail::RecordEntry places = detail::parseLogEntryPlaces(text, "undo_1.json");
         EXPECT_EQ(places.src, whole.src) << text;
         EXPECT_EQ(places.dest, whole.dest) << text;
+        // Where the places can be had as views of the text, they are the same.
+        detail::PathView src;
+        detail::PathView dest;
+        if (detail::parseLogEntryPlaceTexts(text, src, dest)) {
+            EXPECT_EQ(src, whole.src) << text;
+            EXPECT_EQ(dest, whole.dest) << text;
+        }
     }
 }
 

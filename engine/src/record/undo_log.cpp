@@ -974,7 +974,7 @@ std::optional<std::string_view> plainStringAfter(std::string_view text, std::str
 // An entry as the log writes it, checked when the log was opened, starts with its "src" and
 // "dest": when both are plain strings and the entry names no other (no second "src" or "dest",
 // no raw member), they are its places, taken without reading the rest of it.
-std::optional<RecordEntry> leadingPlaces(std::string_view text)
+std::optional<std::pair<std::string_view, std::string_view>> leadingPlaceTexts(std::string_view text)
 {
     const auto src = plainStringAfter(text, R"({"src":")"sv);
     if (!src) {
@@ -994,23 +994,38 @@ std::optional<RecordEntry> leadingPlaces(std::string_view text)
             return std::nullopt;
         }
     }
-    RecordEntry entry;
-#ifdef _WIN32
-    entry.src = pathFromUtf8(*src).native();
-    entry.dest = pathFromUtf8(*dest).native();
-#else
-    entry.src.assign(*src);
-    entry.dest.assign(*dest);
-#endif
-    return entry;
+    return std::pair{*src, *dest};
 }
 
 } // namespace
 
+bool parseLogEntryPlaceTexts(std::string_view text, PathView& src, PathView& dest)
+{
+#ifdef _WIN32
+    (void)text, (void)src, (void)dest;
+    return false; // the log's UTF-8 is not the native text
+#else
+    const auto places = leadingPlaceTexts(text);
+    if (places) {
+        src = places->first;
+        dest = places->second;
+    }
+    return places.has_value();
+#endif
+}
+
 RecordEntry parseLogEntryPlaces(std::string_view text, const fs::path& path)
 {
-    if (auto places = leadingPlaces(text)) {
-        return std::move(*places);
+    if (const auto places = leadingPlaceTexts(text)) {
+        RecordEntry entry;
+#ifdef _WIN32
+        entry.src = pathFromUtf8(places->first).native();
+        entry.dest = pathFromUtf8(places->second).native();
+#else
+        entry.src.assign(places->first);
+        entry.dest.assign(places->second);
+#endif
+        return entry;
     }
     RecordEntry whole = parseLogEntry(text, path);
     RecordEntry entry;

@@ -218,6 +218,10 @@ std::optional<std::optional<FolderRecord>> readFlatFolder(std::string_view text,
 /// parseLogEntry with only "src" and "dest" read, the rest of the entry left empty: for an entry
 /// of a log already checked (checkLogEntry) whose line alone is still wanted.
 RecordEntry parseLogEntryPlaces(std::string_view text, const std::filesystem::path& path);
+/// The "src" and "dest" of such an entry as views of `text`, where the log holds them as the
+/// native paths themselves (POSIX, plain strings, no raw member); false, with neither set, where
+/// parseLogEntryPlaces must read them.
+bool parseLogEntryPlaceTexts(std::string_view text, PathView& src, PathView& dest);
 
 /// Throws exactly as parseLogEntry would for the same text, without making the entry: a log is
 /// checked whole before undo reads its entries one by one.

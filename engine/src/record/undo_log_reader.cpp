@@ -221,6 +221,17 @@ RecordEntry UndoRecordReader::entryPlaces(std::size_t index)
     return parseLogEntryPlaces(textOf(index), m_path);
 }
 
+bool UndoRecordReader::entryPlaceTexts(std::size_t index, PathView& src, PathView& dest)
+{
+    if (m_inMemory) {
+        const RecordEntry& whole = m_run.entries.at(index);
+        src = whole.src;
+        dest = whole.dest;
+        return true;
+    }
+    return parseLogEntryPlaceTexts(textOf(index), src, dest);
+}
+
 std::string_view UndoRecordReader::textOf(std::size_t index)
 {
     const std::uint64_t start = m_starts.at(index);

@@ -27,6 +27,9 @@ public:
     RecordEntry entry(std::size_t index);
     /// Entry `index` with its "src" and "dest" alone (parseLogEntryPlaces).
     RecordEntry entryPlaces(std::size_t index);
+    /// The "src" and "dest" of entry `index` as views, valid until the next entry is read, where
+    /// they can be had without a copy (parseLogEntryPlaceTexts); false where entryPlaces is needed.
+    bool entryPlaceTexts(std::size_t index, PathView& src, PathView& dest);
 
 private:
     void scanLog();

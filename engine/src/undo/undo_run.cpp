@@ -278,15 +278,27 @@ private:
                 m_notReached = i + 1;
                 break;
             }
-            const bool restoredBefore = m_progress->restoredBefore(i);
-            // An entry restored before is wanted for its line alone: the rest of it is not read.
-            const RecordEntry entry = restoredBefore ? m_reader->entryPlaces(i) : m_reader->entry(i);
-            EntryOutcome outcome;
-            if (restoredBefore) {
+            if (m_progress->restoredBefore(i)) {
                 // An earlier undo of this very log, killed later, put it back whole: its own
-                // record says so, so the disk is not asked again for half the log.
-                outcome = {EntryOutcome::Kind::restored, {}};
-            } else if (!blockedTargets.empty() && blockedTargets.count(canonicalPath(entry.dest).native())) {
+                // record says so, so the disk is not asked again for half the log. The entry is
+                // wanted for its line alone: the rest of it is not read, and its places are taken
+                // where they stand in the log when they can be.
+                detail::PathView src;
+                detail::PathView dest;
+                RecordEntry places;
+                if (!m_reader->entryPlaceTexts(i, src, dest)) {
+                    places = m_reader->entryPlaces(i);
+                    src = places.src;
+                    dest = places.dest;
+                }
+                addLine(m_lines, LogKind::restored, dest, src, {}, {});
+                ++m_restored;
+                report(++handled, total, dest);
+                continue;
+            }
+            const RecordEntry entry = m_reader->entry(i);
+            EntryOutcome outcome;
+            if (!blockedTargets.empty() && blockedTargets.count(canonicalPath(entry.dest).native())) {
                 outcome = {EntryOutcome::Kind::failed, "a file the run put at " +
                                                            displayText(normalisedPath(entry.dest)) +
                                                            " later could not be undone first"};
@@ -298,9 +310,7 @@ private:
             // The line and the progress take the entry's texts as they are: a million entries'
             // worth of taking paths apart adds up.
             if (outcome.kind == EntryOutcome::Kind::restored) {
-                if (!restoredBefore) {
-                    m_progress->restored(i);
-                }
+                m_progress->restored(i);
                 addLine(m_lines, LogKind::restored, entry.dest, entry.src, {}, {});
                 ++m_restored;
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
