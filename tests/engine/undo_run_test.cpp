@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -86,6 +87,40 @@ TEST_F(UndoRun, UndoOfAMoveInPlacePutsEveryFileBackAndDeletesTheLog)
 // The source folder comes back from the trash as it was, with the folders and files the run left
 // in it, and the files go back into it; where it is no longer in the trash, the folders the files
 // need are made again.
+#ifndef _WIN32
+// The folders the sweep removed come back with exactly the modes they had, whatever the umask of
+// the undo: one it narrows, and bits mkdir does not set from its mode alone (setgid, sticky).
+TEST_F(UndoRun, RemovedFoldersComeBackWithTheirExactModesWhateverTheUmask)
+{
+    const std::pair<const char*, fs::perms> folders[] = {
+        {"open", fs::perms(0755)},    {"group", fs::perms(0750)},   {"private", fs::perms(0700)},
+        {"shared", fs::perms(02775)}, {"sticky", fs::perms(01777)},
+    };
+    for (const mode_t umaskDuringUndo : {mode_t(022), mode_t(077), mode_t(0)}) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%03o", static_cast<unsigned>(umaskDuringUndo));
+        SCOPED_TRACE(std::string("umask ") + shown);
+        for (const auto& [name, mode] : folders) {
+            write(std::string(name) + "/deep/f.txt", name);
+            fs::permissions(root / name, mode);
+        }
+        RunOutcome run = runFlatten(options());
+        ASSERT_EQ(run.result.processed(), 5) << ::testing::PrintToString(run.messages());
+        const mode_t before = ::umask(umaskDuringUndo);
+        UndoOutcome undo = runUndo(*run.result.undoLogPath());
+        ::umask(before);
+        EXPECT_EQ(undo.result.errors(), 0) << ::testing::PrintToString(undo.messages());
+        for (const auto& [name, mode] : folders) {
+            EXPECT_EQ(fs::symlink_status(root / name).permissions(), mode) << name;
+            EXPECT_EQ(fs::symlink_status(root / name / "deep").permissions(), fs::perms(0755)) << name;
+        }
+        for (const auto& [name, mode] : folders) {
+            fs::remove_all(root / name);
+        }
+    }
+}
+#endif
+
 TEST_F(UndoRun, UndoAfterTheSourceFolderWasDeletedBringsItBackFromTheTrash)
 {
     for (const bool trashEmptied : {false, true}) {

@@ -1274,9 +1274,18 @@ namespace quillmere::fileops {
 
 std::error_code createDirectoryWithMode(const fs::path& path, std::uint32_t mode)
 {
-    // Made owner-only first, so it is never more open than asked while its mode is set.
-    if (atPath(path, [](int folder, const char* name) { return ::mkdirat(folder, name, 0700); }) != 0) {
+    // Made with the bits asked for, which the umask or a default ACL may narrow but never widen:
+    // it is never more open than asked. Mostly it then has them all, which one look tells; where
+    // not (a narrower umask, bits mkdir does not set), they are set on the folder made.
+    const auto bits = static_cast<mode_t>(mode & 07777);
+    if (atPath(path, [&](int folder, const char* name) { return ::mkdirat(folder, name, bits & 01777); }) != 0) {
         return lastError();
+    }
+    struct stat info {};
+    if (atPath(path, [&](int folder,
+                         const char* name) { return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW); }) == 0 &&
+        S_ISDIR(info.st_mode) && (info.st_mode & 07777) == bits) {
+        return {};
     }
     const Fd made = openAt(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (!made.valid() || ::fchmod(made.get(), static_cast<mode_t>(mode & 07777)) != 0) {
