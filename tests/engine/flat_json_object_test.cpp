@@ -56,9 +56,10 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
     };
     for (const FlatCase& c : cases) {
         std::size_t length = 0;
-        const auto flat = FlatJsonObject::read(c.text, length);
-        EXPECT_EQ(flat.has_value() && length == c.text.size(), c.readsFast) << c.text;
-        if (!flat) {
+        FlatJsonObject flat;
+        const bool read = flat.read(c.text, length);
+        EXPECT_EQ(read && length == c.text.size(), c.readsFast) << c.text;
+        if (!read) {
             continue;
         }
         const auto document = nlohmann::json::parse(c.text.substr(0, length), nullptr, /*allow_exceptions=*/false);
@@ -66,19 +67,19 @@ TEST(FlatJsonObject, ReadsWhatItTakesAsTheFullParserDoes)
         for (const char* key : keys) {
             const auto member = document.find(key);
             const bool present = member != document.end();
-            EXPECT_EQ(flat->text(key), present && member->is_string()
-                                           ? std::optional<std::string_view>(member->get_ref<const std::string&>())
-                                           : std::nullopt)
+            EXPECT_EQ(flat.text(key), present && member->is_string()
+                                          ? std::optional<std::string_view>(member->get_ref<const std::string&>())
+                                          : std::nullopt)
                 << c.text << " " << key;
-            EXPECT_EQ(flat->integer(key), present && member->is_number_integer()
-                                              ? std::optional<std::int64_t>(member->get<std::int64_t>())
-                                              : std::nullopt)
+            EXPECT_EQ(flat.integer(key), present && member->is_number_integer()
+                                             ? std::optional<std::int64_t>(member->get<std::int64_t>())
+                                             : std::nullopt)
                 << c.text << " " << key;
-            EXPECT_EQ(flat->unsignedInteger(key), present && member->is_number_unsigned()
-                                                      ? std::optional<std::uint64_t>(member->get<std::uint64_t>())
-                                                      : std::nullopt)
+            EXPECT_EQ(flat.unsignedInteger(key), present && member->is_number_unsigned()
+                                                     ? std::optional<std::uint64_t>(member->get<std::uint64_t>())
+                                                     : std::nullopt)
                 << c.text << " " << key;
-            EXPECT_EQ(flat->boolean(key),
+            EXPECT_EQ(flat.boolean(key),
                       present && member->is_boolean() ? std::optional<bool>(member->get<bool>()) : std::nullopt)
                 << c.text << " " << key;
         }
@@ -94,17 +95,17 @@ TEST(FlatJsonObject, FindsTheEndOfAStringAnywhereInLongText)
         const std::string after(40 - at, 'a');
         std::size_t length = 0;
         const std::string quoted = "{\"k\":\"" + before + "\",\"n\":1}";
-        const auto flat = FlatJsonObject::read(quoted, length);
-        ASSERT_TRUE(flat) << at;
-        EXPECT_EQ(flat->text("k"), before);
-        EXPECT_EQ(flat->integer("n"), 1);
+        FlatJsonObject flat;
+        ASSERT_TRUE(flat.read(quoted, length)) << at;
+        EXPECT_EQ(flat.text("k"), before);
+        EXPECT_EQ(flat.integer("n"), 1);
         for (const std::string special : {"\\\"", "\t", "\x1f"}) {
-            EXPECT_FALSE(FlatJsonObject::read("{\"k\":\"" + before + special + after + "\"}", length)) << at;
+            EXPECT_FALSE(flat.read("{\"k\":\"" + before + special + after + "\"}", length)) << at;
         }
         const std::string accented = "{\"k\":\"" + before + "\xC3\xA9" + after + "\"}";
-        ASSERT_TRUE(FlatJsonObject::read(accented, length)) << at;
-        EXPECT_EQ(FlatJsonObject::read(accented, length)->text("k"), before + "\xC3\xA9" + after);
-        EXPECT_FALSE(FlatJsonObject::read("{\"k\":\"" + before + "\xff" + after + "\"}", length)) << at;
+        ASSERT_TRUE(flat.read(accented, length)) << at;
+        EXPECT_EQ(flat.text("k"), before + "\xC3\xA9" + after);
+        EXPECT_FALSE(flat.read("{\"k\":\"" + before + "\xff" + after + "\"}", length)) << at;
     }
 }
 
@@ -113,11 +114,12 @@ TEST(FlatJsonObject, TakesTheObjectAtTheStartOfALongerText)
 {
     const std::string text = R"({"src":"/r/a","dest":"/r/b"},{"src":"/r/c")";
     std::size_t length = 0;
-    const auto flat = FlatJsonObject::read(text, length);
-    ASSERT_TRUE(flat);
+    FlatJsonObject flat;
+    ASSERT_TRUE(flat.read(text, length));
     EXPECT_EQ(length, text.find("},") + 1);
-    EXPECT_EQ(flat->text("dest"), "/r/b");
-    EXPECT_FALSE(FlatJsonObject::read(std::string_view(text).substr(length + 1), length)) << "cut off at its end";
+    EXPECT_EQ(flat.text("dest"), "/r/b");
+    EXPECT_FALSE(flat.read(std::string_view(text).substr(length + 1), length)) << "cut off at its end";
+    EXPECT_FALSE(flat.contains("dest")) << "a read that fails leaves nothing to go by";
 }
 
 } // namespace

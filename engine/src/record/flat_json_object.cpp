@@ -73,25 +73,22 @@ bool plainNumber(std::string_view text, std::size_t& i, bool& negative, std::uin
 
 } // namespace
 
-std::optional<FlatJsonObject> FlatJsonObject::read(std::string_view text, std::size_t& length)
+bool FlatJsonObject::read(std::string_view text, std::size_t& length)
 {
-    // Made where it is returned: an object is large, and one is read for every entry of a log.
-    std::optional<FlatJsonObject> result;
+    m_count = 0;
     if (text.empty() || text[0] != '{') {
-        return result;
+        return false;
     }
-    result.emplace();
-    FlatJsonObject& object = *result;
     std::size_t i = 1;
     if (i < text.size() && text[i] == '}') {
         length = i + 1;
-        return result;
+        return true;
     }
     while (true) {
-        if (object.m_count == object.m_members.size() || i >= text.size() || text[i] != '"') {
+        if (m_count == m_members.size() || i >= text.size() || text[i] != '"') {
             break;
         }
-        Member& member = object.m_members[object.m_count++];
+        Member& member = m_members[m_count++];
         auto key = plainString(text, ++i);
         if (!key || i >= text.size() || text[i] != ':') {
             break;
@@ -122,15 +119,15 @@ std::optional<FlatJsonObject> FlatJsonObject::read(std::string_view text, std::s
         }
         if (text[i] == '}') {
             length = i + 1;
-            return result;
+            return true;
         }
         if (text[i] != ',') {
             break;
         }
         ++i;
     }
-    result.reset();
-    return result;
+    m_count = 0;
+    return false;
 }
 
 const FlatJsonObject::Member* FlatJsonObject::find(std::string_view key) const

@@ -14,9 +14,11 @@ namespace quillmere::detail {
 
 class FlatJsonObject {
 public:
-    /// The object at the start of `text` and the bytes it takes; nothing when it is not of the
-    /// simple shape (which says nothing about whether it is valid JSON).
-    static std::optional<FlatJsonObject> read(std::string_view text, std::size_t& length);
+    /// Reads the object at the start of `text` into this one, and the bytes it takes into
+    /// `length`; false when it is not of the simple shape (which says nothing about whether it is
+    /// valid JSON), this one then holding nothing to go by. (Not an optional: making one clears
+    /// the room for all its members.)
+    bool read(std::string_view text, std::size_t& length);
 
     /// The string member `key` (the last one of that name, as a JSON document keeps it); nothing
     /// when there is none or it is a number.
@@ -30,7 +32,7 @@ public:
     /// True when there is a member `key`, of any kind.
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
-    /// An object without members. Only the members read are ever looked at: an object is made
+    /// An object without members. Only the members read are ever looked at: an object is read
     /// for every entry of a log, so the room for more is left as it is, not cleared.
     FlatJsonObject() {}
 

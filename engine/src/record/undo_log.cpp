@@ -944,11 +944,11 @@ bool isJournal(const fs::path& path)
 
 std::optional<std::optional<FolderRecord>> readFlatFolder(std::string_view text, std::size_t& length)
 {
-    const auto flat = FlatJsonObject::read(text, length);
-    if (!flat) {
+    FlatJsonObject flat;
+    if (!flat.read(text, length)) {
         return std::nullopt;
     }
-    return folderOf(*flat, flat->contains("folder"));
+    return folderOf(flat, flat.contains("folder"));
 }
 
 namespace {
@@ -1038,8 +1038,8 @@ RecordEntry parseLogEntry(std::string_view text, const fs::path& path)
 {
     // The shape the log writes is read directly; anything else goes through the full parser.
     std::size_t length = 0;
-    if (const auto flat = FlatJsonObject::read(text, length); flat && length == text.size()) {
-        if (auto entry = entryOf(*flat)) {
+    if (FlatJsonObject flat; flat.read(text, length) && length == text.size()) {
+        if (auto entry = entryOf(flat)) {
             return std::move(*entry);
         }
     }
@@ -1130,8 +1130,8 @@ private:
 void checkLogEntry(std::string_view text, const fs::path& path)
 {
     std::size_t length = 0;
-    if (const auto flat = FlatJsonObject::read(text, length);
-        flat && length == text.size() && flat->text("src") && flat->text("dest")) {
+    if (FlatJsonObject flat;
+        flat.read(text, length) && length == text.size() && flat.text("src") && flat.text("dest")) {
         return;
     }
     EntryShape shape;

@@ -64,6 +64,7 @@ void UndoRecordReader::scanLog()
     std::vector<FolderRecord> foldersRead;
     std::uint64_t entryStart = 0;
     std::uint64_t offset = 0;
+    FlatJsonObject flat; // each entry's members, read into the same room
     for (std::string chunk;; offset += chunk.size()) {
         if (auto ec = fileops::readFilePart(m_path, static_cast<std::int64_t>(offset), chunkSize, chunk)) {
             throw FlattenError("Could not read undo log \"" + displayText(m_path) + "\": " + fileops::describe(ec));
@@ -107,8 +108,7 @@ void UndoRecordReader::scanLog()
             if (inEntries && depth == 2 && c == '{' && !inString) {
                 // An entry of the shape the log writes, whole in this chunk, is checked in place.
                 std::size_t length = 0;
-                const auto flat = FlatJsonObject::read(std::string_view(chunk).substr(i), length);
-                if (flat && flat->text("src") && flat->text("dest")) {
+                if (flat.read(std::string_view(chunk).substr(i), length) && flat.text("src") && flat.text("dest")) {
                     m_starts.push_back(offset + i);
                     i += length - 1;
                     continue;

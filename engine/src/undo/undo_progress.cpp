@@ -128,11 +128,10 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
                     continue;
                 }
                 std::size_t length = 0;
-                if (const auto flat = FlatJsonObject::read(line, length);
-                    flat && length == line.size() && !flat->text("part")) {
-                    if (const auto index = flat->unsignedInteger("entry")) {
+                if (FlatJsonObject flat; flat.read(line, length) && length == line.size() && !flat.text("part")) {
+                    if (const auto index = flat.unsignedInteger("entry")) {
                         made->m_begunBefore.push_back(*index);
-                    } else if (const auto restored = flat->unsignedInteger("restored")) {
+                    } else if (const auto restored = flat.unsignedInteger("restored")) {
                         made->m_restoredBefore.push_back(*restored);
                     }
                     continue;
