@@ -222,6 +222,43 @@ TEST_F(UndoIdentity, UndoRunAgainTakesTheEntriesItRestoredFromItsRecord)
     EXPECT_TRUE(logFiles().empty()) << "nothing is left to undo, and no record of the undo stays";
 }
 
+// The record of an undo killed twice still knows what the first one did: each undo carries
+// over what it read, without the line a kill cut short, and one with a copy's name is kept too.
+TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
+{
+    write("sub/a.txt", "A");
+    write("sub/b.txt", "B");
+    write("sub/c.txt", "C");
+    RunOutcome run = runFlatten(options());
+    ASSERT_EQ(run.result.processed(), 3);
+    const fs::path log = *run.result.undoLogPath();
+    for (const bool withCopy : {false, true}) {
+        SCOPED_TRACE(withCopy ? "a copy's name on the record" : "indexes alone");
+        fs::remove(detail::UndoProgress::pathOf(log));
+        {
+            std::unique_ptr<detail::UndoProgress> progress;
+            ASSERT_FALSE(detail::UndoProgress::open(log, progress));
+            progress->begin(2);
+            progress->restored(2);
+            if (withCopy) {
+                progress->beginCopy(1, root / "sub" / ".quillmere-0123456789abcdef.part");
+            } else {
+                progress->begin(1);
+            }
+        } // killed
+        std::ofstream(detail::UndoProgress::pathOf(log), std::ios::app) << "{\"restored\":";
+        for (int kill = 0; kill < 2; ++kill) {
+            std::unique_ptr<detail::UndoProgress> progress;
+            ASSERT_FALSE(detail::UndoProgress::open(log, progress)) << kill;
+            EXPECT_TRUE(progress->restoredBefore(2)) << kill;
+            EXPECT_TRUE(progress->begunBefore(1)) << kill;
+            EXPECT_FALSE(progress->restoredBefore(1)) << kill;
+            EXPECT_EQ(progress->begunBefore(0), kill > 0) << kill;
+            progress->begin(0); // what the second undo began, after the line the first left cut short
+        }                       // killed again each time
+    }
+}
+
 // A folder the killed undo made again for the files it put back is left as that undo made it:
 // owner-only, with the time of its making. Run again, the undo gives it the mode and time the run
 // found it with, though none of the files still to go back goes into it.

@@ -107,15 +107,21 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
     made->m_path = pathOf(log);
     made->m_file = std::make_unique<File>();
     const std::string head = headFor(log);
+    // The new record carries over what the old one knew, so a second kill loses none of it: as it
+    // stands when all its whole lines are plain indexes, as most are, else written anew.
+    std::string carried;
     if (fileops::linkKindOf(made->m_path) != fileops::EntryKind::none) {
         if (fileops::isLockedForAppend(made->m_path)) {
             return std::make_error_code(std::errc::device_or_resource_busy);
         }
         std::string text;
         if (!fileops::readFile(made->m_path, text) && text.starts_with(head)) {
+            bool allIndexes = true;
+            std::size_t wholeLinesEnd = head.size();
             // Whole lines only: a line cut short by a kill was never acted on.
             for (std::size_t start = head.size(), end; (end = text.find('\n', start)) != std::string::npos;
                  start = end + 1) {
+                wholeLinesEnd = end + 1;
                 const std::string_view line = std::string_view(text).substr(start, end - start);
                 // Most lines are {"entry":N} or {"restored":N}, read as the text they are; a line
                 // with a temporary copy's path goes through the full parser.
@@ -127,6 +133,7 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
                     made->m_restoredBefore.push_back(*restored);
                     continue;
                 }
+                allIndexes = false;
                 std::size_t length = 0;
                 if (FlatJsonObject flat; flat.read(line, length) && length == line.size() && !flat.text("part")) {
                     if (const auto index = flat.unsignedInteger("entry")) {
@@ -147,18 +154,23 @@ std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProg
             }
             sortOnce(made->m_begunBefore);
             sortOnce(made->m_restoredBefore);
+            if (allIndexes) {
+                text.resize(wholeLinesEnd);
+                carried = std::move(text);
+            }
         }
         if (auto ec = fileops::removeFile(made->m_path)) {
             return ec;
         }
     }
-    // The new record carries over what the old one knew, so a second kill loses none of it.
-    std::string carried = head;
-    for (const std::size_t index : made->m_begunBefore) {
-        appendIndexLine(carried, begunStart, index);
-    }
-    for (const std::size_t index : made->m_restoredBefore) {
-        appendIndexLine(carried, restoredStart, index);
+    if (carried.empty()) {
+        carried = head;
+        for (const std::size_t index : made->m_begunBefore) {
+            appendIndexLine(carried, begunStart, index);
+        }
+        for (const std::size_t index : made->m_restoredBefore) {
+            appendIndexLine(carried, restoredStart, index);
+        }
     }
     if (auto ec = made->m_file->file.create(made->m_path, fileops::AppendStyle::manySmall)) {
         return ec == std::errc::file_exists ? std::make_error_code(std::errc::device_or_resource_busy) : ec;
