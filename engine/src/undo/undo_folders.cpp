@@ -186,7 +186,7 @@ std::error_code FolderMaker::ensureOne(const fs::path& folder, bool& made)
 
 bool FolderMaker::takeExisting(const fs::path& folder, std::uint32_t mode)
 {
-    // An undo killed between making a folder and giving it its mode left it owner-only.
+    // An undo killed between making a folder and giving it its mode left it with another.
     const FolderRecord* known = m_resuming ? recorded(folder.native()) : nullptr;
     if (!known || !known->removed) {
         return false;
