@@ -456,7 +456,8 @@ std::optional<Version> versionOf(const fs::path& path)
         {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow},
         static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
         nanoseconds(basic.LastWriteTime),
-        nanoseconds(basic.ChangeTime)};
+        nanoseconds(basic.ChangeTime),
+        std::nullopt}; // NTFS gives a later file in the same record another index: no birth time needed
 }
 
 std::optional<Version> versionOf(const fs::path& path, EntryKind& kind)
