@@ -13,24 +13,13 @@ namespace {
 using namespace std::string_view_literals;
 using PathView = LinePathParts::View;
 
-bool isSeparator(std::filesystem::path::value_type c)
+// A path's text as a JSON string of what displayText shows, without making a path of it on POSIX.
+void appendPathJson(std::string& out, const std::filesystem::path::string_type& native)
 {
-    return c == std::filesystem::path::preferred_separator || c == '/';
-}
-
-// A place, kept as a folder and the part below it, as a JSON string of what displayText shows
-// of the joined path.
-void appendPlaceJson(std::string& out, PathView folder, PathView part, std::filesystem::path::string_type& joined)
-{
-    joined.assign(folder);
-    if (!joined.empty() && !isSeparator(joined.back())) {
-        joined += std::filesystem::path::preferred_separator;
-    }
-    joined += part;
 #ifdef _WIN32
-    appendJsonString(out, displayText(std::filesystem::path(joined)));
+    appendJsonString(out, displayText(std::filesystem::path(native)));
 #else
-    appendJsonString(out, joined); // bytes that are not UTF-8 become U+FFFD, as displayText shows them
+    appendJsonString(out, native); // bytes that are not UTF-8 become U+FFFD, as displayText shows them
 #endif
 }
 
@@ -140,7 +129,7 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
     out += '[';
     LinePathParts places;
     PlainFolders plainFolders;
-    std::filesystem::path::string_type joined; // a place that is not plain, its memory kept
+    LinePathTexts paths; // the places of a line that is not plain, their memory kept
     for (std::size_t i = 0; i < logs.size(); ++i) {
         if (i > 0) {
             out += ',';
@@ -162,14 +151,14 @@ void writeLogsJson(std::string& out, const LogLines& logs, const TextSink& sink)
         out += R"(,"kind":")"sv;
         out += kind;
         out += '"';
-        if (hasPlaces) {
-            if (!places.source.empty()) {
+        if (logs.pathTextsOf(i, paths)) {
+            if (!paths.source.empty()) {
                 out += R"(,"src":)"sv;
-                appendPlaceJson(out, places.sourceFolder, places.source, joined);
+                appendPathJson(out, paths.source);
             }
-            if (!places.target.empty()) {
+            if (!paths.target.empty()) {
                 out += R"(,"dest":)"sv;
-                appendPlaceJson(out, places.targetFolder, places.target, joined);
+                appendPathJson(out, paths.target);
             }
         }
         if (!error.empty()) {

@@ -19,6 +19,16 @@ protected:
     /// The home trash's items and records (POSIX), for tests that empty it or plant in it.
     fs::path trashFiles() const { return trashDir() / "files"; }
     fs::path trashInfo() const { return trashDir() / "info"; }
+    /// Flattens sub/a.txt, sub/b.txt and sub/c.txt (holding "A", "B", "C") in place; the run's log.
+    fs::path flattenThreeFiles()
+    {
+        write("sub/a.txt", "A");
+        write("sub/b.txt", "B");
+        write("sub/c.txt", "C");
+        RunOutcome run = runFlatten(options());
+        EXPECT_EQ(run.result.processed(), 3);
+        return run.result.undoLogPath().value_or(fs::path());
+    }
 };
 
 TEST_F(UndoIdentity, AnotherFileAtTheRunsNameIsLeftAloneAndStaysInTheLog)
@@ -193,12 +203,8 @@ TEST_F(UndoIdentity, CopyBackAcrossFileSystemsKilledHalfWayIsFinishedCleanly)
 // its record says it only began is looked at again.
 TEST_F(UndoIdentity, UndoRunAgainTakesTheEntriesItRestoredFromItsRecord)
 {
-    write("sub/a.txt", "A");
-    write("sub/b.txt", "B");
-    write("sub/c.txt", "C");
-    RunOutcome run = runFlatten(options());
-    ASSERT_EQ(run.result.processed(), 3);
-    const fs::path log = *run.result.undoLogPath();
+    const fs::path log = flattenThreeFiles();
+    ASSERT_FALSE(log.empty());
     // The killed undo put c.txt back (its folder made again) and began b.txt without getting to
     // move it.
     fs::create_directory(root / "sub");
@@ -226,12 +232,8 @@ TEST_F(UndoIdentity, UndoRunAgainTakesTheEntriesItRestoredFromItsRecord)
 // over what it read, without the line a kill cut short, and one with a copy's name is kept too.
 TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
 {
-    write("sub/a.txt", "A");
-    write("sub/b.txt", "B");
-    write("sub/c.txt", "C");
-    RunOutcome run = runFlatten(options());
-    ASSERT_EQ(run.result.processed(), 3);
-    const fs::path log = *run.result.undoLogPath();
+    const fs::path log = flattenThreeFiles();
+    ASSERT_FALSE(log.empty());
     for (const bool withCopy : {false, true}) {
         SCOPED_TRACE(withCopy ? "a copy's name on the record" : "indexes alone");
         fs::remove(detail::UndoProgress::pathOf(log));

@@ -401,16 +401,8 @@ EntryKind kindOf(const fs::path& path)
 
 EntryKind linkKindOf(const fs::path& path)
 {
-    std::error_code ec;
-    const std::wstring name = extendedPath(path, ec);
-    if (ec) {
-        return EntryKind::none;
-    }
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return EntryKind::none;
-    }
-    return kindOfAttributes(attributes, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTagOf(name) : 0);
+    std::uint32_t permissions = 0;
+    return linkKindOf(path, permissions);
 }
 
 EntryKind linkKindOf(const fs::path& path, std::uint32_t& permissions)

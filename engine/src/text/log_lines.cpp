@@ -83,19 +83,15 @@ bool hasRoot(PathView stored)
 #endif
 }
 
-// The folder and a part below it as one path text in `text`, joined as operator/ joins them. An
-// empty part is a place the line does not have, and stays empty.
-void joinInto(PathText& text, const PathText& folder, PathView stored)
+// A place kept as a folder and the part below it (LinePathParts) as one path text in `text`,
+// joined as operator/ joins them.
+void joinInto(PathText& text, PathView folder, PathView part)
 {
-    if (folder.empty() || stored.empty() || hasRoot(stored)) {
-        text.assign(stored);
-        return;
-    }
     text.assign(folder);
-    if (!isSeparator(text.back())) {
+    if (!text.empty() && !isSeparator(text.back())) {
         text += std::filesystem::path::preferred_separator;
     }
-    text += stored;
+    text += part;
 }
 
 } // namespace
@@ -307,20 +303,12 @@ std::optional<LinePathTexts> LogLines::pathTextsOf(std::size_t index) const
 
 bool LogLines::pathTextsOf(std::size_t index, LinePathTexts& texts) const
 {
-    const std::uint32_t paths = m_lines[index].paths;
-    if (paths == 0) {
+    LinePathParts parts;
+    if (!pathPartsOf(index, parts)) {
         return false;
     }
-    const std::size_t pair = paths - 1;
-    const auto [source, target] = pairOf(m_paths[pair]);
-    if (!hasFolders(pair)) {
-        texts.source.assign(source);
-        texts.target.assign(target);
-        return true;
-    }
-    const FileFolders& folders = foldersOfPair(pair);
-    joinInto(texts.source, folders.source, source);
-    joinInto(texts.target, folders.target, target);
+    joinInto(texts.source, parts.sourceFolder, parts.source);
+    joinInto(texts.target, parts.targetFolder, parts.target);
     return true;
 }
 
@@ -333,7 +321,7 @@ bool LogLines::pathPartsOf(std::size_t index, LinePathParts& parts) const
     const std::size_t pair = paths - 1;
     const auto [source, target] = pairOf(m_paths[pair]);
     const FileFolders* folders = hasFolders(pair) ? &foldersOfPair(pair) : nullptr;
-    // As joinInto takes them: a part that is empty or a whole path has no folder before it.
+    // A part that is empty (a place the line does not have) or a whole path has no folder before it.
     const auto folderBefore = [](const PathText* folder, PathView part) {
         return folder == nullptr || part.empty() || hasRoot(part) ? PathView() : PathView(*folder);
     };
