@@ -32,9 +32,11 @@ PathList listOf(const std::vector<std::string>& rests, const std::vector<std::si
     return files;
 }
 
-TEST(ListOrder, IsTheOrderOfWholeKeysWhateverTheFoldersAndNames)
+// Paths below the source whose keys part in every way: letter case, numbers and leading zeros,
+// punctuation before letters, names beyond ASCII, files with no folder and deep ones.
+const std::vector<std::string>& awkwardRests()
 {
-    const std::vector<std::string> rests = {
+    static const std::vector<std::string> rests = {
         "top.txt",
         "Top.txt",
         "a/x.jpg",
@@ -72,6 +74,12 @@ TEST(ListOrder, IsTheOrderOfWholeKeysWhateverTheFoldersAndNames)
         "x/y/z/w/v.txt",
         "x/y.txt",
     };
+    return rests;
+}
+
+TEST(ListOrder, IsTheOrderOfWholeKeysWhateverTheFoldersAndNames)
+{
+    const std::vector<std::string>& rests = awkwardRests();
     std::vector<std::size_t> order(rests.size());
     std::iota(order.begin(), order.end(), 0u);
     std::mt19937 random(7);
@@ -87,6 +95,27 @@ TEST(ListOrder, IsTheOrderOfWholeKeysWhateverTheFoldersAndNames)
         std::shuffle(order.begin(), order.end(), random);
     }
     EXPECT_TRUE(listOrderOf(listOf({}, {})).empty());
+}
+
+// A key's view (the path itself where it is plain ASCII) orders as the key it stands for, against
+// a view of either kind.
+TEST(ListOrder, KeyViewsCompareAsTheKeysTheyStandFor)
+{
+    const auto sign = [](int order) { return (order > 0) - (order < 0); };
+    for (const std::string& a : awkwardRests()) {
+        for (const std::string& b : awkwardRests()) {
+            const auto nativeA = quillmere::pathFromUtf8(a).native();
+            const auto nativeB = quillmere::pathFromUtf8(b).native();
+            std::string madeA;
+            std::string madeB;
+            const auto viewA = quillmere::FileSortKeyView::of(nativeA, madeA);
+            const auto viewB = quillmere::FileSortKeyView::of(nativeB, madeB);
+            EXPECT_EQ(sign(quillmere::compareFileSortKeys(viewA, viewB)),
+                      sign(quillmere::compareFileSortKeys(quillmere::fileSortKeyOf(nativeA),
+                                                          quillmere::fileSortKeyOf(nativeB))))
+                << a << " against " << b;
+        }
+    }
 }
 
 } // namespace

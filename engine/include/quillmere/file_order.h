@@ -22,4 +22,20 @@ void fileSortKeyOf(std::basic_string_view<std::filesystem::path::value_type> rel
 /// before "10"), all else byte by byte; negative, 0 (only for the same key) or positive.
 int compareFileSortKeys(std::string_view a, std::string_view b);
 
+/// A file's sort key as made, or as the path it is made from where that is plain ASCII text
+/// (POSIX): its letters are then lowered as it is compared, not ahead of time for every file.
+struct FileSortKeyView {
+    std::string_view text;   ///< the key, or the relative path of plain ASCII
+    bool made = true;        ///< `text` is the key itself
+    bool inNoFolder = false; ///< a path without a folder, whose key starts with "/"
+
+    /// The view of `relativePath`'s key: the path itself where it can be, else the key made into
+    /// `made` (which must outlive the view).
+    static FileSortKeyView of(std::basic_string_view<std::filesystem::path::value_type> relativePath,
+                              std::string& made);
+};
+
+/// compareFileSortKeys of the keys the two views stand for.
+int compareFileSortKeys(const FileSortKeyView& a, const FileSortKeyView& b);
+
 } // namespace quillmere

@@ -33,25 +33,29 @@ std::string_view folderKeyOf(std::string_view key)
 std::vector<std::uint32_t> listOrderOf(const PathList& files)
 {
     // Each file's key, and its folder by number: files of one folder come one after another,
-    // so a folder is looked up only where the folder changes.
-    PackedTexts<char> keys;
-    keys.reserve(files.size());
+    // so a folder is looked up only where the folder changes. A path of plain ASCII stands for
+    // its own key; only the others have theirs made.
+    PackedTexts<char> madeKeys;
+    std::vector<FileSortKeyView> keys(files.size());
     std::vector<std::uint32_t> folderOfFile(files.size());
     std::unordered_map<View, std::uint32_t> folderNumbers;
-    std::vector<std::uint32_t> firstFileOf; // by folder: a file whose key gives the folder's key
+    PackedTexts<char> folderKeys; // by folder
     View lastFolder;
     std::uint32_t lastNumber = 0;
     std::string keyText;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const View rest = files.rest(i);
-        fileSortKeyOf(rest, keyText);
-        keys.add(keyText);
+        keys[i] = FileSortKeyView::of(rest, keyText);
+        if (keys[i].made) {
+            keys[i].text = madeKeys[madeKeys.add(keyText)];
+        }
         const View folder = folderOf(rest);
         if (i == 0 || folder != lastFolder) {
             const auto [place, added] =
-                folderNumbers.try_emplace(folder, static_cast<std::uint32_t>(firstFileOf.size()));
+                folderNumbers.try_emplace(folder, static_cast<std::uint32_t>(folderKeys.size()));
             if (added) {
-                firstFileOf.push_back(static_cast<std::uint32_t>(i));
+                fileSortKeyOf(rest, keyText);
+                folderKeys.add(folderKeyOf(keyText));
             }
             lastFolder = folder;
             lastNumber = place->second;
@@ -62,11 +66,8 @@ std::vector<std::uint32_t> listOrderOf(const PathList& files)
     // The folders in the order of their keys, and for each the last place whose key starts with
     // its own: the folders below it, which follow it directly. Files of two folders neither of
     // which holds the other are in the order of their folders, whatever their names.
-    std::vector<std::string_view> folderKeys(firstFileOf.size());
-    std::transform(firstFileOf.begin(), firstFileOf.end(), folderKeys.begin(),
-                   [&](std::uint32_t file) { return folderKeyOf(keys[file]); });
     const auto folderKey = [&](std::uint32_t folder) { return folderKeys[folder]; };
-    std::vector<std::uint32_t> byKey(firstFileOf.size());
+    std::vector<std::uint32_t> byKey(folderKeys.size());
     std::iota(byKey.begin(), byKey.end(), 0u);
     std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int order = compareFileSortKeys(folderKey(a), folderKey(b));

@@ -307,6 +307,67 @@ int compareFileSortKeys(std::string_view a, std::string_view b)
     return compareNaturalFrom(a, b, from);
 }
 
+namespace {
+
+// The key a view stands for, read a byte at a time: a made key as it is, a path of plain ASCII
+// with its letters lowered and "/" ahead of it when it has no folder. (A made key has no capital
+// ASCII letters, so lowering them is done whatever the view.)
+class ViewedKey {
+public:
+    explicit ViewedKey(const FileSortKeyView& view) : m_text(view.text), m_lead(!view.made && view.inNoFolder ? 1 : 0)
+    {
+    }
+
+    std::size_t size() const { return m_text.size() + m_lead; }
+    unsigned char operator[](std::size_t i) const { return i < m_lead ? '/' : lowerAscii(m_text[i - m_lead]); }
+    std::size_t lead() const { return m_lead; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_lead;
+};
+
+} // namespace
+
+FileSortKeyView FileSortKeyView::of(NativeView relativePath, std::string& made)
+{
+#ifndef _WIN32
+    if (isAscii(relativePath)) {
+        return {relativePath, false, relativePath.find('/') == NativeView::npos};
+    }
+#endif
+    fileSortKeyOf(relativePath, made);
+    return {made, true, false};
+}
+
+int compareFileSortKeys(const FileSortKeyView& a, const FileSortKeyView& b)
+{
+    const ViewedKey keyA(a);
+    const ViewedKey keyB(b);
+    // Where the two texts are alike byte for byte, so are their keys: the natural order need only
+    // start where they part (as a lowered byte or a made one), or where the digits before it start.
+    std::size_t from = 0;
+    if (keyA.lead() == keyB.lead()) {
+        const std::size_t shorter = std::min(a.text.size(), b.text.size());
+        std::size_t same = 0;
+        for (std::uint64_t x, y; same + 8 <= shorter; same += 8) {
+            std::memcpy(&x, a.text.data() + same, sizeof x);
+            std::memcpy(&y, b.text.data() + same, sizeof y);
+            if (x != y) {
+                break;
+            }
+        }
+        while (same < shorter && a.text[same] == b.text[same]) {
+            ++same;
+        }
+        from = same + keyA.lead();
+    }
+    while (from > 0 && isDigit(keyA[from - 1])) {
+        --from;
+    }
+    return compareNaturalFrom(keyA, keyB, from);
+}
+
 void sortInFileOrder(const FolderListing& listing, std::vector<ScannedFile>& files)
 {
     // The order looks at the listing's files only while it is made, before the sort moves them.
