@@ -769,6 +769,17 @@ std::string encodeJournalEntry(const fs::path& src, const fs::path& dest, const 
 
 bool appendJournalEntry(std::string& out, PathView src, PathView dest, PathView part)
 {
+#ifndef _WIN32
+    // Most entries: two paths that go in as they are, and no temporary name.
+    if (part.empty() && isPlainJsonText(src) && isPlainJsonText(dest)) {
+        out += R"({"src":")"sv;
+        out += src;
+        out += R"(","dest":")"sv;
+        out += dest;
+        out += "\"}\n"sv;
+        return true;
+    }
+#endif
     out.reserve(out.size() + src.size() + dest.size() + part.size() + 32);
     out += '{';
     const bool srcPlain = putPathWithRaw(out, "src", src);
