@@ -389,7 +389,8 @@ EntryKind kindOf(const fs::path& path)
 
 EntryKind linkKindOf(const fs::path& path)
 {
-    return statKind(path, AT_SYMLINK_NOFOLLOW);
+    std::uint32_t permissions = 0;
+    return linkKindOf(path, permissions);
 }
 
 EntryKind linkKindOf(const fs::path& path, std::uint32_t& permissions)

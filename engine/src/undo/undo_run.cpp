@@ -280,20 +280,8 @@ private:
             }
             if (m_progress->restoredBefore(i)) {
                 // An earlier undo of this very log, killed later, put it back whole: its own
-                // record says so, so the disk is not asked again for half the log. The entry is
-                // wanted for its line alone: the rest of it is not read, and its places are taken
-                // where they stand in the log when they can be.
-                detail::PathView src;
-                detail::PathView dest;
-                RecordEntry places;
-                if (!m_reader->entryPlaceTexts(i, src, dest)) {
-                    places = m_reader->entryPlaces(i);
-                    src = places.src;
-                    dest = places.dest;
-                }
-                addLine(m_lines, LogKind::restored, dest, src, {}, {});
-                ++m_restored;
-                report(++handled, total, dest);
+                // record says so, so the disk is not asked again for half the log.
+                sayRestoredBefore(i, ++handled, total);
                 continue;
             }
             const RecordEntry entry = m_reader->entry(i);
@@ -311,8 +299,7 @@ private:
             // worth of taking paths apart adds up.
             if (outcome.kind == EntryOutcome::Kind::restored) {
                 m_progress->restored(i);
-                addLine(m_lines, LogKind::restored, entry.dest, entry.src, {}, {});
-                ++m_restored;
+                sayRestored(entry.dest, entry.src);
             } else if (outcome.kind == EntryOutcome::Kind::failed) {
                 addLine(m_lines, LogKind::undoFailed, entry.dest, entry.src, outcome.reason, {});
                 m_failed.push_back(i);
@@ -320,6 +307,29 @@ private:
             }
             report(++handled, total, entry.dest);
         }
+    }
+
+    void sayRestored(detail::PathView dest, detail::PathView src)
+    {
+        addLine(m_lines, LogKind::restored, dest, src, {}, {});
+        ++m_restored;
+    }
+
+    // The line and the progress of entry `index`, restored by an earlier undo. The entry is
+    // wanted for its line alone: the rest of it is not read, and its places are taken where they
+    // stand in the log when they can be.
+    void sayRestoredBefore(std::size_t index, std::int64_t handled, std::int64_t total)
+    {
+        detail::PathView src;
+        detail::PathView dest;
+        RecordEntry places;
+        if (!m_reader->entryPlaceTexts(index, src, dest)) {
+            places = m_reader->entryPlaces(index);
+            src = places.src;
+            dest = places.dest;
+        }
+        sayRestored(dest, src);
+        report(handled, total, dest);
     }
 
     void remakeFolders()
