@@ -118,35 +118,41 @@ peak() {
   echo $(($(cat "$out/peak.txt") / 1024))
 }
 
-# An undo killed half-way through its files, then run again, against the part of a whole undo's
-# time that the files it still had to take back stand for (the files still in the flattened
-# folder): the resumed undo should cost no more than that rest of the work.
+# An undo killed half-way through, then run again, against the rest of the work two ways: a whole
+# undo's time less the time the killed one ran (what was left of the job when it was killed, the
+# end of an undo included), and the part of a whole undo's time that the files it still had to
+# take back stand for (the files still in the flattened folder; this one counts the end of an
+# undo, which is not spread over its files, as if it were). The resumed undo should cost no more
+# than the rest of the work. The undo is killed after half a whole undo's time: nothing else
+# touches its folders while it runs, so the time it ran is the work it did.
 resumedUndo() {
-  local files=$1 place=$2 fresh=$3 work=$4 whole=$5 i pid left resumed=() rest=()
+  local files=$1 place=$2 fresh=$3 work=$4 whole=$5 i pid left half started killed ran resumed=() rest=() unran=()
   for ((i = 0; i < runs; i++)); do
     eval "$fresh"
     "$cli" flatten "$work/run" --json >/dev/null
+    half=$(python3 -c "print($whole / 2)")
+    started=$EPOCHREALTIME
     "$cli" undo --json >/dev/null &
     pid=$!
-    # Killed once half the files are back (counted in the flattened folder), not after half the
-    # time: the end of an undo (folders, times, the log) is not spread over its files.
-    while kill -0 "$pid" 2>/dev/null && [ "$(find "$work/run" -maxdepth 1 -type f | wc -l)" -gt $((files / 2)) ]; do
-      sleep 0.01
-    done
+    sleep "$half"
     kill -KILL "$pid" 2>/dev/null || true
+    killed=$EPOCHREALTIME
+    ran=$(python3 -c "print($killed - $started)")
     wait "$pid" 2>/dev/null || true
     left=$(find "$work/run" -maxdepth 1 -type f | wc -l)
     /usr/bin/time -f "%e" -o "$out/time.txt" "$cli" undo --json >/dev/null
     resumed+=("$(cat "$out/time.txt")")
     rest+=("$(python3 -c "print($whole * $left / $files)")")
-    echo "  killed with $left of $files files left; resumed in $(cat "$out/time.txt") s" >&2
+    unran+=("$(python3 -c "print($whole - $ran)")")
+    echo "  killed after $ran s with $left of $files files left; resumed in $(cat "$out/time.txt") s" >&2
   done
-  python3 - "$files" "$place" "${resumed[*]}" "${rest[*]}" >>"$results" <<'EOF'
+  python3 - "$files" "$place" "${resumed[*]}" "${rest[*]}" "${unran[*]}" >>"$results" <<'EOF'
 import statistics, sys
-files, place, resumed, rest = sys.argv[1:5]
+files, place, resumed, rest, unran = sys.argv[1:6]
 median = lambda text: statistics.median(float(v) for v in text.split())
 print(f"undo killed half-way {files} {place}\tquillmere\t{median(resumed):.4f}")
-print(f"undo killed half-way {files} {place}\tthe rest of a whole undo\t{median(rest):.4f}")
+print(f"undo killed half-way {files} {place}\ta whole undo less the killed one's time\t{median(unran):.4f}")
+print(f"undo killed half-way {files} {place}\tthe whole undo's share of the files left\t{median(rest):.4f}")
 EOF
 }
 
