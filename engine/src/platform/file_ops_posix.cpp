@@ -416,6 +416,8 @@ std::optional<Identity> identityOf(const fs::path& path)
 
 namespace {
 
+// `info` needs no clearing first: a call that succeeds writes all of it, the kernel's and the C
+// library's fallback alike, and a failed one leaves nothing that is read.
 int versionStatx(int folder, const char* name, struct statx& info, int flags = 0)
 {
     const unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
@@ -448,7 +450,7 @@ std::optional<Version> versionOf(const fs::path& path)
 
 std::optional<Version> versionOf(const fs::path& path, EntryKind& kind)
 {
-    struct statx info {};
+    struct statx info;
     if (atPath(path, [&](int folder, const char* name) { return versionStatx(folder, name, info); }) != 0) {
         kind = EntryKind::none;
         return std::nullopt;
@@ -517,7 +519,7 @@ std::error_code renameNoReplace(const OpenFolder& from, EntryName fromName, cons
 
 std::optional<Version> versionOf(const OpenFolder& folder, EntryName name, EntryKind& kind)
 {
-    struct statx info {};
+    struct statx info;
     if (!folder.isOpen() || versionStatx(folder.handle(), name, info) != 0) {
         kind = EntryKind::none;
         return std::nullopt;
