@@ -227,9 +227,10 @@ for place in $places; do
     [ -d "$unique_tree" ] || python3 "$here/make_tree.py" "$unique_tree" --files "$files" --unique
     if [ -n "$fastwalk" ]; then
       echo "== $place, $files files without a clash: flatten in place" >&2
+      clashFree=("quillmere=$cli flatten '$work/run' --json > /dev/null" "fastwalk=$fastwalk flatten '$work/run' > /dev/null")
+      [ -n "$before" ] && clashFree+=("quillmere-before=$before flatten '$work/run' --json > /dev/null")
       measure "flatten no clash $files $place" \
-        "rm -rf '$work/run' '$work/appdata' && cp -a '$unique_tree' '$work/run' && sync" \
-        "quillmere=$cli flatten '$work/run' --json > /dev/null" "fastwalk=$fastwalk flatten '$work/run' > /dev/null"
+        "rm -rf '$work/run' '$work/appdata' && cp -a '$unique_tree' '$work/run' && sync" "${clashFree[@]}"
     fi
 
     # Undo against the flatten it undoes: the same tree, flattened afresh before each undo.
