@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +32,15 @@ TEST(NamesTakenEarlier, MarksEveryLaterFileOfANameAndOnlyThose)
     EXPECT_EQ(namesTakenEarlier(files), (std::vector<bool>{false, true, false, true, false, true, false}))
         << "a name is the last component, whole and in its own letter case";
     EXPECT_TRUE(namesTakenEarlier(listOf({})).empty());
+
+    // Longer than the few files the table is read ahead by: each file is still held to its own name.
+    std::vector<fs::path> rests;
+    std::vector<bool> expected;
+    for (int i = 0; i < 50; ++i) {
+        rests.push_back(fs::path("d" + std::to_string(i)) / ("n" + std::to_string(i % 13) + ".jpg"));
+        expected.push_back(i >= 13);
+    }
+    EXPECT_EQ(namesTakenEarlier(listOf(rests)), expected);
 }
 
 } // namespace

@@ -459,7 +459,7 @@ private:
             // Most files take the way that makes no path object; the others are taken apart.
             m_files.copyTo(index, m_fileText);
             const fileops::EntryName fileName = fileops::nameAtEndOf(m_fileText);
-            const std::string& nameText = shownName(fileName);
+            const std::string& nameText = shownName({fileName, m_fileText.c_str() + m_fileText.size()});
             std::optional<Outcome> placed = placeUnderItsName(index, fileName, nameText);
             if (!placed) {
                 const fs::path file(m_fileText);
@@ -482,13 +482,14 @@ private:
         }
     }
 
-    // The name of the file as its line and the progress show it, its memory kept for the next.
-    const std::string& shownName(fileops::EntryName name)
+    // The name of the file as its line and the progress show it, its memory kept for the next;
+    // `name` is the end of the path's text, so its length is known without looking for its end.
+    const std::string& shownName(std::basic_string_view<fs::path::value_type> name)
     {
 #ifdef _WIN32
         m_nameText = displayText(fs::path(name));
 #else
-        const std::string_view bytes(name);
+        const std::string_view bytes = name;
         if (detail::isValidUtf8(bytes)) {
             m_nameText.assign(bytes);
         } else {
