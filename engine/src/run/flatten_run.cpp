@@ -110,16 +110,22 @@ Collected collectFiles(const fs::path& folder, std::unordered_set<fileops::PathT
 // Removes (or in a dry run, told by `simulated`, counts) the empty folders among `folders`, all below the source
 // folder, deepest first. The list comes from the run's own listing: the run itself creates no
 // folder below the source other than those it adds to the list.
-// `removedFolders`, when given, receives the folders removed.
-int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<void(LineFacts)>& say,
-                    detail::SimulatedTree* simulated, std::unordered_set<fileops::PathText>* removedFolders)
+// `removedAt`, when given, is set true at the place in `folders` of each folder removed.
+int removeEmptyDirs(const std::vector<fileops::PathText>& folders, const std::function<void(LineFacts)>& say,
+                    detail::SimulatedTree* simulated, std::vector<bool>* removedAt)
 {
     // Deepest first: a folder's path is longer than its parent's.
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const fileops::PathText& a, const fileops::PathText& b) { return a.size() > b.size(); });
+    std::vector<std::size_t> order(folders.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&folders](std::size_t a, std::size_t b) { return folders[a].size() > folders[b].size(); });
+    if (removedAt) {
+        removedAt->assign(folders.size(), false);
+    }
 
     int removed = 0;
-    for (const auto& candidateText : folders) {
+    for (const std::size_t at : order) {
+        const fileops::PathText& candidateText = folders[at];
         std::error_code ec;
         if (simulated) {
             // Nothing may change: count the folders the run would have emptied.
@@ -148,8 +154,8 @@ int removeEmptyDirs(std::vector<fileops::PathText> folders, const std::function<
             continue;
         }
         ++removed;
-        if (removedFolders && !simulated) {
-            removedFolders->insert(candidateText);
+        if (removedAt && !simulated) {
+            (*removedAt)[at] = true;
         }
     }
     return removed;
@@ -859,13 +865,25 @@ private:
         if (m_journal) {
             m_journal->sync(); // the record of the last files must not wait for the whole sweep
         }
-        std::unordered_set<fileops::PathText> removedFolders;
+        std::vector<bool> removedAt;
         const int removed = removeEmptyDirs(
-            std::move(m_folders), [this](LineFacts facts) { say(std::move(facts)); }, m_dryRun ? &m_simulated : nullptr,
-            &removedFolders);
+            m_folders, [this](LineFacts facts) { say(std::move(facts)); }, m_dryRun ? &m_simulated : nullptr,
+            &removedAt);
+        // The records name folders of the walk in its order, as the list of folders does (the
+        // source folder, first among the records, is not in it): each is found by going on
+        // from where the one before it was.
+        std::size_t from = 0;
         for (auto& folder : m_folderRecords) {
-            folder.removed = removedFolders.contains(folder.path);
+            std::size_t at = from;
+            while (at < m_folders.size() && m_folders[at] != folder.path) {
+                ++at;
+            }
+            folder.removed = at < m_folders.size() && removedAt[at];
+            if (at < m_folders.size()) {
+                from = at + 1;
+            }
         }
+        m_folders = {}; // a folder's path each: not kept through the end of the run
         m_details.foldersRemoved = removed;
         if (removed > 0) {
             say({m_dryRun ? LogKind::wouldRemoveFolders : LogKind::foldersRemoved, {}, {}, {}, removed});
