@@ -285,22 +285,34 @@ std::string fileSortKeyOf(NativeView relativePath)
     return key;
 }
 
-int compareFileSortKeys(std::string_view a, std::string_view b)
+namespace {
+
+// How many bytes `a` and `b` share at their start, compared eight at a time while they can be:
+// two keys mostly share their folders' text.
+std::size_t sharedStartOf(std::string_view a, std::string_view b)
 {
-    // Two keys mostly share their folders' text: the natural order need only start where they
-    // part, or at the start of the run of digits that runs up to there.
-    std::size_t from = 0;
+    std::size_t same = 0;
     const std::size_t shorter = std::min(a.size(), b.size());
-    for (std::uint64_t x, y; from + 8 <= shorter; from += 8) {
-        std::memcpy(&x, a.data() + from, sizeof x);
-        std::memcpy(&y, b.data() + from, sizeof y);
+    for (std::uint64_t x, y; same + 8 <= shorter; same += 8) {
+        std::memcpy(&x, a.data() + same, sizeof x);
+        std::memcpy(&y, b.data() + same, sizeof y);
         if (x != y) {
             break;
         }
     }
-    while (from < shorter && a[from] == b[from]) {
-        ++from;
+    while (same < shorter && a[same] == b[same]) {
+        ++same;
     }
+    return same;
+}
+
+} // namespace
+
+int compareFileSortKeys(std::string_view a, std::string_view b)
+{
+    // The natural order need only start where the keys part, or at the start of the run of
+    // digits that runs up to there.
+    std::size_t from = sharedStartOf(a, b);
     while (from > 0 && isDigit(static_cast<unsigned char>(a[from - 1]))) {
         --from;
     }
@@ -348,19 +360,7 @@ int compareFileSortKeys(const FileSortKeyView& a, const FileSortKeyView& b)
     // start where they part (as a lowered byte or a made one), or where the digits before it start.
     std::size_t from = 0;
     if (keyA.lead() == keyB.lead()) {
-        const std::size_t shorter = std::min(a.text.size(), b.text.size());
-        std::size_t same = 0;
-        for (std::uint64_t x, y; same + 8 <= shorter; same += 8) {
-            std::memcpy(&x, a.text.data() + same, sizeof x);
-            std::memcpy(&y, b.text.data() + same, sizeof y);
-            if (x != y) {
-                break;
-            }
-        }
-        while (same < shorter && a.text[same] == b.text[same]) {
-            ++same;
-        }
-        from = same + keyA.lead();
+        from = sharedStartOf(a.text, b.text) + keyA.lead();
     }
     while (from > 0 && isDigit(keyA[from - 1])) {
         --from;
