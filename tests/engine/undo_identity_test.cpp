@@ -7,6 +7,7 @@
 #include "platform/trash.h"
 #include "record/undo_journal.h"
 #include "record/undo_log.h"
+#include "record/undo_log_reader.h"
 #include "undo/undo_progress.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,8 @@ TEST_F(UndoIdentity, UndoRunAgainTakesTheEntriesItRestoredFromItsRecord)
 }
 
 // The record of an undo killed twice still knows what the first one did: each undo carries
-// over what it read, without the line a kill cut short, and one with a copy's name is kept too.
+// over what it read, without the line a kill cut short, and one with a copy's name is kept too;
+// and where the first found the log's entries, which the next takes instead of checking them.
 TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
 {
     const fs::path log = flattenThreeFiles();
@@ -238,8 +240,10 @@ TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
         SCOPED_TRACE(withCopy ? "a copy's name on the record" : "indexes alone");
         fs::remove(detail::UndoProgress::pathOf(log));
         {
-            std::unique_ptr<detail::UndoProgress> progress;
-            ASSERT_FALSE(detail::UndoProgress::open(log, progress));
+            std::unique_ptr<detail::UndoProgress> progress = detail::UndoProgress::read(log);
+            const detail::UndoRecordReader reader(log, progress->takeCheckedLayout());
+            EXPECT_FALSE(reader.tookCheckedLayout());
+            ASSERT_FALSE(progress->start(reader.layout()));
             progress->begin(2);
             progress->restored(2);
             if (withCopy) {
@@ -250,8 +254,10 @@ TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
         } // killed
         std::ofstream(detail::UndoProgress::pathOf(log), std::ios::app) << "{\"restored\":";
         for (int kill = 0; kill < 2; ++kill) {
-            std::unique_ptr<detail::UndoProgress> progress;
-            ASSERT_FALSE(detail::UndoProgress::open(log, progress)) << kill;
+            std::unique_ptr<detail::UndoProgress> progress = detail::UndoProgress::read(log);
+            const detail::UndoRecordReader reader(log, progress->takeCheckedLayout());
+            EXPECT_TRUE(reader.tookCheckedLayout()) << kill;
+            ASSERT_FALSE(progress->start(reader.layout())) << kill;
             EXPECT_TRUE(progress->restoredBefore(2)) << kill;
             EXPECT_TRUE(progress->begunBefore(1)) << kill;
             EXPECT_FALSE(progress->restoredBefore(1)) << kill;

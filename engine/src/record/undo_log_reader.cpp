@@ -32,20 +32,69 @@ std::string readWhole(const fs::path& path)
 
 } // namespace
 
-UndoRecordReader::UndoRecordReader(fs::path path) : m_path(std::move(path))
+UndoRecordReader::UndoRecordReader(fs::path path, std::optional<LogLayout> checkedBefore) : m_path(std::move(path))
 {
     if (isJournal(m_path)) {
         m_inMemory = true;
         m_run = parseUndoRecord(readWhole(m_path), m_path);
         return;
     }
-    scanLog();
+    // The version is read before the text: a log changed while it is read is not this version.
+    const auto version = fileops::versionOf(m_path);
+    const bool checked = version && checkedBefore && checkedBefore->log == *version && !checkedBefore->starts.empty();
+    if (checked) {
+        m_layout = std::move(*checkedBefore);
+        m_tookChecked = entriesLieAsLaidOut() && scanLog(/*skipEntries=*/true);
+    }
+    if (!m_tookChecked) {
+        m_layout.starts.clear();
+        scanLog(/*skipEntries=*/false);
+    }
+    m_hasLayout = version && !m_layout.starts.empty() && !m_inMemory;
+    if (version) {
+        m_layout.log = *version;
+    }
+}
+
+// The bytes around each place m_layout names, read through: each entry's brace right after the
+// comma that follows the one before's, the list's bracket right after the last. The entries are
+// read for what they say when they are undone; this is what tells a layout that no longer fits
+// the text, which would otherwise be found only when an entry is read, part-way through.
+bool UndoRecordReader::entriesLieAsLaidOut()
+{
+    const std::vector<std::uint64_t>& starts = m_layout.starts;
+    const std::uint64_t end = m_layout.entriesEnd;
+    std::size_t next = 0;          // the first start not yet looked at
+    char before[2] = {'\0', '\0'}; // the two bytes before the chunk
+    std::string chunk;
+    for (std::uint64_t offset = starts.front(); offset <= end; offset += chunk.size()) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, end + 1 - offset));
+        if (fileops::readFilePart(m_path, static_cast<std::int64_t>(offset), wanted, chunk) || chunk.empty()) {
+            return false;
+        }
+        const auto byteAt = [&](std::uint64_t at) {
+            return at >= offset ? chunk[at - offset] : at + 2 >= offset ? before[at + 2 - offset] : '\0';
+        };
+        for (; next < starts.size() && starts[next] < offset + chunk.size(); ++next) {
+            const std::uint64_t at = starts[next];
+            if (byteAt(at) != '{' || (next > 0 && (byteAt(at - 1) != ',' || byteAt(at - 2) != '}'))) {
+                return false;
+            }
+        }
+        if (end < offset + chunk.size()) {
+            return next == starts.size() && byteAt(end) == ']' && byteAt(end - 1) == '}';
+        }
+        before[0] = chunk.size() >= 2 ? chunk[chunk.size() - 2] : before[1];
+        before[1] = chunk.back();
+    }
+    return false;
 }
 
 // One pass over the log's text: the bytes of each object of its "entries" are checked as an
 // entry and their place noted, the objects of its "folders" are read where they are; everything
-// else (the run's members) is kept as a log with an empty "entries" and parsed as one.
-void UndoRecordReader::scanLog()
+// else (the run's members) is kept as a log with an empty "entries" and parsed as one. Entries
+// an earlier check of this version found are passed over, from the first to the list's end.
+bool UndoRecordReader::scanLog(bool skipEntries)
 {
     std::string rest;     // the log without the content of "entries"
     std::string current;  // the entry being read
@@ -64,16 +113,28 @@ void UndoRecordReader::scanLog()
     std::vector<FolderRecord> foldersRead;
     std::uint64_t entryStart = 0;
     std::uint64_t offset = 0;
-    FlatJsonObject flat; // each entry's members, read into the same room
-    for (std::string chunk;; offset += chunk.size()) {
-        if (auto ec = fileops::readFilePart(m_path, static_cast<std::int64_t>(offset), chunkSize, chunk)) {
+    FlatJsonObject flat;  // each entry's members, read into the same room
+    bool skipped = false; // the checked entries were passed over: the list's end comes next
+    std::vector<std::uint64_t>& starts = m_layout.starts;
+    for (std::string chunk;;) {
+        // Where the entries are known, the text before the first is all that is read of them.
+        const std::size_t wanted =
+            skipEntries ? static_cast<std::size_t>(std::min<std::uint64_t>(starts.front() + 1, chunkSize)) : chunkSize;
+        if (auto ec = fileops::readFilePart(m_path, static_cast<std::int64_t>(offset), wanted, chunk)) {
             throw FlattenError("Could not read undo log \"" + displayText(m_path) + "\": " + fileops::describe(ec));
         }
         if (chunk.empty()) {
             break;
         }
+        std::uint64_t next = offset + chunk.size();
         for (std::size_t i = 0; i < chunk.size(); ++i) {
             const char c = chunk[i];
+            if (skipped) {
+                if (c != ']' || offset + i != m_layout.entriesEnd) {
+                    return false;
+                }
+                skipped = false;
+            }
             if (inFolders && depth == 2 && !inString) {
                 if (c == '{') {
                     std::size_t length = 0;
@@ -106,10 +167,19 @@ void UndoRecordReader::scanLog()
                 }
             }
             if (inEntries && depth == 2 && c == '{' && !inString) {
+                if (skipEntries) {
+                    if (offset + i != starts.front() || starts.back() >= m_layout.entriesEnd) {
+                        return false;
+                    }
+                    skipEntries = false;
+                    skipped = true;
+                    next = m_layout.entriesEnd;
+                    break;
+                }
                 // An entry of the shape the log writes, whole in this chunk, is checked in place.
                 std::size_t length = 0;
                 if (flat.read(std::string_view(chunk).substr(i), length) && flat.text("src") && flat.text("dest")) {
-                    m_starts.push_back(offset + i);
+                    starts.push_back(offset + i);
                     i += length - 1;
                     continue;
                 }
@@ -170,11 +240,11 @@ void UndoRecordReader::scanLog()
                 --depth;
                 if (inEntries && depth == 2) {
                     checkLogEntry(current, m_path); // checked now, so a bad one refuses the whole log
-                    m_starts.push_back(entryStart);
+                    starts.push_back(entryStart);
                     current.clear();
                 } else if (inEntries && depth == 1) {
                     inEntries = false;
-                    m_entriesEnd = offset + i;
+                    m_layout.entriesEnd = offset + i;
                 }
                 break;
             default:
@@ -184,6 +254,10 @@ void UndoRecordReader::scanLog()
                 break;
             }
         }
+        offset = next;
+    }
+    if (skipEntries || skipped) {
+        return false; // the log has no entries, or it ends before their list does
     }
     if (listsOfEntries > 1) {
         refuse(m_path, "does not have the expected shape.");
@@ -193,12 +267,13 @@ void UndoRecordReader::scanLog()
                          std::make_move_iterator(foldersRead.end()));
     // A list this scan did not take for the entries (its key spelled with escapes) was parsed whole.
     m_inMemory = !m_run.entries.empty();
-    m_starts.shrink_to_fit();
+    starts.shrink_to_fit();
+    return true;
 }
 
 std::uint64_t UndoRecordReader::limitOf(std::size_t index) const
 {
-    return index + 1 < m_starts.size() ? m_starts[index + 1] : m_entriesEnd;
+    return index + 1 < m_layout.starts.size() ? m_layout.starts[index + 1] : m_layout.entriesEnd;
 }
 
 RecordEntry UndoRecordReader::entry(std::size_t index)
@@ -234,7 +309,7 @@ bool UndoRecordReader::entryPlaceTexts(std::size_t index, PathView& src, PathVie
 
 std::string_view UndoRecordReader::textOf(std::size_t index)
 {
-    const std::uint64_t start = m_starts.at(index);
+    const std::uint64_t start = m_layout.starts.at(index);
     const std::uint64_t limit = limitOf(index);
     if (start < m_windowStart || limit > m_windowStart + m_window.size()) {
         // Undo goes from the last entry to the first: the window ends where this entry does.

@@ -2,6 +2,7 @@
 
 #include "platform/file_ops.h"
 #include "record/flat_json_object.h"
+#include "record/log_layout_text.h"
 #include "record/undo_log.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -101,84 +103,135 @@ bool UndoProgress::isProgressRecord(const fs::path& path)
     return path.extension() == fs::path(".undoing");
 }
 
-std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProgress>& progress)
+std::unique_ptr<UndoProgress> UndoProgress::read(const fs::path& log)
 {
     std::unique_ptr<UndoProgress> made(new UndoProgress);
     made->m_path = pathOf(log);
-    made->m_file = std::make_unique<File>();
-    const std::string head = headFor(log);
+    made->m_head = headFor(log);
+    if (fileops::linkKindOf(made->m_path) == fileops::EntryKind::none) {
+        return made;
+    }
+    if (fileops::isLockedForAppend(made->m_path)) {
+        made->m_busy = true;
+        return made;
+    }
+    std::string text;
+    if (!fileops::readFile(made->m_path, text) && text.starts_with(made->m_head)) {
+        made->readEarlier(std::move(text));
+    }
+    return made;
+}
+
+// The record an earlier undo of the log as it is now left: its whole lines, as a line cut short
+// by a kill was never acted on.
+void UndoProgress::readEarlier(std::string text)
+{
+    bool allIndexes = true;
+    std::size_t wholeLinesEnd = m_head.size();
+    std::size_t indexesFrom = m_head.size();
+    for (std::size_t start = m_head.size(), end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        wholeLinesEnd = end + 1;
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        // Most lines are {"entry":N} or {"restored":N}, read as the text they are; a line with a
+        // temporary copy's path goes through the full parser.
+        if (const auto begun = indexLine(line, begunStart)) {
+            m_begunBefore.push_back(*begun);
+            continue;
+        }
+        if (const auto restored = indexLine(line, restoredStart)) {
+            m_restoredBefore.push_back(*restored);
+            continue;
+        }
+        if (isLayoutLine(line)) {
+            // The layout comes right after the head; the new record gets one of its own.
+            if (start == m_head.size()) {
+                m_checkedLayout = readLayoutLine(line);
+                indexesFrom = end + 1;
+            } else {
+                allIndexes = false;
+            }
+            continue;
+        }
+        allIndexes = false;
+        std::size_t length = 0;
+        if (FlatJsonObject flat; flat.read(line, length) && length == line.size() && !flat.text("part")) {
+            if (const auto index = flat.unsignedInteger("entry")) {
+                m_begunBefore.push_back(*index);
+            } else if (const auto restored = flat.unsignedInteger("restored")) {
+                m_restoredBefore.push_back(*restored);
+            }
+            continue;
+        }
+        const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+        if (!parsed.is_object() || !parsed.contains("entry") || !parsed["entry"].is_number_unsigned()) {
+            continue;
+        }
+        m_begunBefore.push_back(parsed["entry"].get<std::size_t>());
+        if (auto part = decodeLogPath(parsed, "part")) {
+            m_leftoverParts.push_back(std::move(*part));
+        }
+    }
+    sortOnce(m_begunBefore);
+    sortOnce(m_restoredBefore);
     // The new record carries over what the old one knew, so a second kill loses none of it: as it
     // stands when all its whole lines are plain indexes, as most are, else written anew.
-    std::string carried;
-    if (fileops::linkKindOf(made->m_path) != fileops::EntryKind::none) {
-        if (fileops::isLockedForAppend(made->m_path)) {
-            return std::make_error_code(std::errc::device_or_resource_busy);
-        }
-        std::string text;
-        if (!fileops::readFile(made->m_path, text) && text.starts_with(head)) {
-            bool allIndexes = true;
-            std::size_t wholeLinesEnd = head.size();
-            // Whole lines only: a line cut short by a kill was never acted on.
-            for (std::size_t start = head.size(), end; (end = text.find('\n', start)) != std::string::npos;
-                 start = end + 1) {
-                wholeLinesEnd = end + 1;
-                const std::string_view line = std::string_view(text).substr(start, end - start);
-                // Most lines are {"entry":N} or {"restored":N}, read as the text they are; a line
-                // with a temporary copy's path goes through the full parser.
-                if (const auto begun = indexLine(line, begunStart)) {
-                    made->m_begunBefore.push_back(*begun);
-                    continue;
-                }
-                if (const auto restored = indexLine(line, restoredStart)) {
-                    made->m_restoredBefore.push_back(*restored);
-                    continue;
-                }
-                allIndexes = false;
-                std::size_t length = 0;
-                if (FlatJsonObject flat; flat.read(line, length) && length == line.size() && !flat.text("part")) {
-                    if (const auto index = flat.unsignedInteger("entry")) {
-                        made->m_begunBefore.push_back(*index);
-                    } else if (const auto restored = flat.unsignedInteger("restored")) {
-                        made->m_restoredBefore.push_back(*restored);
-                    }
-                    continue;
-                }
-                const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-                if (!parsed.is_object() || !parsed.contains("entry") || !parsed["entry"].is_number_unsigned()) {
-                    continue;
-                }
-                made->m_begunBefore.push_back(parsed["entry"].get<std::size_t>());
-                if (auto part = decodeLogPath(parsed, "part")) {
-                    made->m_leftoverParts.push_back(std::move(*part));
-                }
-            }
-            sortOnce(made->m_begunBefore);
-            sortOnce(made->m_restoredBefore);
-            if (allIndexes) {
-                text.resize(wholeLinesEnd);
-                carried = std::move(text);
-            }
-        }
-        if (auto ec = fileops::removeFile(made->m_path)) {
+    if (allIndexes && wholeLinesEnd > indexesFrom) {
+        text.resize(wholeLinesEnd);
+        m_carried = std::move(text);
+        m_carriedFrom = indexesFrom;
+    }
+}
+
+std::error_code UndoProgress::start(const LogLayout* layout)
+{
+    // Looked at again: another undo may have begun since read().
+    if (m_busy || fileops::isLockedForAppend(m_path)) {
+        return std::make_error_code(std::errc::device_or_resource_busy);
+    }
+    if (fileops::linkKindOf(m_path) != fileops::EntryKind::none) {
+        if (auto ec = fileops::removeFile(m_path)) {
             return ec;
         }
     }
-    if (carried.empty()) {
-        carried = head;
-        for (const std::size_t index : made->m_begunBefore) {
-            appendIndexLine(carried, begunStart, index);
-        }
-        for (const std::size_t index : made->m_restoredBefore) {
-            appendIndexLine(carried, restoredStart, index);
-        }
-    }
-    if (auto ec = made->m_file->file.create(made->m_path, fileops::AppendStyle::manySmall)) {
+    m_file = std::make_unique<File>();
+    if (auto ec = m_file->file.create(m_path, fileops::AppendStyle::manySmall)) {
         return ec == std::errc::file_exists ? std::make_error_code(std::errc::device_or_resource_busy) : ec;
     }
-    if (auto ec = made->m_file->file.append(carried)) {
+    const auto append = [this](std::string_view text) { return m_file->file.append(text); };
+    if (auto ec = append(m_head)) {
         return ec;
     }
-    made->m_file->file.sync();
+    if (layout) {
+        if (auto ec = writeLayoutLine(*layout, append)) {
+            return ec;
+        }
+    }
+    std::string lines = std::exchange(m_carried, {});
+    if (!lines.empty()) {
+        if (auto ec = append(std::string_view(lines).substr(m_carriedFrom))) {
+            return ec;
+        }
+    } else {
+        for (const std::size_t index : m_begunBefore) {
+            appendIndexLine(lines, begunStart, index);
+        }
+        for (const std::size_t index : m_restoredBefore) {
+            appendIndexLine(lines, restoredStart, index);
+        }
+        if (auto ec = append(lines)) {
+            return ec;
+        }
+    }
+    m_file->file.sync();
+    return {};
+}
+
+std::error_code UndoProgress::open(const fs::path& log, std::unique_ptr<UndoProgress>& progress)
+{
+    std::unique_ptr<UndoProgress> made = read(log);
+    if (auto ec = made->start(nullptr)) {
+        return ec;
+    }
     progress = std::move(made);
     return {};
 }

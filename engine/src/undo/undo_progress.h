@@ -3,22 +3,34 @@
 // and which it has restored, and the temporary copies it writes when it copies a file back across
 // file systems. An undo that is killed and run again reads it, so entries already back count as
 // restored instead of failing for good (those it restored without another look at the disk), and
-// no temporary copy is left behind.
+// no temporary copy is left behind. It also says where the log's entries lie, as the undo's check
+// of them found them, so an undo run again need not check them all again.
+
+#include "record/undo_log_reader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quillmere::detail {
 
 class UndoProgress {
 public:
-    /// Takes up what an earlier undo of this very log, as it is now, left, and starts the record
-    /// anew; fails with device_or_resource_busy while another undo of the log is going.
+    /// Reads what an earlier undo of this very log, as it is now, left; nothing is changed until
+    /// start().
+    static std::unique_ptr<UndoProgress> read(const std::filesystem::path& log);
+    /// Where the earlier undo found the log's entries, given once (for UndoRecordReader).
+    std::optional<LogLayout> takeCheckedLayout() { return std::exchange(m_checkedLayout, std::nullopt); }
+    /// Starts the record anew with what read() found and with where `layout` (if any) found the
+    /// log's entries; fails with device_or_resource_busy while another undo of the log is going.
+    std::error_code start(const LogLayout* layout);
+    /// read() and start() without a layout.
     static std::error_code open(const std::filesystem::path& log, std::unique_ptr<UndoProgress>& progress);
     ~UndoProgress();
     UndoProgress(const UndoProgress&) = delete;
@@ -56,12 +68,18 @@ public:
 
 private:
     UndoProgress() = default;
+    void readEarlier(std::string text);
     std::error_code note(std::string line);
     std::error_code flush();
 
     struct File;
     std::unique_ptr<File> m_file;
     std::filesystem::path m_path;
+    std::string m_head;    ///< the record's first line: the log as it is now
+    bool m_busy = false;   ///< another undo of the log holds its record
+    std::string m_carried; ///< the earlier record's index lines as they stand, when all are plain
+    std::size_t m_carriedFrom = 0;
+    std::optional<LogLayout> m_checkedLayout;
     std::vector<std::size_t> m_begunBefore;    ///< in order, each once: 8 bytes an entry
     std::vector<std::size_t> m_restoredBefore; ///< the same
     std::vector<std::filesystem::path> m_leftoverParts;

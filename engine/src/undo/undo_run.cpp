@@ -214,6 +214,7 @@ public:
     UndoResult run()
     {
         refuseRecordNotToUndo();
+        m_progress = detail::UndoProgress::read(m_logPath);
         openRecord();
         startProgressRecord();
         restoreSource();
@@ -237,9 +238,11 @@ private:
         }
     }
 
+    // An undo of this log killed before checked its entries: where it found them is taken as
+    // long as no one has changed the log since.
     void openRecord()
     {
-        m_reader = std::make_unique<detail::UndoRecordReader>(m_logPath);
+        m_reader = std::make_unique<detail::UndoRecordReader>(m_logPath, m_progress->takeCheckedLayout());
         // Files a run is still moving are not this run's to take back yet.
         if (detail::anotherRunOverlaps(record().root, record().dest)) {
             throw FlattenError("Another run is working in this folder; undo this run when it has finished.");
@@ -252,7 +255,7 @@ private:
     // job when run again; the temporary copies such an undo was writing go.
     void startProgressRecord()
     {
-        if (auto ec = detail::UndoProgress::open(m_logPath, m_progress)) {
+        if (auto ec = m_progress->start(m_reader->layout())) {
             throw FlattenError(ec == std::errc::device_or_resource_busy
                                    ? "The run of \"" + displayText(m_logPath) + "\" is being undone already."
                                    : "Could not keep a record of the undo beside \"" + displayText(m_logPath) + "\" (" +
