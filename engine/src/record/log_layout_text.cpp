@@ -12,7 +12,7 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::string_view lineStart = R"({"layout":{"dev":)"sv;
-constexpr std::size_t partSize = std::size_t(1) << 16;
+constexpr std::size_t partSize = std::size_t(1) << 14;
 
 template <class Number>
 void appendNumber(std::string& out, Number value)
@@ -76,22 +76,29 @@ std::error_code writeLayoutLine(const LogLayout& layout, const std::function<std
     part += R"(,"end":)"sv;
     appendNumber(part, layout.entriesEnd);
     part += R"(,"starts":[)"sv;
+    if (auto ec = append(part)) {
+        return ec;
+    }
+    // The distances go straight into a buffer handed on whenever it is nearly full.
+    constexpr std::size_t room = 24; // a comma and a number
+    char buffer[partSize + room];
+    char* at = buffer;
     std::uint64_t previous = 0;
     for (std::size_t i = 0; i < layout.starts.size(); ++i) {
         if (i > 0) {
-            part += ',';
+            *at++ = ',';
         }
-        appendNumber(part, layout.starts[i] - previous);
+        at = std::to_chars(at, std::end(buffer), layout.starts[i] - previous).ptr;
         previous = layout.starts[i];
-        if (part.size() >= partSize) {
-            if (auto ec = append(part)) {
+        if (at >= buffer + partSize) {
+            if (auto ec = append({buffer, static_cast<std::size_t>(at - buffer)})) {
                 return ec;
             }
-            part.clear();
+            at = buffer;
         }
     }
-    part += "]}}\n"sv;
-    return append(part);
+    at = std::copy_n("]}}\n", 4, at);
+    return append({buffer, static_cast<std::size_t>(at - buffer)});
 }
 
 std::optional<LogLayout> readLayoutLine(std::string_view line)
