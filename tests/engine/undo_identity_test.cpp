@@ -252,7 +252,9 @@ TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
                 progress->begin(1);
             }
         } // killed
-        std::ofstream(detail::UndoProgress::pathOf(log), std::ios::app) << "{\"restored\":";
+        // A damaged record may name entries far beyond the log's: they are none of its entries.
+        std::ofstream(detail::UndoProgress::pathOf(log), std::ios::app)
+            << "{\"entry\":18446744073709551615}\n{\"restored\":4000000000}\n{\"restored\":";
         for (int kill = 0; kill < 2; ++kill) {
             std::unique_ptr<detail::UndoProgress> progress = detail::UndoProgress::read(log);
             const detail::UndoRecordReader reader(log, progress->takeCheckedLayout());
@@ -262,6 +264,7 @@ TEST_F(UndoIdentity, RecordOfAnUndoKilledTwiceKeepsWhatTheFirstOneDid)
             EXPECT_TRUE(progress->begunBefore(1)) << kill;
             EXPECT_FALSE(progress->restoredBefore(1)) << kill;
             EXPECT_EQ(progress->begunBefore(0), kill > 0) << kill;
+            EXPECT_FALSE(progress->begunBefore(18446744073709551615u) || progress->restoredBefore(4000000000)) << kill;
             progress->begin(0); // what the second undo began, after the line the first left cut short
         }                       // killed again each time
     }

@@ -27,9 +27,8 @@ constexpr auto syncInterval = std::chrono::seconds(1);
 
 // The record's first line: the log it belongs to, as it is now. A log rewritten since (by an undo
 // that settled it) has other entries, which the record must not be read against.
-std::string headFor(const fs::path& log)
+std::string headFor(const std::optional<fileops::Stamp>& stamp)
 {
-    const auto stamp = fileops::stampOf(log);
     return "{\"log\":{\"size\":" + std::to_string(stamp ? stamp->size : -1) +
            ",\"mtime\":" + std::to_string(stamp ? stamp->mtime : -1) + "}}\n";
 }
@@ -76,14 +75,23 @@ std::optional<std::size_t> indexLine(std::string_view line, std::string_view sta
     return index;
 }
 
-void sortOnce(std::vector<std::size_t>& indexes)
-{
-    std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    indexes.shrink_to_fit();
-}
+// Every entry of a log takes more than this many bytes of it, so a log has fewer entries than its
+// size over this: an index beyond is no entry's, whatever a damaged record says.
+constexpr std::int64_t leastEntryBytes = 16;
 
 } // namespace
+
+void UndoProgress::IndexSet::add(std::size_t index, std::size_t limit)
+{
+    if (index >= limit) {
+        return;
+    }
+    if (index >= m_bits.size()) {
+        m_bits.resize(index + 1); // an undo goes last entry first: mostly once, at the first line
+    }
+    m_bits[index] = true;
+    m_any = true;
+}
 
 struct UndoProgress::File {
     fileops::LockedAppendFile file;
@@ -107,7 +115,9 @@ std::unique_ptr<UndoProgress> UndoProgress::read(const fs::path& log)
 {
     std::unique_ptr<UndoProgress> made(new UndoProgress);
     made->m_path = pathOf(log);
-    made->m_head = headFor(log);
+    const auto stamp = fileops::stampOf(log);
+    made->m_head = headFor(stamp);
+    made->m_indexLimit = stamp ? static_cast<std::size_t>(stamp->size / leastEntryBytes) : 0;
     if (fileops::linkKindOf(made->m_path) == fileops::EntryKind::none) {
         return made;
     }
@@ -135,11 +145,11 @@ void UndoProgress::readEarlier(std::string text)
         // Most lines are {"entry":N} or {"restored":N}, read as the text they are; a line with a
         // temporary copy's path goes through the full parser.
         if (const auto begun = indexLine(line, begunStart)) {
-            m_begunBefore.push_back(*begun);
+            m_begunBefore.add(*begun, m_indexLimit);
             continue;
         }
         if (const auto restored = indexLine(line, restoredStart)) {
-            m_restoredBefore.push_back(*restored);
+            m_restoredBefore.add(*restored, m_indexLimit);
             continue;
         }
         if (isLayoutLine(line)) {
@@ -156,9 +166,9 @@ void UndoProgress::readEarlier(std::string text)
         std::size_t length = 0;
         if (FlatJsonObject flat; flat.read(line, length) && length == line.size() && !flat.text("part")) {
             if (const auto index = flat.unsignedInteger("entry")) {
-                m_begunBefore.push_back(*index);
+                m_begunBefore.add(*index, m_indexLimit);
             } else if (const auto restored = flat.unsignedInteger("restored")) {
-                m_restoredBefore.push_back(*restored);
+                m_restoredBefore.add(*restored, m_indexLimit);
             }
             continue;
         }
@@ -166,13 +176,11 @@ void UndoProgress::readEarlier(std::string text)
         if (!parsed.is_object() || !parsed.contains("entry") || !parsed["entry"].is_number_unsigned()) {
             continue;
         }
-        m_begunBefore.push_back(parsed["entry"].get<std::size_t>());
+        m_begunBefore.add(parsed["entry"].get<std::size_t>(), m_indexLimit);
         if (auto part = decodeLogPath(parsed, "part")) {
             m_leftoverParts.push_back(std::move(*part));
         }
     }
-    sortOnce(m_begunBefore);
-    sortOnce(m_restoredBefore);
     // The new record carries over what the old one knew, so a second kill loses none of it: as it
     // stands when all its whole lines are plain indexes, as most are, else written anew.
     if (allIndexes && wholeLinesEnd > indexesFrom) {
@@ -212,12 +220,8 @@ std::error_code UndoProgress::start(const LogLayout* layout)
             return ec;
         }
     } else {
-        for (const std::size_t index : m_begunBefore) {
-            appendIndexLine(lines, begunStart, index);
-        }
-        for (const std::size_t index : m_restoredBefore) {
-            appendIndexLine(lines, restoredStart, index);
-        }
+        m_begunBefore.forEach([&](std::size_t index) { appendIndexLine(lines, begunStart, index); });
+        m_restoredBefore.forEach([&](std::size_t index) { appendIndexLine(lines, restoredStart, index); });
         if (auto ec = append(lines)) {
             return ec;
         }

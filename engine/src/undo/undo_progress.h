@@ -8,7 +8,6 @@
 
 #include "record/undo_log_reader.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -37,17 +36,11 @@ public:
     UndoProgress& operator=(const UndoProgress&) = delete;
 
     /// True when an earlier undo began entry `index`.
-    bool begunBefore(std::size_t index) const
-    {
-        return std::binary_search(m_begunBefore.begin(), m_begunBefore.end(), index);
-    }
+    bool begunBefore(std::size_t index) const { return m_begunBefore.has(index); }
     /// True when an earlier undo restored entry `index` whole.
-    bool restoredBefore(std::size_t index) const
-    {
-        return std::binary_search(m_restoredBefore.begin(), m_restoredBefore.end(), index);
-    }
+    bool restoredBefore(std::size_t index) const { return m_restoredBefore.has(index); }
     /// True when an earlier undo of the log was killed after it began.
-    bool resuming() const { return !m_begunBefore.empty(); }
+    bool resuming() const { return m_begunBefore.any(); }
     /// The temporary copies earlier undos began; they may be left half written.
     const std::vector<std::filesystem::path>& leftoverParts() const { return m_leftoverParts; }
 
@@ -67,6 +60,28 @@ public:
     static bool isProgressRecord(const std::filesystem::path& path);
 
 private:
+    // Entries by index, a bit each: a million of them take 125 KB.
+    class IndexSet {
+    public:
+        bool has(std::size_t index) const { return index < m_bits.size() && m_bits[index]; }
+        bool any() const { return m_any; }
+        /// Adds `index` unless it is `limit` or beyond, where no entry of the log can be.
+        void add(std::size_t index, std::size_t limit);
+        template <class Visit>
+        void forEach(Visit visit) const
+        {
+            for (std::size_t i = 0; i < m_bits.size(); ++i) {
+                if (m_bits[i]) {
+                    visit(i);
+                }
+            }
+        }
+
+    private:
+        std::vector<bool> m_bits;
+        bool m_any = false;
+    };
+
     UndoProgress() = default;
     void readEarlier(std::string text);
     std::error_code note(std::string line);
@@ -80,8 +95,9 @@ private:
     std::string m_carried; ///< the earlier record's index lines as they stand, when all are plain
     std::size_t m_carriedFrom = 0;
     std::optional<LogLayout> m_checkedLayout;
-    std::vector<std::size_t> m_begunBefore;    ///< in order, each once: 8 bytes an entry
-    std::vector<std::size_t> m_restoredBefore; ///< the same
+    std::size_t m_indexLimit = 0; ///< no entry of the log has this index or one beyond
+    IndexSet m_begunBefore;
+    IndexSet m_restoredBefore;
     std::vector<std::filesystem::path> m_leftoverParts;
 };
 
