@@ -76,12 +76,7 @@ protected:
     /// Flattens three files whose paths differ in length; the run's log.
     fs::path flattenThreeFiles()
     {
-        write("sub/a.txt", "A");
-        write("sub/bbbb.txt", "B");
-        write("sub/deeper/c.txt", "C");
-        RunOutcome run = runFlatten(options());
-        EXPECT_EQ(run.result.processed(), 3);
-        return run.result.undoLogPath().value_or(fs::path());
+        return flattenFiles({{"sub/a.txt", "A"}, {"sub/bbbb.txt", "B"}, {"sub/deeper/c.txt", "C"}});
     }
 
     static std::vector<std::pair<std::string, std::string>> placesOf(detail::UndoRecordReader& reader)

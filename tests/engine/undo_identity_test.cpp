@@ -21,15 +21,7 @@ protected:
     fs::path trashFiles() const { return trashDir() / "files"; }
     fs::path trashInfo() const { return trashDir() / "info"; }
     /// Flattens sub/a.txt, sub/b.txt and sub/c.txt (holding "A", "B", "C") in place; the run's log.
-    fs::path flattenThreeFiles()
-    {
-        write("sub/a.txt", "A");
-        write("sub/b.txt", "B");
-        write("sub/c.txt", "C");
-        RunOutcome run = runFlatten(options());
-        EXPECT_EQ(run.result.processed(), 3);
-        return run.result.undoLogPath().value_or(fs::path());
-    }
+    fs::path flattenThreeFiles() { return flattenFiles({{"sub/a.txt", "A"}, {"sub/b.txt", "B"}, {"sub/c.txt", "C"}}); }
 };
 
 TEST_F(UndoIdentity, AnotherFileAtTheRunsNameIsLeftAloneAndStaysInTheLog)

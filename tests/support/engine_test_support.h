@@ -553,6 +553,18 @@ protected:
 
     void write(const fs::path& rel, std::string_view content) { writeFile(root / rel, content); }
 
+    /// Writes each file (its path below `root`, its content) and flattens them all in place; the
+    /// run's log, empty when it left none.
+    fs::path flattenFiles(std::initializer_list<std::pair<const char*, std::string_view>> files)
+    {
+        for (const auto& [path, content] : files) {
+            write(path, content);
+        }
+        RunOutcome run = runFlatten(options());
+        EXPECT_EQ(run.result.processed(), static_cast<std::int64_t>(files.size()));
+        return run.result.undoLogPath().value_or(fs::path());
+    }
+
     /// Empties the trash, as a user may between a run and its undo, of what came from `folder`.
     void emptyTrashOf([[maybe_unused]] const fs::path& folder) const
     {
