@@ -113,8 +113,7 @@ bool UndoRecordReader::scanLog(bool skipEntries)
     std::vector<FolderRecord> foldersRead;
     std::uint64_t entryStart = 0;
     std::uint64_t offset = 0;
-    FlatJsonObject flat;  // each entry's members, read into the same room
-    bool skipped = false; // the checked entries were passed over: the list's end comes next
+    FlatJsonObject flat; // each entry's members, read into the same room
     std::vector<std::uint64_t>& starts = m_layout.starts;
     for (std::string chunk;;) {
         // Where the entries are known, the text before the first is all that is read of them.
@@ -129,12 +128,6 @@ bool UndoRecordReader::scanLog(bool skipEntries)
         std::uint64_t next = offset + chunk.size();
         for (std::size_t i = 0; i < chunk.size(); ++i) {
             const char c = chunk[i];
-            if (skipped) {
-                if (c != ']' || offset + i != m_layout.entriesEnd) {
-                    return false;
-                }
-                skipped = false;
-            }
             if (inFolders && depth == 2 && !inString) {
                 if (c == '{') {
                     std::size_t length = 0;
@@ -168,11 +161,11 @@ bool UndoRecordReader::scanLog(bool skipEntries)
             }
             if (inEntries && depth == 2 && c == '{' && !inString) {
                 if (skipEntries) {
-                    if (offset + i != starts.front() || starts.back() >= m_layout.entriesEnd) {
+                    // On from the bracket that closes the list, which entriesLieAsLaidOut found.
+                    if (offset + i != starts.front()) {
                         return false;
                     }
                     skipEntries = false;
-                    skipped = true;
                     next = m_layout.entriesEnd;
                     break;
                 }
@@ -256,8 +249,8 @@ bool UndoRecordReader::scanLog(bool skipEntries)
         }
         offset = next;
     }
-    if (skipEntries || skipped) {
-        return false; // the log has no entries, or it ends before their list does
+    if (skipEntries) {
+        return false; // the log has no entries
     }
     if (listsOfEntries > 1) {
         refuse(m_path, "does not have the expected shape.");

@@ -90,7 +90,6 @@ void UndoProgress::IndexSet::add(std::size_t index, std::size_t limit)
         m_bits.resize(index + 1); // an undo goes last entry first: mostly once, at the first line
     }
     m_bits[index] = true;
-    m_any = true;
 }
 
 struct UndoProgress::File {

@@ -64,7 +64,7 @@ private:
     class IndexSet {
     public:
         bool has(std::size_t index) const { return index < m_bits.size() && m_bits[index]; }
-        bool any() const { return m_any; }
+        bool any() const { return !m_bits.empty(); } // room is made only for an index added
         /// Adds `index` unless it is `limit` or beyond, where no entry of the log can be.
         void add(std::size_t index, std::size_t limit);
         template <class Visit>
@@ -79,7 +79,6 @@ private:
 
     private:
         std::vector<bool> m_bits;
-        bool m_any = false;
     };
 
     UndoProgress() = default;
